@@ -1,0 +1,38 @@
+// Program start: one running copy, the application title, the login form as
+// the main form, the message loop.
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "platform/messages.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPointer>
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false); // the login form's close ends the program
+  QApplication::setApplicationName(QStringLiteral("Lumbria"));
+  QApplication::setApplicationDisplayName(QString());
+
+  SingleInstance instance(QStringLiteral("Lumbria"));
+  switch (instance.check()) {
+  case SingleInstance::State::MainWindowOpen:
+    msg::system(QStringLiteral("该程序已经有一个在运行中！"), QStringLiteral("运行"));
+    return 0;
+  case SingleInstance::State::AlreadyRunning:
+    msg::info(nullptr, QStringLiteral("程序已经运行!"));
+    return 0;
+  case SingleInstance::State::First:
+    break;
+  }
+
+  QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
+  instance.setMainWindowProbe([&login] {
+    return login && login->mainWindow() && login->mainWindow()->isVisible();
+  });
+  login->show();
+  const int rc = app.exec();
+  delete login;
+  return rc;
+}

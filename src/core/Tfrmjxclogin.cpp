@@ -1,0 +1,133 @@
+#include "core/Tfrmjxclogin.h"
+#include "core/TFrm_shopmanage.h"
+#include "core/dbfile.h"
+#include "core/login.h"
+#include "core/schema.h"
+#include "platform/dbconn.h"
+#include "platform/locationguard.h"
+#include "platform/messages.h"
+#include "platform/programfolder.h"
+#include "ui_Tfrmjxclogin.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+Tfrmjxclogin::MainWindowFactory g_factory;
+}
+
+QString mainCaption() { return QStringLiteral("Tessaro(库存管理)"); }
+
+void Tfrmjxclogin::setMainWindowFactory(MainWindowFactory factory) { g_factory = std::move(factory); }
+
+Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Tfrmjxclogin>()) {
+  ui->setupUi(this);
+  for (QWidget *w : {static_cast<QWidget *>(ui->Com_user), static_cast<QWidget *>(ui->Edit_Password),
+                     static_cast<QWidget *>(ui->Button_in), static_cast<QWidget *>(ui->SBCANCEL)})
+    w->installEventFilter(this);
+  if (ui->Com_user->lineEdit())
+    ui->Com_user->lineEdit()->installEventFilter(this);
+  connect(ui->Button_in, &QPushButton::clicked, this, &Tfrmjxclogin::Butto_inClick);
+  connect(ui->SBCANCEL, &QPushButton::clicked, this, &QWidget::close);
+  FormCreate();
+}
+
+Tfrmjxclogin::~Tfrmjxclogin() { delete m_main; }
+
+QComboBox *Tfrmjxclogin::Com_user() const { return ui->Com_user; }
+QLineEdit *Tfrmjxclogin::Edit_Password() const { return ui->Edit_Password; }
+QPushButton *Tfrmjxclogin::Button_in() const { return ui->Button_in; }
+QPushButton *Tfrmjxclogin::SBCANCEL() const { return ui->SBCANCEL; }
+
+void Tfrmjxclogin::FormCreate() {
+  // A network location is refused silently; the rest of the road still runs
+  // and the program ends once the message loop starts.
+  if (!locationguard::allowed(programfolder::path())) {
+    m_terminating = true;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  }
+  setWindowTitle(mainCaption());
+
+  TFrmdataconn *conn = TFrmdataconn::create();
+  conn->setDatabasePath(dbfile::dbPath());
+  bool fileOk = true;
+  const bool created = checkdbfile(&fileOk);
+  if (fileOk)
+    fileOk = patchdbfile(dbfile::header());
+  if (!fileOk || !conn->open()) {
+    msg::info(this, QStringLiteral("数据库打开出错!"));
+    return; // nothing later on the road can work without the file
+  }
+
+  ui->Com_user->clear();
+  msg::guarded(this, [&] {
+    if (created)
+      createtables();
+    else
+      updatetables();
+    ui->Com_user->addItems(login::userList());
+    ui->Com_user->setCurrentIndex(0);
+  });
+}
+
+void Tfrmjxclogin::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  ui->Edit_Password->setFocus();
+}
+
+void Tfrmjxclogin::Butto_inClick() {
+  bool ok = false;
+  if (!msg::guarded(this, [&] { ok = login::check(ui->Com_user->currentText(), ui->Edit_Password->text()); }))
+    return;
+  if (!ok) {
+    msg::plain(this, QStringLiteral("用户名或密码不正确!请核实后再输入"));
+    return;
+  }
+  hide();
+  if (!m_main) {
+    if (g_factory)
+      m_main = g_factory(this);
+    else
+      m_main = new TFrm_shopmanage(this);
+  }
+  m_main->show();
+}
+
+bool Tfrmjxclogin::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() == Qt::Key_Escape) {
+      close();
+      return true;
+    }
+    const bool enterField = watched == ui->Com_user || watched == ui->Com_user->lineEdit() ||
+                            watched == ui->Edit_Password;
+    if (enterField && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      Butto_inClick();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void Tfrmjxclogin::closeEvent(QCloseEvent *e) {
+  FormClose();
+  e->accept();
+  // The login form is the main form: its close ends the program.
+  QCoreApplication::quit();
+}
+
+void Tfrmjxclogin::FormClose() {
+  if (m_closed)
+    return;
+  m_closed = true;
+  if (m_main)
+    m_main->hide();
+  if (TFrmdataconn *conn = TFrmdataconn::instance()) {
+    conn->close();
+    patchdbfile(dbfile::marker());
+  }
+}

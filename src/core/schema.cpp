@@ -1,0 +1,325 @@
+#include "core/schema.h"
+#include "core/dbfile.h"
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+
+#include <QSqlRecord>
+
+namespace schema {
+
+namespace {
+
+using T = Type;
+
+// Product, money and partner columns shared by the line tables.
+std::vector<Column> lineColumns(bool purchase, bool staging) {
+  std::vector<Column> c{{"ID", T::Counter},
+                        {"商品大类", T::Text, 30},
+                        {"商品名称", T::Text, 30},
+                        {"商品规格", T::Text, 30},
+                        {"商品编码", T::Text, 30},
+                        {purchase ? "入库单价" : "出库单价", T::Real},
+                        {purchase ? "入库数量" : "出库数量", T::Real},
+                        {"合计", T::Real},
+                        {"已付金额", T::Real},
+                        {"欠款金额", T::Real},
+                        {purchase ? "供货商" : "客户", T::Text, 20}};
+  if (purchase && !staging)
+    c.push_back({"剩余数量", T::Integer});
+  c.push_back({purchase ? "入库人" : "出库人", T::Text, 20});
+  c.push_back({purchase ? "入库日期" : "出库日期", T::DateTime});
+  c.push_back({"是否还款", T::Bit});
+  c.push_back({"备注", T::Text, 50});
+  c.push_back({"单据号", T::Text, 20});
+  return c;
+}
+
+std::vector<Table> build() {
+  std::vector<Table> t;
+  t.push_back({"dxzc", {{"ID", T::Counter}, {"序列号", T::Text, 200}, {"密码", T::Text, 200}, {"签名", T::Text, 200}}});
+  t.push_back({"cydx", {{"ID", T::Counter}, {"短信内容", T::Text, 255}}});
+  t.push_back({"DRBG",
+               {{"ID", T::Counter}, {"导入日期", T::DateTime}, {"导入报告", T::Text, 200}, {"未知详情", T::Memo},
+                {"失败详情", T::Memo}}});
+  t.push_back({"hkjl",
+               {{"ID", T::Counter},
+                {"HKDH", T::Text, 20},
+                {"PeoHYcode", T::Text, 20},
+                {"djh", T::Text, 100},
+                {"HKRQ", T::DateTime},
+                {"HKJE", T::Real},
+                {"HDLX", T::Text, 20},
+                {"JSR", T::Text, 20},
+                {"spmc", T::Text, 30},
+                {"spgg", T::Text, 30},
+                {"spbm", T::Text, 30},
+                {"rq", T::DateTime},
+                {"bz", T::Text, 50}}});
+  t.push_back({"cjyhpwd", {{"pwd", T::Text, 20}, {"fkc", T::Bit}}});
+  t.push_back({"KhGHS",
+               {{"PeoId", T::Counter},
+                {"Peocode", T::Text, 20},
+                {"PeoTel", T::Text, 30},
+                {"PeoEmail", T::Text, 20},
+                {"PeoQQ", T::Text, 20},
+                {"PeoContPeoname", T::Text, 10},
+                {"PeoCompanyname", T::Text, 40},
+                {"PeoAddr", T::Text, 60},
+                {"Peomobil", T::Text, 60},
+                {"Peofax", T::Text, 60},
+                {"Peowww", T::Text, 60},
+                {"Peopostcode", T::Text, 60},
+                {"Peosex", T::Text, 60},
+                {"Peojob", T::Text, 60},
+                {"Peoywy", T::Text, 60},
+                {"PeoMemo", T::Text, 60},
+                {"PeoDXTX", T::Bit},
+                {"Peotype", T::Text, 2}}});
+  Table user{"userinfo", {{"userId", T::Text, 20}, {"userPass", T::Text, 20}, {"userName", T::Text, 20}}, "userId"};
+  for (const char *r : {"rkright", "ckright", "kcright", "splrright", "yhright", "khglright", "statright", "SZright",
+                        "Noeditright", "NoHKright", "ggyhright", "ggrqright", "Nockqtyhright", "Sjbfright",
+                        "Sjhyright", "DRexcelright", "Dcexcelright", "Zxsjright"})
+    user.columns.push_back({r, T::Bit});
+  t.push_back(user);
+  t.push_back({"ypck", lineColumns(false, false)});
+  t.push_back({"hdmc", {{"ID", T::Counter}, {"活动类型", T::Text, 20}, {"活动名称", T::Text, 20}, {"备注", T::Text, 50}}});
+  t.push_back({"zjsz",
+               {{"ID", T::Counter},
+                {"日期", T::DateTime},
+                {"活动名称", T::Text, 30},
+                {"往来单位", T::Text, 30},
+                {"金额", T::Real},
+                {"经手人", T::Text, 30},
+                {"备注", T::Text, 35}}});
+  t.push_back({"ypRk", lineColumns(true, false)});
+  t.push_back({"ypcktemp", lineColumns(false, true)});
+  t.push_back({"ypRktemp", lineColumns(true, true)});
+  return t;
+}
+
+} // namespace
+
+const std::vector<Table> &tables() {
+  static const std::vector<Table> all = build();
+  return all;
+}
+
+const Table *table(const QString &name) {
+  for (const Table &t : tables())
+    if (name.compare(QString::fromUtf8(t.name), Qt::CaseInsensitive) == 0)
+      return &t;
+  return nullptr;
+}
+
+int textSize(const QString &tableName, const QString &column) {
+  if (const Table *t = table(tableName))
+    for (const Column &c : t->columns)
+      if (column.compare(QString::fromUtf8(c.name), Qt::CaseInsensitive) == 0)
+        return c.type == Type::Text ? c.size : 0;
+  return 0;
+}
+
+QString columnSql(const Column &c) {
+  QString s = QString::fromUtf8(c.name) + QLatin1Char(' ');
+  switch (c.type) {
+  case Type::Counter: return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+  case Type::Text:
+  case Type::Memo: return s + QStringLiteral("TEXT COLLATE NOCASE");
+  case Type::Real: return s + QStringLiteral("REAL");
+  case Type::Integer: return s + QStringLiteral("INTEGER");
+  case Type::Bit: return s + QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+  case Type::DateTime: return s + QStringLiteral("TEXT");
+  }
+  return s;
+}
+
+QString createSql(const Table &t) {
+  QStringList cols;
+  for (const Column &c : t.columns) {
+    QString def = columnSql(c);
+    if (t.primaryKey && qstrcmp(t.primaryKey, c.name) == 0)
+      def += QStringLiteral(" PRIMARY KEY");
+    cols << def;
+  }
+  return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
+}
+
+} // namespace schema
+
+namespace {
+
+const char *const hdmcSeeds[][2] = {
+    {"经营收入", "经营鼓励资金"}, {"经营支出", "员工工资"}, {"经营支出", "房租"},     {"经营支出", "水电费"},
+    {"经营支出", "税费"},         {"经营支出", "杂费"},     {"日常支出", "车辆交通"}, {"日常支出", "维修保养"},
+    {"日常支出", "日常用品"},     {"日常支出", "医疗保健"}, {"日常收入", "奖金分红收入"},
+    {"银行存入", "银行存款"},     {"银行支出", "银行取款"}};
+
+const char *const cydxSeeds[] = {"恭祝新老用户新春愉快，财源广进，万事如意!",
+                                 "欢度春节，全场商品享受8折优惠，部分商品买一送一，来店消费均有赠品相送！"};
+
+bool isEmptyTable(const QString &name) {
+  return !db::scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(name)).isValid();
+}
+
+void seedHdmc() {
+  if (!isEmptyTable(QStringLiteral("hdmc")))
+    return;
+  for (const auto &row : hdmcSeeds)
+    db::exec(QStringLiteral("INSERT INTO hdmc (活动类型, 活动名称) VALUES (?, ?)"),
+             {QString::fromUtf8(row[0]), QString::fromUtf8(row[1])});
+}
+
+void seedCydx() {
+  if (!isEmptyTable(QStringLiteral("cydx")))
+    return;
+  for (const char *text : cydxSeeds)
+    db::exec(QStringLiteral("INSERT INTO cydx (短信内容) VALUES (?)"), {QString::fromUtf8(text)});
+}
+
+void createTable(const schema::Table &t, bool seed) {
+  db::Transaction tx;
+  db::exec(schema::createSql(t));
+  if (seed && qstrcmp(t.name, "hdmc") == 0)
+    seedHdmc();
+  tx.commit();
+}
+
+// Indexes of the heavy views: product look-ups, partners, document numbers
+// and dates of the line tables, and repayments by kind and date.
+void createIndexes() {
+  struct Lines {
+    const char *table, *partner, *date;
+  };
+  const Lines lines[] = {{"ypRk", "供货商", "入库日期"},
+                         {"ypck", "客户", "出库日期"},
+                         {"ypRktemp", "供货商", "入库日期"},
+                         {"ypcktemp", "客户", "出库日期"}};
+  db::Transaction tx;
+  for (const Lines &l : lines) {
+    const QString t = QString::fromUtf8(l.table);
+    if (!dbtableexist(t))
+      continue;
+    const QString p = t.toLower();
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_product ON %2 (商品大类, 商品名称, 商品规格, 商品编码)")
+                 .arg(p, t));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_code ON %2 (商品编码, 商品规格)").arg(p, t));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_partner ON %2 (%3)")
+                 .arg(p, t, QString::fromUtf8(l.partner)));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_djh ON %2 (单据号)").arg(p, t));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_date ON %2 (%3)").arg(p, t, QString::fromUtf8(l.date)));
+  }
+  if (dbtableexist(QStringLiteral("hkjl")))
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_hkjl_kind_date ON hkjl (HDLX, HKRQ)"));
+  tx.commit();
+}
+
+QStringList columnsOf(const QString &table) {
+  const QSqlRecord r = db::connection().record(table);
+  QStringList names;
+  for (int i = 0; i < r.count(); ++i)
+    names << r.fieldName(i).toLower();
+  return names;
+}
+
+struct ConnectionCloser {
+  ~ConnectionCloser() {
+    if (TFrmdataconn *dc = TFrmdataconn::instance())
+      dc->close();
+  }
+};
+
+// Adds a missing column of `table` and runs its conversion in one step.
+// `present` is the field list read before the table's first change.
+void addColumn(const QString &table, const QStringList &present, const QString &column, const QString &type,
+               const QStringList &conversion = {}) {
+  if (present.contains(column.toLower()))
+    return;
+  db::Transaction tx;
+  db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+  for (const QString &sql : conversion)
+    db::exec(sql);
+  tx.commit();
+}
+
+const QString bitType = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+const QString textType = QStringLiteral("TEXT COLLATE NOCASE");
+const QString realType = QStringLiteral("REAL");
+const QString dateType = QStringLiteral("TEXT");
+
+} // namespace
+
+bool createtables() {
+  ConnectionCloser closer;
+  db::connection();
+  for (const schema::Table &t : schema::tables())
+    createTable(t, true);
+  createIndexes();
+  return true;
+}
+
+bool updatetables() {
+  ConnectionCloser closer;
+  db::connection();
+  // Every missing table is built, also those an interrupted first start left out.
+  for (const schema::Table &t : schema::tables())
+    if (!dbtableexist(QString::fromUtf8(t.name)))
+      createTable(t, false);
+
+  const QString hkjl = QStringLiteral("hkjl");
+  QStringList cols = columnsOf(hkjl);
+  addColumn(hkjl, cols, QStringLiteral("djh"), textType);
+  addColumn(hkjl, cols, QStringLiteral("rq"), dateType);
+  addColumn(hkjl, cols, QStringLiteral("spmc"), textType);
+  addColumn(hkjl, cols, QStringLiteral("spgg"), textType);
+  addColumn(hkjl, cols, QStringLiteral("spbm"), textType);
+
+  {
+    db::Transaction tx;
+    seedCydx();
+    tx.commit();
+  }
+  {
+    db::Transaction tx;
+    seedHdmc();
+    tx.commit();
+  }
+
+  const QString khghs = QStringLiteral("KhGHS");
+  cols = columnsOf(khghs);
+  addColumn(khghs, cols, QStringLiteral("PeoDXTX"), bitType);
+  for (const char *c : {"Peomobil", "Peofax", "Peowww", "Peopostcode", "Peosex", "Peojob", "Peoywy"})
+    addColumn(khghs, cols, QString::fromUtf8(c), textType);
+
+  cols = columnsOf(QStringLiteral("cjyhpwd"));
+  addColumn(QStringLiteral("cjyhpwd"), cols, QStringLiteral("fkc"), bitType);
+
+  const QString userinfo = QStringLiteral("userinfo");
+  cols = columnsOf(userinfo);
+  for (const char *c : {"statright", "ggyhright", "ggrqright", "Nockqtyhright", "Noeditright", "NoHKright",
+                        "DRexcelright", "DCexcelright", "Sjbfright", "Sjhyright", "Zxsjright", "khglright",
+                        "SZright", "splrright"})
+    addColumn(userinfo, cols, QString::fromUtf8(c), bitType);
+
+  const QString yprk = QStringLiteral("yprk");
+  cols = columnsOf(yprk);
+  addColumn(yprk, cols, QStringLiteral("是否还款"), bitType);
+  addColumn(yprk, cols, QStringLiteral("欠款金额"), realType, {QStringLiteral("UPDATE yprk SET 欠款金额 = 0")});
+  addColumn(yprk, cols, QStringLiteral("已付金额"), realType, {QStringLiteral("UPDATE yprk SET 已付金额 = 合计")});
+  addColumn(yprk, cols, QStringLiteral("单据号"), textType);
+  addColumn(yprk, cols, QStringLiteral("供货商"), textType);
+
+  const QString ypck = QStringLiteral("ypck");
+  cols = columnsOf(ypck);
+  addColumn(ypck, cols, QStringLiteral("是否还款"), bitType);
+  addColumn(ypck, cols, QStringLiteral("欠款金额"), realType);
+  addColumn(ypck, cols, QStringLiteral("已付金额"), realType,
+            {QStringLiteral("UPDATE ypck SET 已付金额 = 合计"),
+             QStringLiteral("UPDATE ypck SET 已付金额 = round_half_even(出库单价 * 出库数量 - 欠款金额, 3) "
+                            "WHERE (已付金额 + 欠款金额) > (出库单价 * 出库数量) AND 出库数量 >= 0 AND 已付金额 >= 0"),
+             QStringLiteral("UPDATE ypck SET 合计 = 已付金额 + iif(欠款金额 IS NULL, 0, 欠款金额)")});
+  addColumn(ypck, cols, QStringLiteral("单据号"), textType);
+  addColumn(ypck, cols, QStringLiteral("客户"), textType);
+
+  createIndexes();
+  return true;
+}

@@ -1,0 +1,216 @@
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sqlite3.h>
+
+namespace {
+
+TFrmdataconn *g_instance = nullptr;
+
+const QByteArray sqliteHeader("SQLite format 3\0", 16);
+
+void sqlRoundHalfEven(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const double x = sqlite3_value_double(argv[0]);
+  const int n = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+  sqlite3_result_double(ctx, round_half_even(x, n));
+}
+
+} // namespace
+
+double round_half_even(double x, int n) {
+  if (!std::isfinite(x) || x == 0.0)
+    return x;
+  // Decide on the value's 15 significant decimal digits, so that 2.675
+  // (stored as 2.67499999...) rounds as the user typed it, as the database did.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+  std::string digits(1, buf[0]);
+  digits.append(buf + 2, 14);
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  const int keep = exponent + 1 + n; // digits left of the rounding position
+  if (keep >= 15)
+    return x;
+  if (keep < 0)
+    return std::copysign(0.0, x);
+  std::string kept = digits.substr(0, size_t(keep));
+  const char next = digits[size_t(keep)];
+  const bool restNonZero = digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
+  const bool lastOdd = !kept.empty() && (kept.back() - '0') % 2 == 1;
+  const bool up = next > '5' || (next == '5' && (restNonZero || lastOdd));
+  if (kept.empty())
+    kept = "0";
+  if (up) {
+    int i = int(kept.size()) - 1;
+    while (i >= 0 && kept[size_t(i)] == '9')
+      kept[size_t(i--)] = '0';
+    if (i < 0)
+      kept.insert(kept.begin(), '1');
+    else
+      ++kept[size_t(i)];
+  }
+  const double r = std::strtod((kept + "e" + std::to_string(-n)).c_str(), nullptr);
+  return x < 0 ? -r : r;
+}
+
+TFrmdataconn::TFrmdataconn() {
+  QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(connectionName));
+}
+
+TFrmdataconn::~TFrmdataconn() {
+  close();
+  QSqlDatabase::removeDatabase(QString::fromLatin1(connectionName));
+}
+
+TFrmdataconn *TFrmdataconn::instance() { return g_instance; }
+
+TFrmdataconn *TFrmdataconn::create() {
+  if (!g_instance)
+    g_instance = new TFrmdataconn;
+  return g_instance;
+}
+
+void TFrmdataconn::destroy() {
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+void TFrmdataconn::setDatabasePath(const QString &path) {
+  if (path != m_path)
+    close();
+  m_path = path;
+}
+
+QSqlDatabase TFrmdataconn::adoConn() const {
+  return QSqlDatabase::database(QString::fromLatin1(connectionName), false);
+}
+
+bool TFrmdataconn::isOpen() const { return adoConn().isOpen(); }
+
+bool TFrmdataconn::open() {
+  QSqlDatabase c = adoConn();
+  if (c.isOpen())
+    return true;
+  m_error.clear();
+  if (m_path.isEmpty()) {
+    m_error = QStringLiteral("no database file");
+    return false;
+  }
+  QFile f(m_path);
+  if (f.exists()) {
+    if (!f.open(QIODevice::ReadOnly)) {
+      m_error = f.errorString();
+      return false;
+    }
+    const QByteArray head = f.read(16);
+    f.close();
+    if (!head.isEmpty() && head != sqliteHeader) {
+      m_error = QStringLiteral("%1 is not a database file").arg(m_path);
+      return false;
+    }
+  }
+  c.setDatabaseName(m_path);
+  if (!c.open()) {
+    m_error = c.lastError().text();
+    return false;
+  }
+  auto *handle = *static_cast<sqlite3 *const *>(c.driver()->handle().data());
+  sqlite3_create_function(handle, "round_half_even", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          sqlRoundHalfEven, nullptr, nullptr);
+  sqlite3_create_function(handle, "round_half_even", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          sqlRoundHalfEven, nullptr, nullptr);
+  QSqlQuery q(c);
+  for (const char *pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=DELETE",
+                             "PRAGMA foreign_keys=OFF"}) {
+    if (!q.exec(QString::fromLatin1(pragma))) {
+      m_error = q.lastError().text();
+      c.close();
+      return false;
+    }
+  }
+  // Take the exclusive lock now, not at the first write.
+  if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE")) || !q.exec(QStringLiteral("COMMIT"))) {
+    m_error = q.lastError().text();
+    c.close();
+    return false;
+  }
+  return true;
+}
+
+void TFrmdataconn::close() {
+  QSqlDatabase c = adoConn();
+  if (c.isValid() && c.isOpen())
+    c.close();
+}
+
+namespace db {
+
+QSqlDatabase connection() {
+  TFrmdataconn *dc = TFrmdataconn::instance();
+  if (!dc)
+    throw Error(QStringLiteral("database connection not created"));
+  if (!dc->open())
+    throw Error(dc->lastError());
+  return dc->adoConn();
+}
+
+QSqlQuery exec(const QString &sql, const QVariantList &binds) {
+  QSqlQuery q(connection());
+  if (!q.prepare(sql))
+    throw Error(q.lastError().text() + QStringLiteral("\n") + sql);
+  for (const QVariant &v : binds)
+    q.addBindValue(v);
+  if (!q.exec())
+    throw Error(q.lastError().text() + QStringLiteral("\n") + sql);
+  return q;
+}
+
+QVariant scalar(const QString &sql, const QVariantList &binds) {
+  QSqlQuery q = exec(sql, binds);
+  return q.next() ? q.value(0) : QVariant();
+}
+
+Transaction::Transaction() {
+  if (!connection().transaction())
+    throw Error(connection().lastError().text());
+}
+
+Transaction::~Transaction() {
+  if (!m_done) {
+    if (TFrmdataconn *dc = TFrmdataconn::instance(); dc && dc->isOpen())
+      dc->adoConn().rollback();
+  }
+}
+
+void Transaction::commit() {
+  QSqlDatabase c = connection();
+  if (!c.commit())
+    throw Error(c.lastError().text());
+  m_done = true;
+}
+
+QString containsPattern(const QString &text) {
+  QString p;
+  p.reserve(text.size() + 2);
+  p += '%';
+  for (QChar ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\')
+      p += '\\';
+    p += ch;
+  }
+  p += '%';
+  return p;
+}
+
+} // namespace db

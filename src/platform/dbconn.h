@@ -1,0 +1,80 @@
+// The one database connection of the program (adoConn on TFrmdataconn) and
+// small helpers to run statements with bound values.
+//
+// The file is held exclusively while the connection is open
+// (locking_mode=EXCLUSIVE) and leaves no side files when closed
+// (journal_mode=DELETE). A statement on a closed connection opens it.
+// round_half_even(x, n) is registered on every open.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class TFrmdataconn {
+public:
+  static constexpr const char *connectionName = "adoConn";
+
+  // The global instance; nullptr until created.
+  static TFrmdataconn *instance();
+  // Creates the global instance when it does not exist yet.
+  static TFrmdataconn *create();
+  // Closes and removes the global instance (tests).
+  static void destroy();
+
+  // The file the connection opens.
+  void setDatabasePath(const QString &path);
+  QString databasePath() const { return m_path; }
+
+  // Opens the connection. A file that exists but does not begin with the
+  // SQLite header is never handed to SQLite. Returns false on failure;
+  // lastError() tells why.
+  bool open();
+  void close();
+  bool isOpen() const;
+  QString lastError() const { return m_error; }
+
+  QSqlDatabase adoConn() const;
+
+private:
+  TFrmdataconn();
+  ~TFrmdataconn();
+  QString m_path;
+  QString m_error;
+};
+
+// Jet's round: halves go to the even neighbour, at n decimals.
+double round_half_even(double x, int n);
+
+namespace db {
+
+// The connection, opened when closed. Throws Error when it cannot open.
+QSqlDatabase connection();
+
+// Prepares and runs one statement with positional bound values; throws Error
+// with the driver's text on failure.
+QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+// First column of the first row, or an invalid QVariant when no row.
+QVariant scalar(const QString &sql, const QVariantList &binds = {});
+
+// One transaction on the connection: committed by commit(), rolled back when
+// it goes out of scope without it.
+class Transaction {
+public:
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction &) = delete;
+  Transaction &operator=(const Transaction &) = delete;
+  void commit();
+
+private:
+  bool m_done = false;
+};
+
+// A LIKE pattern that finds text anywhere, with %, _ and \ escaped; use with
+// "LIKE ? ESCAPE '\'".
+QString containsPattern(const QString &text);
+
+} // namespace db

@@ -1,0 +1,69 @@
+#include "fixtures.h"
+
+#include "core/dbfile.h"
+#include "core/schema.h"
+#include "platform/dbconn.h"
+#include "platform/programfolder.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+TempProgramFolder::TempProgramFolder() {
+  programfolder::setPath(m_dir.path());
+  TFrmdataconn::destroy();
+  TFrmdataconn::create()->setDatabasePath(dbfile::dbPath());
+}
+
+TempProgramFolder::~TempProgramFolder() { TFrmdataconn::destroy(); }
+
+QString TempProgramFolder::path() const { return programfolder::path(); }
+
+MessageRecorder::MessageRecorder() { msg::setSink(this); }
+MessageRecorder::~MessageRecorder() { msg::setSink(nullptr); }
+
+msg::Answer MessageRecorder::show(msg::Kind kind, QWidget *, const QString &caption, const QString &text) {
+  m_messages.append({kind, caption, text});
+  if (kind == msg::Kind::Question || kind == msg::Kind::QuestionCancel) {
+    if (m_answers.empty())
+      return msg::Answer::No;
+    const msg::Answer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+  }
+  return msg::Answer::Ok;
+}
+
+QStringList MessageRecorder::texts() const {
+  QStringList t;
+  for (const Message &m : m_messages)
+    t << m.text;
+  return t;
+}
+
+namespace seed {
+
+void freshDatabase() {
+  TFrmdataconn *c = TFrmdataconn::create();
+  c->setDatabasePath(dbfile::dbPath());
+  checkdbfile();
+  patchdbfile(dbfile::header());
+  createtables();
+  db::connection();
+}
+
+qint64 insertRow(const QString &table, const QVariantMap &values) {
+  QStringList cols, marks;
+  QVariantList binds;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    cols << it.key();
+    marks << QStringLiteral("?");
+    binds << it.value();
+  }
+  QSqlQuery q = db::exec(
+      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')), binds);
+  return q.lastInsertId().toLongLong();
+}
+
+int count(const QString &table) { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+
+} // namespace seed

@@ -1,0 +1,61 @@
+// Test fixtures: a fresh temporary program folder, a message recorder that
+// answers questions from a script, and helpers to seed a database.
+#pragma once
+
+#include "platform/messages.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <deque>
+
+// A fresh, empty program folder for one test; the global connection points
+// at its dbOffice.db and is removed again at the end.
+class TempProgramFolder {
+public:
+  TempProgramFolder();
+  ~TempProgramFolder();
+  QString path() const; // with a trailing '/'
+  QString file(const QString &name) const { return path() + name; }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+// Records every message; questions take the scripted answers in order
+// (No when the script is empty).
+class MessageRecorder : public msg::Sink {
+public:
+  struct Message {
+    msg::Kind kind;
+    QString caption;
+    QString text;
+  };
+  MessageRecorder();
+  ~MessageRecorder() override;
+
+  msg::Answer show(msg::Kind kind, QWidget *parent, const QString &caption, const QString &text) override;
+
+  void answer(msg::Answer a) { m_answers.push_back(a); }
+  const QList<Message> &messages() const { return m_messages; }
+  QStringList texts() const;
+  QString last() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
+  void clear() { m_messages.clear(); }
+
+private:
+  QList<Message> m_messages;
+  std::deque<msg::Answer> m_answers;
+};
+
+namespace seed {
+
+// Creates dbOffice.db in the current program folder, builds the schema and
+// leaves the connection open.
+void freshDatabase();
+// Inserts one row with bound values; returns the new row id.
+qint64 insertRow(const QString &table, const QVariantMap &values);
+// Number of rows of a table.
+int count(const QString &table);
+
+} // namespace seed
