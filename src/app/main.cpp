@@ -2,6 +2,7 @@
 // the main form, the message loop.
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
+#include "core/programblock.h"
 #include "platform/messages.h"
 #include "platform/singleinstance.h"
 
@@ -16,16 +17,8 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationDisplayName(QString());
 
   SingleInstance instance(QStringLiteral("Lumbria"));
-  switch (instance.check()) {
-  case SingleInstance::State::MainWindowOpen:
-    msg::system(QStringLiteral("该程序已经有一个在运行中！"), QStringLiteral("运行"));
+  if (refuseSecondInstance(instance))
     return 0;
-  case SingleInstance::State::AlreadyRunning:
-    msg::info(nullptr, QStringLiteral("程序已经运行!"));
-    return 0;
-  case SingleInstance::State::First:
-    break;
-  }
 
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
   instance.setMainWindowProbe([&login] {
