@@ -24,6 +24,11 @@ int main(int argc, char *argv[]) {
   instance.setMainWindowProbe([&login] {
     return login && login->mainWindow() && login->mainWindow()->isVisible();
   });
+  // The restart command (sent by the updater) starts the program again.
+  instance.setCommandHandler([&login](const QString &command) {
+    if (command == QLatin1String("restart") && login && login->mainWindow())
+      login->mainWindow()->restartProgram();
+  });
   login->show();
   const int rc = app.exec();
   delete login;

@@ -93,7 +93,7 @@ void Tfrmjxclogin::Butto_inClick() {
     else
       m_main = new TFrm_shopmanage(this);
   }
-  m_main->show();
+  m_main->showMaximized();
 }
 
 bool Tfrmjxclogin::eventFilter(QObject *watched, QEvent *e) {
