@@ -1,0 +1,137 @@
+#include "core/staff.h"
+#include "core/login.h"
+#include "core/schema.h"
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+#include "platform/passwords.h"
+
+namespace {
+
+const char *const rightColumns[] = {"rkright",     "ckright",     "kcright",      "splrright",   "SZright",
+                                    "yhright",     "khglright",   "statright",    "Sjbfright",   "Sjhyright",
+                                    "Zxsjright",   "Noeditright", "Nockqtyhright", "NoHKright",   "ggyhright",
+                                    "ggrqright",   "DRexcelright", "DCexcelright"};
+
+QVariantList rightValues(const Rights &r) {
+  return {r.rkright,     r.ckright,       r.kcright,   r.splrright, r.SZright,    r.yhright,
+          r.khglright,   r.statright,     r.Sjbfright, r.Sjhyright, r.Zxsjright,  r.Noeditright,
+          r.Nockqtyhright, r.NoHKright,   r.ggyhright, r.ggrqright, r.DRexcelright, r.DCexcelright};
+}
+
+bool tooLong(const StaffUser &u) {
+  return u.userId.trimmed().size() > schema::textSize("userinfo", "userId") ||
+         u.userName.trimmed().size() > schema::textSize("userinfo", "userName") ||
+         u.password.trimmed().size() > schema::textSize("userinfo", "userPass");
+}
+
+} // namespace
+
+QString staffListSql() {
+  return QStringLiteral("SELECT userId, userName, rkright, ckright, kcright, splrright, SZright, yhright, khglright, "
+                        "statright, Sjbfright, Sjhyright, Zxsjright, Noeditright, NoHKright, Nockqtyhright, "
+                        "ggyhright, ggrqright FROM userinfo");
+}
+
+bool userExists(const QString &userId) {
+  return db::scalar(QStringLiteral("SELECT 1 FROM userinfo WHERE userId = ?"), {userId}).isValid();
+}
+
+bool loadStaffUser(const QString &userId, StaffUser *user) {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM userinfo WHERE userId = ?"), {userId});
+  if (!q.next())
+    return false;
+  user->userId = q.value(QStringLiteral("userId")).toString();
+  user->userName = q.value(QStringLiteral("userName")).toString();
+  user->password.clear();
+  Rights &r = user->rights;
+  bool *flags[] = {&r.rkright,     &r.ckright,       &r.kcright,   &r.splrright, &r.SZright,    &r.yhright,
+                   &r.khglright,   &r.statright,     &r.Sjbfright, &r.Sjhyright, &r.Zxsjright,  &r.Noeditright,
+                   &r.Nockqtyhright, &r.NoHKright,   &r.ggyhright, &r.ggrqright, &r.DRexcelright, &r.DCexcelright};
+  for (size_t i = 0; i < std::size(rightColumns); ++i)
+    *flags[i] = q.value(QString::fromLatin1(rightColumns[i])).toInt() != 0;
+  return true;
+}
+
+StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser &input) {
+  const QString id = input.userId.trimmed();
+  const QString name = input.userName.trimmed();
+  const QString password = input.password.trimmed();
+  StaffSaveResult res;
+  if (id == login::builtinUser()) {
+    res.message = QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入用户名");
+    res.focus = StaffField::Id;
+    return res;
+  }
+  const QString exists = QStringLiteral("该用户名已经存在,请重新输入用户名");
+  const QString emptyId = QStringLiteral("用户名不能为空！");
+  if (addMode) {
+    if (userExists(id))
+      return {false, exists, StaffField::Id};
+    if (id.isEmpty())
+      return {false, emptyId, StaffField::Id};
+    if (name.isEmpty())
+      return {false, QStringLiteral("用户名称不能为空！"), StaffField::Name};
+  } else if (id != curyhid) {
+    if (id.isEmpty())
+      return {false, emptyId, StaffField::Id};
+    if (userExists(id))
+      return {false, exists, StaffField::Id};
+  }
+  const QString failed = QStringLiteral("数据处理失败！");
+  if (tooLong(input))
+    return {false, failed, StaffField::None};
+  try {
+    QStringList cols{QStringLiteral("userId"), QStringLiteral("userName")};
+    QVariantList values{id, name};
+    if (addMode || !password.isEmpty()) {
+      cols << QStringLiteral("userPass");
+      values << passwords::hash(password);
+    }
+    for (const char *c : rightColumns)
+      cols << QString::fromLatin1(c);
+    values << rightValues(input.rights);
+    if (addMode) {
+      db::exec(QStringLiteral("INSERT INTO userinfo (%1) VALUES (%2)")
+                   .arg(cols.join(QStringLiteral(", ")), QStringList(cols.size(), QStringLiteral("?")).join(',')),
+               values);
+      return {true, QStringLiteral("数据处理成功！"), StaffField::None};
+    }
+    QStringList sets;
+    for (const QString &c : cols)
+      sets << c + QStringLiteral(" = ?");
+    values << curyhid;
+    QSqlQuery q = db::exec(QStringLiteral("UPDATE userinfo SET %1 WHERE userId = ?").arg(sets.join(", ")), values);
+    if (q.numRowsAffected() < 1)
+      return {false, failed, StaffField::None};
+    return {true, QStringLiteral("修改成功"), StaffField::None};
+  } catch (const Error &) {
+    return {false, failed, StaffField::None};
+  }
+}
+
+int deleteStaff(const QStringList &userIds) {
+  db::Transaction tx;
+  int removed = 0;
+  for (const QString &id : userIds)
+    removed += db::exec(QStringLiteral("DELETE FROM userinfo WHERE userId = ?"), {id}).numRowsAffected();
+  tx.commit();
+  return removed;
+}
+
+bool readFkc() {
+  const QVariant v = db::scalar(QStringLiteral("SELECT fkc FROM cjyhpwd LIMIT 1"));
+  return v.isValid() && v.toInt() != 0;
+}
+
+bool writeFkc(bool value) {
+  const QVariant v = db::scalar(QStringLiteral("SELECT fkc FROM cjyhpwd LIMIT 1"));
+  if (v.isValid() && (v.toInt() != 0) == value)
+    return false;
+  if (!v.isValid() && !value)
+    return false;
+  if (v.isValid())
+    db::exec(QStringLiteral("UPDATE cjyhpwd SET fkc = ?"), {value ? 1 : 0});
+  else
+    db::exec(QStringLiteral("INSERT INTO cjyhpwd (fkc) VALUES (?)"), {value ? 1 : 0});
+  return true;
+}

@@ -1,0 +1,152 @@
+// Staff administration rules: adding, modifying and deleting users, and the
+// shop option row.
+#include "core/login.h"
+#include "core/staff.h"
+#include "platform/dbconn.h"
+#include "support/fixtures.h"
+
+#include <QtTest>
+
+namespace {
+StaffUser user(const QString &id, const QString &name, const QString &pw = {}) {
+  StaffUser u;
+  u.userId = id;
+  u.userName = name;
+  u.password = pw;
+  u.rights.ckright = true;
+  return u;
+}
+} // namespace
+
+class TestStaff : public QObject {
+  Q_OBJECT
+private slots:
+  void init() {
+    m_folder = std::make_unique<TempProgramFolder>();
+    seed::freshDatabase();
+    QVERIFY(saveStaff(true, {}, user("amy", "艾米", "pw")).saved);
+  }
+  void cleanup() { m_folder.reset(); }
+
+  void add_data();
+  void add();
+  void addStoresRightsAndHash();
+  void modify_data();
+  void modify();
+  void modifyKeepsOrReplacesPassword();
+  void deleteRemovesNamedRows();
+  void shopOption();
+
+private:
+  std::unique_ptr<TempProgramFolder> m_folder;
+};
+
+void TestStaff::add_data() {
+  QTest::addColumn<QString>("id");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("focus");
+  QTest::addColumn<QString>("storedId");
+  QTest::newRow("new user") << "bob" << "鲍勃" << "数据处理成功！" << int(StaffField::None) << "bob";
+  QTest::newRow("trimmed") << "  bob " << " 鲍勃 " << "数据处理成功！" << int(StaffField::None) << "bob";
+  QTest::newRow("built-in id") << "超级用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名" << int(StaffField::Id) << "";
+  QTest::newRow("built-in id with blank") << " 超级用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名" << int(StaffField::Id) << "";
+  QTest::newRow("existing in other case") << "AMY" << "x" << "该用户名已经存在,请重新输入用户名" << int(StaffField::Id) << "";
+  QTest::newRow("empty id") << "  " << "x" << "用户名不能为空！" << int(StaffField::Id) << "";
+  QTest::newRow("empty name") << "bob" << " " << "用户名称不能为空！" << int(StaffField::Name) << "";
+  QTest::newRow("id too long") << QString(21, 'b') << "x" << "数据处理失败！" << int(StaffField::None) << "";
+  QTest::newRow("quote in id") << "o'neil" << "x" << "数据处理成功！" << int(StaffField::None) << "o'neil";
+}
+
+void TestStaff::add() {
+  QFETCH(QString, id);
+  QFETCH(QString, name);
+  QFETCH(QString, message);
+  QFETCH(int, focus);
+  QFETCH(QString, storedId);
+  const StaffSaveResult r = saveStaff(true, {}, user(id, name));
+  QCOMPARE(r.message, message);
+  QCOMPARE(int(r.focus), focus);
+  QCOMPARE(r.saved, !storedId.isEmpty());
+  QCOMPARE(seed::count("userinfo"), storedId.isEmpty() ? 1 : 2);
+  if (!storedId.isEmpty())
+    QVERIFY(userExists(storedId));
+}
+
+void TestStaff::addStoresRightsAndHash() {
+  StaffUser u = user("bob", "鲍勃", "secret");
+  u.rights.statright = true;
+  u.rights.ggrqright = true;
+  u.rights.DCexcelright = true;
+  QVERIFY(saveStaff(true, {}, u).saved);
+  const QString stored = db::scalar("SELECT userPass FROM userinfo WHERE userId = 'bob'").toString();
+  QVERIFY(!stored.contains("secret"));
+  QVERIFY(login::check("bob", "secret"));
+  StaffUser back;
+  QVERIFY(loadStaffUser("BOB", &back));
+  QCOMPARE(back.userId, QString("bob"));
+  QVERIFY(back.password.isEmpty());
+  QVERIFY(back.rights.ckright && back.rights.statright && back.rights.ggrqright && back.rights.DCexcelright);
+  QVERIFY(!back.rights.rkright && !back.rights.Noeditright);
+  // The list the grid shows never holds the password.
+  QVERIFY(!staffListSql().contains("userPass"));
+}
+
+void TestStaff::modify_data() {
+  QTest::addColumn<QString>("id");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("idAfter");
+  QTest::newRow("same id") << "amy" << "修改成功" << "amy";
+  QTest::newRow("renamed") << "amelia" << "修改成功" << "amelia";
+  QTest::newRow("renamed to existing") << "bob" << "该用户名已经存在,请重新输入用户名" << "amy";
+  QTest::newRow("renamed to empty") << " " << "用户名不能为空！" << "amy";
+  QTest::newRow("renamed to built-in") << "超级用户" << "\"超级用户\"系统已经默认存在,请重新输入用户名" << "amy";
+}
+
+void TestStaff::modify() {
+  QFETCH(QString, id);
+  QFETCH(QString, message);
+  QFETCH(QString, idAfter);
+  QVERIFY(saveStaff(true, {}, user("bob", "鲍勃")).saved);
+  StaffUser u = user(id, "");  // an empty name is not checked on modify
+  u.rights.rkright = true;
+  QCOMPARE(saveStaff(false, "amy", u).message, message);
+  StaffUser back;
+  QVERIFY(loadStaffUser(idAfter, &back));
+  QCOMPARE(back.rights.rkright, idAfter != "amy" || message == "修改成功");
+  QCOMPARE(seed::count("userinfo"), 2);
+}
+
+void TestStaff::modifyKeepsOrReplacesPassword() {
+  QVERIFY(saveStaff(false, "amy", user("amy", "艾米", "")).saved);
+  QVERIFY(login::check("amy", "pw"));
+  QVERIFY(saveStaff(false, "amy", user("amy", "艾米", "new")).saved);
+  QVERIFY(!login::check("amy", "pw"));
+  QVERIFY(login::check("amy", "new"));
+}
+
+void TestStaff::deleteRemovesNamedRows() {
+  QVERIFY(saveStaff(true, {}, user("bob", "鲍勃")).saved);
+  QVERIFY(saveStaff(true, {}, user("cat", "凯特")).saved);
+  QCOMPARE(deleteStaff({"bob", "nobody"}), 1);
+  QVERIFY(!userExists("bob"));
+  QVERIFY(userExists("amy") && userExists("cat"));
+  QCOMPARE(deleteStaff({"AMY", "cat"}), 2);
+  QCOMPARE(seed::count("userinfo"), 0);
+}
+
+void TestStaff::shopOption() {
+  QVERIFY(!readFkc());
+  QVERIFY(!writeFkc(false)); // equal to "no row": nothing written
+  QCOMPARE(seed::count("cjyhpwd"), 0);
+  QVERIFY(writeFkc(true));
+  QCOMPARE(seed::count("cjyhpwd"), 1);
+  QVERIFY(readFkc());
+  QVERIFY(!writeFkc(true));
+  QVERIFY(writeFkc(false));
+  QCOMPARE(seed::count("cjyhpwd"), 1);
+  QVERIFY(!readFkc());
+}
+
+QTEST_MAIN(TestStaff)
+#include "tst_staff.moc"
