@@ -40,8 +40,8 @@ double round_half_even(double x, int n) {
   digits.append(buf + 2, 14);
   const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
   const int keep = exponent + 1 + n; // digits left of the rounding position
-  if (keep >= 15)
-    return x;
+  if (keep >= 15) // nothing to round within the 15 digits: the value as it reads
+    return std::copysign(std::strtod((digits + "e" + std::to_string(exponent - 14)).c_str(), nullptr), x);
   if (keep < 0)
     return std::copysign(0.0, x);
   std::string kept = digits.substr(0, size_t(keep));

@@ -1,0 +1,219 @@
+#include "platform/numtext.h"
+#include "platform/errors.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace numtext {
+
+namespace {
+
+// A finite value as its 15 significant digits: |x| = 0.digits * 10^point,
+// that is `point` digits stand before the decimal point. No trailing zeros;
+// digits is empty for zero.
+struct Digits {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+};
+
+Digits digitsOf(double x) {
+  Digits d;
+  if (x == 0.0)
+    return d;
+  d.negative = std::signbit(x);
+  char buf[64];
+  // "d.dddddddddddddde+XX": 15 digits, correctly rounded, locale-free.
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+  const std::string s(buf, res.ptr);
+  const size_t e = s.find('e');
+  d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+  d.point = std::atoi(s.c_str() + e + 1) + 1;
+  while (!d.digits.empty() && d.digits.back() == '0')
+    d.digits.pop_back();
+  return d;
+}
+
+// Adds one to a string of decimal digits.
+void increment(std::string &n) {
+  int i = int(n.size()) - 1;
+  while (i >= 0 && n[size_t(i)] == '9')
+    n[size_t(i--)] = '0';
+  if (i < 0)
+    n.insert(n.begin(), '1');
+  else
+    ++n[size_t(i)];
+}
+
+// The first `keep` digits of d (zero-padded on the right), as the integer
+// |x| * 10^(keep - point) truncated; `next` gets the first digit dropped and
+// `restNonZero` whether any digit after it is not 0.
+std::string leadingDigits(const Digits &d, int keep, char &next, bool &restNonZero) {
+  const int n = int(d.digits.size());
+  next = '0';
+  restNonZero = false;
+  if (keep >= n)
+    return d.digits + std::string(size_t(keep - n), '0');
+  if (keep < 0) {
+    restNonZero = true; // all digits lie beyond the one after the cut
+    return "0";
+  }
+  next = d.digits[size_t(keep)];
+  restNonZero = d.digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
+  return keep == 0 ? std::string("0") : d.digits.substr(0, size_t(keep));
+}
+
+bool allZero(const std::string &s) { return s.find_first_not_of('0') == std::string::npos; }
+
+} // namespace
+
+QString floatToStr(double x) {
+  if (std::isnan(x))
+    return QStringLiteral("NAN");
+  if (std::isinf(x))
+    return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  const Digits d = digitsOf(x);
+  if (d.digits.empty())
+    return QStringLiteral("0");
+  const int n = int(d.digits.size());
+  std::string out = d.negative ? "-" : "";
+  if (d.point > 15 || d.point < -3) {
+    out += d.digits[0];
+    if (n > 1)
+      out += "." + d.digits.substr(1);
+    out += "E" + std::to_string(d.point - 1);
+  } else if (d.point <= 0) {
+    out += "0." + std::string(size_t(-d.point), '0') + d.digits;
+  } else if (d.point >= n) {
+    out += d.digits + std::string(size_t(d.point - n), '0');
+  } else {
+    out += d.digits.substr(0, size_t(d.point)) + "." + d.digits.substr(size_t(d.point));
+  }
+  return QString::fromLatin1(out.c_str());
+}
+
+std::optional<double> tryStrToFloat(const QString &text) {
+  static const QRegularExpression grammar(
+      QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+  const QString t = text.trimmed();
+  if (!grammar.match(t).hasMatch())
+    return std::nullopt;
+  std::string s = t.toStdString();
+  const bool negative = s[0] == '-';
+  if (s[0] == '+' || s[0] == '-')
+    s.erase(0, 1);
+  double v = 0;
+  const auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
+  return negative ? -v : v;
+}
+
+double strToFloat(const QString &text) {
+  if (const auto v = tryStrToFloat(text))
+    return *v;
+  throw Error(QStringLiteral("“%1”不是合法的数字值").arg(text));
+}
+
+QString formatFixed(double x, int minDecimals, int maxDecimals) {
+  if (maxDecimals < minDecimals)
+    maxDecimals = minDecimals;
+  if (!std::isfinite(x))
+    return floatToStr(x);
+  const Digits d = digitsOf(x);
+  char next;
+  bool rest;
+  std::string units = leadingDigits(d, d.point + maxDecimals, next, rest);
+  if (next >= '5') // halves away from zero
+    increment(units);
+  const size_t nonZero = units.find_first_not_of('0');
+  units = nonZero == std::string::npos ? "0" : units.substr(nonZero);
+  const bool negative = d.negative && !allZero(units);
+  if (units.size() <= size_t(maxDecimals))
+    units.insert(0, size_t(maxDecimals) + 1 - units.size(), '0');
+  std::string whole = units.substr(0, units.size() - size_t(maxDecimals));
+  std::string frac = units.substr(units.size() - size_t(maxDecimals));
+  while (frac.size() > size_t(minDecimals) && frac.back() == '0')
+    frac.pop_back();
+  std::string out = negative ? "-" : "";
+  out += whole;
+  if (!frac.empty())
+    out += "." + frac;
+  return QString::fromLatin1(out.c_str());
+}
+
+double round6(double x) {
+  if (!std::isfinite(x))
+    return x;
+  return strToFloat(fmt6(x));
+}
+
+bool sameAmount(double a, double b) { return round6(a) == round6(b); }
+
+qint64 toTenThousandths(double x) {
+  if (!std::isfinite(x) || std::fabs(x) >= 9e14)
+    throw Error(QStringLiteral("金额超出范围：%1").arg(floatToStr(x)));
+  const Digits d = digitsOf(x);
+  if (d.digits.empty())
+    return 0;
+  char next;
+  bool rest;
+  std::string units = leadingDigits(d, d.point + 4, next, rest);
+  const bool lastOdd = (units.back() - '0') % 2 == 1;
+  if (next > '5' || (next == '5' && (rest || lastOdd)))
+    increment(units);
+  const qint64 v = std::stoll(units);
+  return d.negative ? -v : v;
+}
+
+double owedAmount(double total, double paid) {
+  const qint64 owed = toTenThousandths(total) - toTenThousandths(paid);
+  return owed > 0 ? double(owed) / 10000.0 : 0.0;
+}
+
+QString dateText(const QDate &d) {
+  return d.isValid() ? d.toString(QString::fromLatin1(dateFormat)) : QString();
+}
+
+QString momentText(const QDateTime &t) {
+  return t.isValid() ? t.toString(QString::fromLatin1(momentFormat)) : QString();
+}
+
+QDate parseDate(const QString &text) {
+  static const QRegularExpression form(QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2})(?: [0-9]{2}:[0-9]{2}:[0-9]{2})?$"));
+  const QRegularExpressionMatch m = form.match(text.trimmed());
+  if (!m.hasMatch())
+    return {};
+  if (m.capturedLength(0) > 10 && !parseMoment(text).isValid())
+    return {};
+  return QDate::fromString(m.captured(1), QString::fromLatin1(dateFormat));
+}
+
+QDateTime parseMoment(const QString &text) {
+  static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}(?: [0-9]{2}:[0-9]{2}:[0-9]{2})?$"));
+  const QString t = text.trimmed();
+  if (!form.match(t).hasMatch())
+    return {};
+  if (t.size() == 10) {
+    const QDate d = QDate::fromString(t, QString::fromLatin1(dateFormat));
+    return d.isValid() ? d.startOfDay() : QDateTime();
+  }
+  return QDateTime::fromString(t, QString::fromLatin1(momentFormat));
+}
+
+QVariant sqlDate(const QDate &d) {
+  return d.isValid() ? QVariant(dateText(d)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant sqlMoment(const QDateTime &t) {
+  return t.isValid() ? QVariant(momentText(t)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+DayRange sqlDayRange(const QDate &first, const QDate &last) {
+  return {sqlDate(first), sqlDate(last.isValid() ? last.addDays(1) : last)};
+}
+
+} // namespace numtext
