@@ -1,0 +1,524 @@
+#include "platform/grid/datagrid.h"
+#include "platform/dbconn.h"
+#include "platform/grid/griddelegate.h"
+#include "platform/grid/gridfooter.h"
+#include "platform/grid/gridheader.h"
+#include "platform/grid/gridlayoutfile.h"
+
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+using grid::ColumnSpec;
+using grid::GridModel;
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
+  m_model = new GridModel(this);
+  m_header = new grid::GridHeader(this);
+  setHorizontalHeader(m_header);
+  setModel(m_model);
+  setItemDelegate(new grid::GridDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  setWordWrap(false);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  m_footer = new grid::GridFooter(m_header, m_model, this);
+  m_footer->hide();
+
+  // The header forgets widths, order and hidden columns on a reset; they are
+  // kept in the column collection and put back after it.
+  connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::captureView);
+  connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyView);
+  connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+    m_header->updateGeometry();
+    updateGeometries();
+    m_header->viewport()->update();
+  });
+  connect(m_model, &GridModel::footersChanged, this, [this] {
+    if (m_footerShown != m_model->hasFooters())
+      updateGeometries();
+  });
+  connect(m_model, &GridModel::tickEdited, this, [this](int row, int column, bool ticked) {
+    emit tickToggled(row, keyAt(row), m_model->fields().value(column), ticked);
+  });
+  connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+    if (!m_applying && size > 0 && logical < m_model->columnCount() && !isColumnHidden(logical))
+      m_model->spec(logical).width = size;
+  });
+  connect(m_header, &grid::GridHeader::titleClicked, this, &DataGrid::onTitleClicked);
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    emit rowClicked(index.row(), m_model->fields().value(index.column()));
+  });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    emit rowDoubleClicked(index.row(), m_model->fields().value(index.column()));
+  });
+}
+
+DataGrid::~DataGrid() = default;
+
+// --- loading ---------------------------------------------------------------------
+
+void DataGrid::setQuery(const QString &sql, const QVariantList &binds) { setQuery(sql, binds, db::connection()); }
+
+void DataGrid::setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db) {
+  m_model->setQuery(sql, binds, db);
+}
+
+void DataGrid::setQuery(QSqlQuery query) { m_model->setQuery(std::move(query)); }
+
+void DataGrid::setRows(const QStringList &fields, const QList<QVariantList> &rows) { m_model->setRows(fields, rows); }
+
+void DataGrid::clear() { m_model->clear(); }
+
+void DataGrid::fetchAll() { m_model->fetchAll(); }
+
+QString DataGrid::statement() const { return m_model->statement(); }
+
+// --- view state ----------------------------------------------------------------------
+
+int DataGrid::defaultWidth(int column) const {
+  return m_defaultWidths.value(m_model->fields().value(column).toLower(), m_header->defaultSectionSize());
+}
+
+void DataGrid::captureView() {
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    ColumnSpec &s = m_model->spec(c);
+    s.hidden = isColumnHidden(c);
+    s.position = m_header->visualIndex(c);
+  }
+}
+
+void DataGrid::applyView() {
+  m_applying = true;
+  const int n = m_model->columnCount();
+  for (int c = 0; c < n; ++c) {
+    const ColumnSpec &s = m_model->spec(c);
+    m_header->resizeSection(c, s.width >= 0 ? s.width : defaultWidth(c));
+    setColumnHidden(c, s.hidden);
+  }
+  // Known positions first, in their order; new fields after them in select order.
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    const int pa = m_model->spec(a).position, pb = m_model->spec(b).position;
+    if ((pa >= 0) != (pb >= 0))
+      return pa >= 0;
+    return pa >= 0 && pa < pb;
+  });
+  for (int v = 0; v < n; ++v) {
+    const int from = m_header->visualIndex(order[size_t(v)]);
+    if (from != v)
+      m_header->moveSection(from, v);
+  }
+  m_applying = false;
+  updateGeometries();
+  m_footer->update();
+}
+
+void DataGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  placeFooter();
+}
+
+// The footer takes a strip under the rows, inside the viewport margins (the
+// table view resets the bottom margin, so it is set again each time).
+void DataGrid::placeFooter() {
+  if (!m_footer)
+    return; // still being built
+  m_footerShown = m_model->hasFooters();
+  const int h = m_footerShown ? m_footer->sizeHint().height() : 0;
+  const QMargins m = viewportMargins();
+  if (m.bottom() != h)
+    setViewportMargins(m.left(), m.top(), m.right(), h);
+  const QRect vg = viewport()->geometry();
+  m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), h);
+  m_footer->setVisible(m_footerShown);
+}
+
+void DataGrid::paintEvent(QPaintEvent *event) {
+  m_model->beginPaint();
+  QTableView::paintEvent(event);
+}
+
+// --- columns ------------------------------------------------------------------------
+
+QString DataGrid::fieldAt(int position) const {
+  if (position < 0 || position >= m_model->columnCount())
+    return {};
+  return m_model->fields().value(m_header->logicalIndex(position));
+}
+
+int DataGrid::positionOf(const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? -1 : m_header->visualIndex(c);
+}
+
+void DataGrid::clearColumns() {
+  m_model->clearSpecs();
+  applyView();
+}
+
+void DataGrid::setTitle(const QString &field, const QString &title) {
+  if (const int c = column(field); c >= 0)
+    m_model->setTitle(c, title);
+}
+
+QString DataGrid::title(const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? QString() : m_model->title(c);
+}
+
+void DataGrid::setColumnVisible(const QString &field, bool visible) {
+  if (const int c = column(field); c >= 0) {
+    setColumnHidden(c, !visible);
+    m_model->spec(c).hidden = !visible;
+    m_header->updateGeometry();
+    updateGeometries();
+  }
+}
+
+void DataGrid::setColumnVisibleAt(int position, bool visible) { setColumnVisible(fieldAt(position), visible); }
+
+bool DataGrid::isColumnVisible(const QString &field) const {
+  const int c = column(field);
+  return c >= 0 && !isColumnHidden(c);
+}
+
+void DataGrid::setColumnWidth(const QString &field, int width) {
+  if (const int c = column(field); c >= 0) {
+    m_model->spec(c).width = width;
+    m_applying = true;
+    m_header->resizeSection(c, width);
+    m_applying = false;
+  }
+}
+
+void DataGrid::setColumnWidthAt(int position, int width) { setColumnWidth(fieldAt(position), width); }
+
+int DataGrid::columnWidth(const QString &field) const {
+  const int c = column(field);
+  if (c < 0)
+    return 0;
+  if (!isColumnHidden(c))
+    return m_header->sectionSize(c);
+  const int w = m_model->spec(c).width;
+  return w >= 0 ? w : defaultWidth(c);
+}
+
+void DataGrid::moveColumn(const QString &field, int position) {
+  const int c = column(field);
+  if (c < 0 || position < 0 || position >= m_model->columnCount())
+    return;
+  m_header->moveSection(m_header->visualIndex(c), position);
+}
+
+void DataGrid::setDefaultWidth(const QString &field, int width) {
+  m_defaultWidths.insert(field.toLower(), width);
+  if (const int c = column(field); c >= 0 && m_model->spec(c).width < 0) {
+    m_applying = true;
+    m_header->resizeSection(c, width);
+    m_applying = false;
+  }
+}
+
+void DataGrid::setDisplayFormat(const QString &field, const QString &format) {
+  if (const int c = column(field); c >= 0)
+    m_model->setDisplayFormat(c, format);
+}
+
+void DataGrid::setTickColumn(const QString &field, bool on) {
+  if (const int c = column(field); c >= 0)
+    m_model->setTick(c, on);
+}
+
+void DataGrid::setTickToggleEnabled(bool on) {
+  m_model->setTickToggleEnabled(on);
+  viewport()->update();
+}
+
+// --- footers ------------------------------------------------------------------------
+
+void DataGrid::setFooterSum(const QString &field, const QString &format) {
+  if (const int c = column(field); c >= 0)
+    m_model->setFooter(c, Footer::Sum, {}, format);
+}
+
+void DataGrid::setFooterCount(const QString &field, const QString &format) {
+  if (const int c = column(field); c >= 0)
+    m_model->setFooter(c, Footer::Count, {}, format);
+}
+
+void DataGrid::setFooterText(const QString &field, const QString &text) {
+  if (const int c = column(field); c >= 0)
+    m_model->setFooter(c, Footer::Text, text);
+}
+
+void DataGrid::clearFooter(const QString &field) {
+  if (const int c = column(field); c >= 0)
+    m_model->setFooter(c, Footer::None);
+}
+
+void DataGrid::setFooterAlignment(const QString &field, Qt::Alignment alignment) {
+  if (const int c = column(field); c >= 0)
+    m_model->setFooterAlignment(c, alignment);
+}
+
+DataGrid::Footer DataGrid::footerKind(const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? Footer::None : m_model->spec(c).footer;
+}
+
+QString DataGrid::footerText(const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? QString() : m_model->footerText(c);
+}
+
+double DataGrid::footerValue(const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? 0.0 : m_model->footerValue(c);
+}
+
+void DataGrid::recalcFooters() { m_model->recalcFooters(); }
+
+// --- sorting ------------------------------------------------------------------------
+
+DataGrid::Marker DataGrid::sortMarker(const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? Marker::None : m_model->marker(c);
+}
+
+void DataGrid::setSortMarker(const QString &field, Marker marker) {
+  if (const int c = column(field); c >= 0)
+    m_model->setMarker(c, marker);
+}
+
+void DataGrid::sortBy(const QString &field, Qt::SortOrder order) {
+  const int c = column(field);
+  if (c < 0)
+    return;
+  m_model->sortByColumn(c, order);
+  m_model->setMarker(c, order == Qt::AscendingOrder ? Marker::Up : Marker::Down);
+}
+
+void DataGrid::onTitleClicked(int logical) {
+  const QString field = m_model->fields().value(logical);
+  if (field.isEmpty())
+    return;
+  if (m_sortOnTitleClick)
+    sortBy(field, m_model->marker(logical) == Marker::Up ? Qt::DescendingOrder : Qt::AscendingOrder);
+  emit titleClicked(field, m_header->visualIndex(logical));
+}
+
+// --- rows --------------------------------------------------------------------------
+
+QVariant DataGrid::value(int row, const QString &field) const { return m_model->value(row, column(field)); }
+
+void DataGrid::setValue(int row, const QString &field, const QVariant &value) {
+  m_model->setValue(row, column(field), value);
+}
+
+QSqlRecord DataGrid::record(int row) const { return m_model->record(row); }
+
+QVariant DataGrid::keyAt(int row) const { return m_model->value(row, column(m_keyField)); }
+
+int DataGrid::rowOfKey(const QVariant &key) {
+  const int k = column(m_keyField);
+  if (k < 0)
+    return -1;
+  int row = 0;
+  for (;;) {
+    for (; row < m_model->rowCount(); ++row)
+      if (m_model->value(row, k) == key)
+        return row;
+    if (!m_model->canFetchMore({}))
+      return -1;
+    m_model->fetchMore({});
+  }
+}
+
+QVariantList DataGrid::rowKeys() {
+  m_model->fetchAll();
+  QVariantList keys;
+  keys.reserve(m_model->rowCount());
+  for (int r = 0; r < m_model->rowCount(); ++r)
+    keys << keyAt(r);
+  return keys;
+}
+
+int DataGrid::currentRow() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+QVariant DataGrid::currentKey() const {
+  const int r = currentRow();
+  return r < 0 ? QVariant() : keyAt(r);
+}
+
+void DataGrid::setCurrentRow(int row) {
+  if (row < 0 || row >= m_model->rowCount())
+    return;
+  int c = currentIndex().isValid() ? currentIndex().column() : m_header->logicalIndexAt(0);
+  if (c < 0)
+    c = 0;
+  setCurrentIndex(m_model->index(row, c));
+}
+
+QList<int> DataGrid::selectedRows() const {
+  QSet<int> rows;
+  if (selectionModel())
+    for (const QItemSelectionRange &r : selectionModel()->selection())
+      for (int i = r.top(); i <= r.bottom(); ++i)
+        rows.insert(i);
+  QList<int> out(rows.begin(), rows.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+QVariantList DataGrid::selectedKeys() const {
+  QVariantList keys;
+  for (int r : selectedRows())
+    keys << keyAt(r);
+  return keys;
+}
+
+void DataGrid::removeRowsByKey(const QVariantList &keys) {
+  const int k = column(m_keyField);
+  if (k < 0 || keys.isEmpty())
+    return;
+  QList<int> rows;
+  for (int r = 0; r < m_model->rowCount(); ++r)
+    if (keys.contains(m_model->value(r, k)))
+      rows << r;
+  m_model->removeRowsAt(rows);
+}
+
+// --- colours ------------------------------------------------------------------------
+
+void DataGrid::setCellColors(CellColorFn fn) { m_model->setCellColors(std::move(fn)); }
+
+void DataGrid::refreshColors() {
+  m_model->beginPaint();
+  viewport()->update();
+}
+
+// --- texts --------------------------------------------------------------------------
+
+QList<DataGrid::ColumnInfo> DataGrid::visibleColumns() const {
+  QList<ColumnInfo> out;
+  for (int v = 0; v < m_model->columnCount(); ++v) {
+    const int c = m_header->logicalIndex(v);
+    if (isColumnHidden(c))
+      continue;
+    ColumnInfo info;
+    info.field = m_model->fields().value(c);
+    info.title = m_model->title(c);
+    info.width = m_header->sectionSize(c);
+    info.alignment = Qt::AlignLeft;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+      const QVariant val = m_model->value(r, c);
+      if (!val.isNull()) {
+        if (gridtext::isNumber(val))
+          info.alignment = Qt::AlignRight;
+        break;
+      }
+    }
+    out << info;
+  }
+  return out;
+}
+
+QString DataGrid::text(int row, const QString &field) const {
+  const int c = column(field);
+  return c < 0 ? QString() : m_model->displayText(row, c);
+}
+
+QStringList DataGrid::rowTexts(int row) const {
+  QStringList out;
+  for (int v = 0; v < m_model->columnCount(); ++v) {
+    const int c = m_header->logicalIndex(v);
+    if (!isColumnHidden(c))
+      out << m_model->displayText(row, c);
+  }
+  return out;
+}
+
+QList<QStringList> DataGrid::allRowTexts() {
+  m_model->fetchAll();
+  QList<QStringList> out;
+  out.reserve(m_model->rowCount());
+  for (int r = 0; r < m_model->rowCount(); ++r)
+    out << rowTexts(r);
+  return out;
+}
+
+QStringList DataGrid::footerTexts() const {
+  QStringList out;
+  for (int v = 0; v < m_model->columnCount(); ++v) {
+    const int c = m_header->logicalIndex(v);
+    if (!isColumnHidden(c))
+      out << m_model->footerText(c);
+  }
+  return out;
+}
+
+// --- layout file ----------------------------------------------------------------------
+
+bool DataGrid::saveLayout(const QString &path, QString *error) const {
+  QList<grid::LayoutColumn> cols;
+  for (int v = 0; v < m_model->columnCount(); ++v) {
+    const int c = m_header->logicalIndex(v);
+    const ColumnSpec &s = m_model->spec(c);
+    grid::LayoutColumn lc;
+    lc.field = m_model->fields().value(c);
+    lc.title = m_model->title(c);
+    lc.width = columnWidth(lc.field);
+    lc.visible = !isColumnHidden(c);
+    lc.footer = s.footer;
+    lc.footerText = s.footerText;
+    lc.footerFormat = s.footerFormat;
+    lc.footerAlignment = s.footerAlignment;
+    cols << lc;
+  }
+  return grid::writeLayoutFile(path, cols, error);
+}
+
+bool DataGrid::loadLayout(const QString &path) {
+  const auto file = grid::readLayoutFile(path);
+  if (!file)
+    return false;
+  // Columns of the file that the grid has, each once, in the file's order.
+  QList<int> named;
+  for (const grid::LayoutColumn &lc : *file) {
+    const int c = column(lc.field);
+    if (c < 0 || named.contains(c))
+      continue;
+    named << c;
+    if (!lc.title.isEmpty())
+      m_model->setTitle(c, lc.title);
+    setColumnWidth(lc.field, lc.width);
+    setColumnVisible(lc.field, lc.visible);
+    m_model->setFooter(c, lc.footer, lc.footerText, lc.footerFormat);
+    m_model->setFooterAlignment(c, lc.footerAlignment);
+  }
+  // The named columns take the places they hold now, in the file's order;
+  // the others stay where they are.
+  QList<int> places;
+  for (int c : named)
+    places << m_header->visualIndex(c);
+  std::sort(places.begin(), places.end());
+  for (qsizetype i = 0; i < named.size(); ++i) {
+    const int from = m_header->visualIndex(named[i]);
+    if (from != places[i])
+      m_header->moveSection(from, places[i]);
+  }
+  updateGeometries();
+  return true;
+}

@@ -1,0 +1,207 @@
+// DataGrid: the list grid of the forms, a QTableView over a GridModel
+// (promote a QTableView to it in a .ui file).
+//
+// - Loads a SELECT with bound values (rows read lazily; while rows are
+//   unread the statement stays open, so fetchAll() or clear() before dropping
+//   a table it reads), an executed query, or rows computed in code. Every column is named by its field; the calls
+//   below match field names without regard to case. "Position" means the
+//   place in the shown order, counting hidden columns, from 0.
+// - Titles "group|column" draw as two rows with shared group cells.
+// - A footer row under the table: sums, row counts or fixed text per column,
+//   numbers shown as "#0.##" by default.
+// - A title click sorts every row by that column (ascending first, then
+//   alternating; one marker at a time) and emits titleClicked. Markers can be
+//   set without sorting; a new load clears them.
+// - Whole rows are selected, several with Ctrl or Shift; keys of the selected
+//   rows come from the key field ("ID" unless set).
+// - Hidden columns, widths, order, tick-box columns, cell colours from a
+//   callback, the column layout saved to and loaded from a file.
+// - Texts as shown (columns, rows, footers) for printing and export.
+//
+// The settings of a column stay with its field across loads until
+// clearColumns(). Nothing here knows what the rows mean.
+#pragma once
+
+#include "platform/grid/gridmodel.h"
+
+#include <QHash>
+#include <QTableView>
+
+namespace grid {
+class GridHeader;
+class GridFooter;
+} // namespace grid
+
+class DataGrid : public QTableView {
+  Q_OBJECT
+public:
+  using Marker = grid::Marker;
+  using Footer = grid::Footer;
+  using CellColors = grid::CellColors;
+  using CellColorFn = grid::CellColorFn;
+
+  // A shown column, in shown order.
+  struct ColumnInfo {
+    QString field;
+    QString title; // as set, "group|column" included
+    int width = 0;
+    Qt::Alignment alignment; // of its cells
+  };
+
+  explicit DataGrid(QWidget *parent = nullptr);
+  ~DataGrid() override;
+
+  // --- loading -------------------------------------------------------------------
+  // Runs a SELECT with positional bound values on the program's connection
+  // (or on db). Throws Error with the driver's text; the grid is then empty.
+  void setQuery(const QString &sql, const QVariantList &binds = {});
+  void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db);
+  // An executed query, read whole.
+  void setQuery(QSqlQuery query);
+  // Rows computed in code.
+  void setRows(const QStringList &fields, const QList<QVariantList> &rows);
+  // No fields and no rows (a closed list).
+  void clear();
+  // Reads the rows not read yet.
+  void fetchAll();
+  // The statement of the last load; empty for rows from code.
+  QString statement() const;
+  bool isEmpty() const { return m_model->rowCount() == 0; }
+  // Rows read so far (all of them after fetchAll()).
+  int rowCount() const { return m_model->rowCount(); }
+
+  // --- columns -----------------------------------------------------------------
+  QStringList fields() const { return m_model->fields(); }
+  bool hasField(const QString &field) const { return m_model->fieldIndex(field) >= 0; }
+  int columnCount() const { return m_model->columnCount(); }
+  // The field at a position; empty when out of range.
+  QString fieldAt(int position) const;
+  // The position of a field; -1 when it has no column.
+  int positionOf(const QString &field) const;
+  // Every column back to its defaults: field name as title, default width,
+  // shown, select order, no footer, marker, format or tick box.
+  void clearColumns();
+
+  void setTitle(const QString &field, const QString &title);
+  QString title(const QString &field) const;
+  void setColumnVisible(const QString &field, bool visible);
+  void setColumnVisibleAt(int position, bool visible);
+  bool isColumnVisible(const QString &field) const;
+  using QTableView::columnWidth;
+  using QTableView::setColumnWidth;
+  void setColumnWidth(const QString &field, int width);
+  void setColumnWidthAt(int position, int width);
+  // The width, also of a hidden column (the width it shows with).
+  int columnWidth(const QString &field) const;
+  // Moves a column to a position.
+  void moveColumn(const QString &field, int position);
+  // Width of a field's column while no width was set for it.
+  void setDefaultWidth(const QString &field, int width);
+  // Display format of the column's numbers ("#0.##"); empty for general.
+  void setDisplayFormat(const QString &field, const QString &format);
+  // A column of 0/1 values shown as tick boxes.
+  void setTickColumn(const QString &field, bool on = true);
+  // Whether the user may toggle tick boxes (on by default).
+  void setTickToggleEnabled(bool on);
+  void setKeyField(const QString &field) { m_keyField = field; }
+  QString keyField() const { return m_keyField; }
+
+  // --- footers -----------------------------------------------------------------
+  void setFooterSum(const QString &field, const QString &format = QStringLiteral("#0.##"));
+  void setFooterCount(const QString &field, const QString &format = QStringLiteral("#0.##"));
+  void setFooterText(const QString &field, const QString &text);
+  void clearFooter(const QString &field);
+  // Left, right or centre; by default sums and counts right, text left.
+  void setFooterAlignment(const QString &field, Qt::Alignment alignment);
+  Footer footerKind(const QString &field) const;
+  QString footerText(const QString &field) const;
+  // The sum (exact in ten-thousandths) or count; 0 for other kinds.
+  double footerValue(const QString &field) const;
+  // Counts every row again (after changes the grid was not told about).
+  void recalcFooters();
+
+  // --- sorting -----------------------------------------------------------------
+  Marker sortMarker(const QString &field) const;
+  // Shows a marker without sorting; the other columns' markers go.
+  void setSortMarker(const QString &field, Marker marker);
+  // Sorts every row and sets the marker (Up ascending, Down descending).
+  void sortBy(const QString &field, Qt::SortOrder order);
+  // Whether a title click sorts (on by default); titleClicked comes anyway.
+  void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
+
+  // --- rows --------------------------------------------------------------------
+  QVariant value(int row, const QString &field) const;
+  // Changes a value in the grid only (the database is the caller's business).
+  void setValue(int row, const QString &field, const QVariant &value);
+  QSqlRecord record(int row) const;
+  QVariant keyAt(int row) const;
+  // Row holding a key (reading further rows when needed); -1 when none.
+  int rowOfKey(const QVariant &key);
+  // Keys of every row in shown order (reads every row).
+  QVariantList rowKeys();
+  // The current row, -1 when none.
+  int currentRow() const;
+  QVariant currentKey() const;
+  void setCurrentRow(int row);
+  // Selected rows in shown order.
+  QList<int> selectedRows() const;
+  QVariantList selectedKeys() const;
+  // Drops rows from the grid only; the footers follow.
+  void removeRowsByKey(const QVariantList &keys);
+
+  // --- colours -----------------------------------------------------------------
+  void setCellColors(CellColorFn fn);
+  // Paints again, asking the callback anew.
+  void refreshColors();
+
+  // --- texts as shown ------------------------------------------------------------
+  QList<ColumnInfo> visibleColumns() const;
+  QString text(int row, const QString &field) const;
+  // One row's texts for the shown columns, in shown order.
+  QStringList rowTexts(int row) const;
+  // Every row's texts (reads every row).
+  QList<QStringList> allRowTexts();
+  // Footer texts for the shown columns; empty strings where none.
+  QStringList footerTexts() const;
+  bool hasFooters() const { return m_model->hasFooters(); }
+
+  // --- layout file -----------------------------------------------------------------
+  // Saves the columns (field, order, title, width, visibility, footer).
+  bool saveLayout(const QString &path, QString *error = nullptr) const;
+  // Applies a saved layout to the columns it names; a missing, unreadable or
+  // foreign file changes nothing and gives false.
+  bool loadLayout(const QString &path);
+
+  grid::GridModel *gridModel() const { return m_model; }
+  grid::GridHeader *gridHeader() const { return m_header; }
+  grid::GridFooter *footerRow() const { return m_footer; }
+
+signals:
+  // After the sort a title click makes (when on).
+  void titleClicked(const QString &field, int position);
+  void rowClicked(int row, const QString &field);
+  void rowDoubleClicked(int row, const QString &field);
+  // The user toggled a tick box (before rowClicked of the same click).
+  void tickToggled(int row, const QVariant &key, const QString &field, bool ticked);
+
+protected:
+  void updateGeometries() override;
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  int column(const QString &field) const { return m_model->fieldIndex(field); }
+  int defaultWidth(int column) const;
+  void captureView();
+  void applyView();
+  void placeFooter();
+  void onTitleClicked(int logical);
+
+  grid::GridModel *m_model = nullptr;
+  grid::GridHeader *m_header = nullptr;
+  grid::GridFooter *m_footer = nullptr;
+  QHash<QString, int> m_defaultWidths; // by lower-case field
+  QString m_keyField = QStringLiteral("ID");
+  bool m_sortOnTitleClick = true;
+  bool m_applying = false;
+  bool m_footerShown = false;
+};

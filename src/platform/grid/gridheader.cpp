@@ -1,0 +1,142 @@
+#include "platform/grid/gridheader.h"
+#include "platform/grid/gridmodel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionHeader>
+
+namespace grid {
+
+namespace {
+
+constexpr int markerWidth = 14;
+
+QString groupOf(const QString &title) {
+  const qsizetype bar = title.indexOf(QLatin1Char('|'));
+  return bar < 0 ? QString() : title.left(bar);
+}
+
+} // namespace
+
+GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {
+  setSectionsClickable(true);
+  setSectionsMovable(true);
+  setHighlightSections(false);
+  setSortIndicatorShown(false);
+  setStretchLastSection(false);
+  setDefaultAlignment(Qt::AlignCenter);
+  connect(this, &QHeaderView::sectionClicked, this, [this](int logical) {
+    if (twoLevel() && m_releasePos.y() < height() / 2 && titleOf(logical).contains(QLatin1Char('|')))
+      return; // the shared group cell
+    emit titleClicked(logical);
+  });
+}
+
+QString GridHeader::titleOf(int logicalIndex) const {
+  return model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+}
+
+bool GridHeader::twoLevel() const {
+  for (int i = 0; i < count(); ++i)
+    if (!isSectionHidden(i) && titleOf(i).contains(QLatin1Char('|')))
+      return true;
+  return false;
+}
+
+int GridHeader::rowHeight() const { return fontMetrics().height() + 8; }
+
+QSize GridHeader::sizeHint() const {
+  QSize s = QHeaderView::sizeHint();
+  const int row = qMax(rowHeight(), s.height());
+  s.setHeight(twoLevel() ? 2 * row : row);
+  return s;
+}
+
+void GridHeader::mouseReleaseEvent(QMouseEvent *event) {
+  m_releasePos = event->position().toPoint();
+  QHeaderView::mouseReleaseEvent(event);
+}
+
+void GridHeader::drawCell(QPainter *painter, const QRect &rect, int logicalIndex, const QString &text,
+                          bool withMarker) const {
+  QStyleOptionHeader opt;
+  initStyleOptionForIndex(&opt, logicalIndex);
+  opt.rect = rect;
+  opt.text = text;
+  opt.textAlignment = Qt::AlignCenter;
+  opt.sortIndicator = QStyleOptionHeader::None;
+  style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+
+  Marker marker = Marker::None;
+  if (withMarker)
+    if (auto *m = qobject_cast<const GridModel *>(model()))
+      marker = m->marker(logicalIndex);
+  QStyleOptionHeader label = opt;
+  label.rect = rect.adjusted(2, 0, marker == Marker::None ? -2 : -markerWidth, 0);
+  style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+  if (marker == Marker::None)
+    return;
+  // A small filled triangle: pointing up for ascending, down for descending.
+  const int cx = rect.right() - markerWidth / 2, cy = rect.center().y();
+  QPainterPath tri;
+  if (marker == Marker::Up) {
+    tri.moveTo(cx - 4, cy + 2);
+    tri.lineTo(cx + 4, cy + 2);
+    tri.lineTo(cx, cy - 3);
+  } else {
+    tri.moveTo(cx - 4, cy - 2);
+    tri.lineTo(cx + 4, cy - 2);
+    tri.lineTo(cx, cy + 3);
+  }
+  tri.closeSubpath();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->fillPath(tri, palette().color(QPalette::ButtonText));
+  painter->restore();
+}
+
+void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical) const {
+  if (!rect.isValid())
+    return;
+  const QString title = titleOf(logical);
+  const qsizetype bar = title.indexOf(QLatin1Char('|'));
+  if (bar < 0 || !twoLevel()) {
+    drawCell(painter, rect, logical, title, true);
+    return;
+  }
+  // The group cell spans the shown neighbours with the same group; each
+  // section draws its share of it.
+  const QString group = title.left(bar);
+  const int visual = visualIndex(logical);
+  int first = visual, last = visual;
+  for (int v = visual - 1; v >= 0; --v) {
+    const int l = logicalIndex(v);
+    if (isSectionHidden(l))
+      continue;
+    if (groupOf(titleOf(l)) != group)
+      break;
+    first = v;
+  }
+  for (int v = visual + 1; v < count(); ++v) {
+    const int l = logicalIndex(v);
+    if (isSectionHidden(l))
+      continue;
+    if (groupOf(titleOf(l)) != group)
+      break;
+    last = v;
+  }
+  const int left = sectionViewportPosition(logicalIndex(first));
+  const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+  const int half = rect.height() / 2;
+  const QRect top(left, rect.top(), right - left, half);
+  const QRect bottom(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
+
+  painter->save();
+  painter->setClipRect(rect.intersected(top), Qt::IntersectClip);
+  drawCell(painter, top, logical, group, false);
+  painter->restore();
+  drawCell(painter, bottom, logical, title.mid(bar + 1), true);
+}
+
+} // namespace grid

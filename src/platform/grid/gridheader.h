@@ -1,0 +1,36 @@
+// Column titles of a DataGrid. A title "group|column" is drawn in two rows:
+// neighbouring columns with the same group share one cell above their own
+// titles; a title without "|" fills both rows. The sort marker of a column
+// (up for ascending, down for descending) is drawn at its right edge.
+// A click on a title emits titleClicked, except a click on a shared group
+// cell.
+#pragma once
+
+#include <QHeaderView>
+
+namespace grid {
+
+class GridHeader : public QHeaderView {
+  Q_OBJECT
+public:
+  explicit GridHeader(QWidget *parent = nullptr);
+
+  // Any shown title holds a "|".
+  bool twoLevel() const;
+  QSize sizeHint() const override;
+
+signals:
+  void titleClicked(int logicalIndex);
+
+protected:
+  void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  QString titleOf(int logicalIndex) const;
+  int rowHeight() const;
+  void drawCell(QPainter *painter, const QRect &rect, int logicalIndex, const QString &text, bool withMarker) const;
+  QPoint m_releasePos;
+};
+
+} // namespace grid

@@ -1,0 +1,31 @@
+// The file format of saved grid column layouts: a small JSON document of our
+// own naming the columns by field, in their shown order, with title, width,
+// visibility and footer. Reading is all or nothing: a missing, unreadable,
+// foreign or damaged file gives no columns at all.
+#pragma once
+
+#include "platform/grid/gridmodel.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace grid {
+
+struct LayoutColumn {
+  QString field;
+  QString title;
+  int width = 0;
+  bool visible = true;
+  Footer footer = Footer::None;
+  QString footerText;
+  QString footerFormat = QStringLiteral("#0.##");
+  Qt::Alignment footerAlignment;
+};
+
+// Writes the file (replacing it); false with a reason when it cannot.
+bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QString *error = nullptr);
+// The columns of a valid file; nothing otherwise.
+std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path);
+
+} // namespace grid

@@ -1,0 +1,185 @@
+// The rows and the column collection behind a DataGrid.
+//
+// Rows come from a SELECT run with bound values and are read lazily in
+// batches as the view scrolls, so a list of 100k rows opens at once; the
+// statement stays open until the last row is read (dropping or altering a
+// table it reads fails meanwhile: fetchAll() or clear() first). Sorting reads
+// every row and reorders the rows in memory; the SELECT is never run again.
+//
+// The column collection keeps per field name what a grid shows about a
+// column: title, display format, tick box, footer, sort marker and the view
+// state that the grid stores here (width, visibility, position). It survives
+// a new load, so a list loaded again keeps its columns; clearSpecs() returns
+// every column to its defaults.
+//
+// Footer sums are exact sums of the values in whole ten-thousandths. They are
+// worked out once per load (by an aggregate over the statement while rows are
+// still unread, else over the rows in memory) and follow edits and removals
+// of rows; painting only reads them.
+#pragma once
+
+#include "platform/grid/gridtext.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace grid {
+
+// Title marker: Up for ascending, Down for descending.
+enum class Marker { None, Up, Down };
+enum class Footer { None, Sum, Count, Text };
+
+// Colours of one cell; an invalid colour keeps the grid's own.
+struct CellColors {
+  QColor background;
+  QColor foreground;
+};
+// Asked for every painted cell with the row's values and the cell's field.
+using CellColorFn = std::function<CellColors(const QSqlRecord &row, const QString &field)>;
+
+struct ColumnSpec {
+  QString title; // empty: the field name
+  QString format; // cell display format of numbers; empty: general
+  bool tick = false;
+  Footer footer = Footer::None;
+  QString footerText;
+  QString footerFormat = QStringLiteral("#0.##");
+  Qt::Alignment footerAlignment; // none: by kind
+  Marker marker = Marker::None;
+  // View state, kept by the grid.
+  int width = -1; // -1: the grid's default
+  bool hidden = false;
+  int position = -1; // -1: select order
+};
+
+class GridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit GridModel(QObject *parent = nullptr);
+  ~GridModel() override;
+
+  // --- loading ---------------------------------------------------------------
+  // Runs the statement with positional bound values; throws Error with the
+  // driver's text, leaving the model empty. Sort markers are cleared.
+  void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db);
+  // An executed query: read whole at once (its connection is unknown here).
+  void setQuery(QSqlQuery query);
+  // Rows held in memory (a list computed in code).
+  void setRows(const QStringList &fields, const QList<QVariantList> &rows);
+  // No fields, no rows.
+  void clear();
+  bool allFetched() const { return !m_query.has_value(); }
+  void fetchAll();
+  QString statement() const { return m_sql; }
+
+  // --- fields and columns ------------------------------------------------------
+  const QStringList &fields() const { return m_fields; }
+  // Column of a field, matched without regard to case; -1 when none.
+  int fieldIndex(const QString &field) const;
+  ColumnSpec &spec(int column) { return *m_colSpec[size_t(column)]; }
+  const ColumnSpec &spec(int column) const { return *m_colSpec[size_t(column)]; }
+  // Forgets every column's settings.
+  void clearSpecs();
+
+  QString title(int column) const;
+  void setTitle(int column, const QString &title);
+  void setDisplayFormat(int column, const QString &format);
+  void setTick(int column, bool on);
+  void setTickToggleEnabled(bool on);
+  bool tickToggleEnabled() const { return m_tickToggle; }
+  Marker marker(int column) const;
+  // Sets one column's marker and clears the others'.
+  void setMarker(int column, Marker marker);
+  void setCellColors(CellColorFn fn);
+  // Forgets the colours asked so far (the view calls it before each paint).
+  void beginPaint() const;
+
+  // --- footers -----------------------------------------------------------------
+  void setFooter(int column, Footer kind, const QString &text = {}, const QString &format = QStringLiteral("#0.##"));
+  void setFooterAlignment(int column, Qt::Alignment alignment);
+  Qt::Alignment footerAlignment(int column) const;
+  bool hasFooters() const;
+  QString footerText(int column) const;
+  // The sum (Sum) or the row count (Count); 0 for other kinds.
+  double footerValue(int column) const;
+  // Works the footers out again at the next read.
+  void recalcFooters();
+
+  // --- rows --------------------------------------------------------------------
+  QVariant value(int row, int column) const;
+  // Changes a value in the grid's rows only.
+  void setValue(int row, int column, const QVariant &value);
+  QSqlRecord record(int row) const;
+  QString displayText(int row, int column) const;
+  // Removes rows (any order) from the grid only.
+  void removeRowsAt(QList<int> rows);
+  // Sorts all rows, stable: empty and NULL first, then numbers by value, then
+  // text without regard to case (digits, Latin letters, then Chinese in
+  // pinyin order).
+  void sortByColumn(int column, Qt::SortOrder order);
+
+  // --- QAbstractTableModel -------------------------------------------------------
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  bool canFetchMore(const QModelIndex &parent) const override;
+  void fetchMore(const QModelIndex &parent) override;
+  void sort(int column, Qt::SortOrder order) override { sortByColumn(column, order); }
+
+signals:
+  // The user toggled a tick box.
+  void tickEdited(int row, int column, bool ticked);
+  // Footer settings or values changed.
+  void footersChanged();
+
+private:
+  using Row = QVector<QVariant>;
+  void resetState();
+  void adoptFields(const QSqlRecord &record);
+  void readRows(int max, std::vector<Row> &out);
+  void invalidateFooters();
+  void ensureFooters() const;
+  bool sumsBySql(const std::vector<int> &sumColumns) const;
+  void sumsByScan(const std::vector<int> &sumColumns) const;
+  void sumsOfRows(const std::vector<int> &sumColumns) const;
+  void beforeEdit();
+  void applyFooterDelta(const Row &row, int sign);
+  const CellColors &colorsFor(int row, int column) const;
+
+  QStringList m_fields;
+  QSqlRecord m_record;
+  std::vector<Row> m_rows;
+  std::optional<QSqlQuery> m_query;
+  QString m_sql;
+  QVariantList m_binds;
+  QString m_connection; // by name: the connection may be reopened meanwhile
+  bool m_edited = false;
+
+  std::map<QString, ColumnSpec> m_specs; // by lower-case field name
+  std::vector<ColumnSpec *> m_colSpec;   // per column
+  bool m_tickToggle = true;
+  CellColorFn m_colorFn;
+
+  mutable bool m_footerValid = false;
+  mutable qint64 m_rowTotal = 0;
+  mutable std::vector<qint64> m_sums; // ten-thousandths, per column
+
+  mutable int m_colorRow = -1, m_colorColumn = -1;
+  mutable CellColors m_colors;
+  mutable int m_recordRow = -1;
+  mutable QSqlRecord m_recordCache;
+};
+
+} // namespace grid

@@ -1,0 +1,754 @@
+// The data grid over a seeded table: footers and the "#0.##" text, two-level
+// titles, sorting and the row order it gives, markers, multi-select keys,
+// hidden columns, tick boxes, cell colours, lazy loading, and column layouts
+// saved and loaded again.
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridfooter.h"
+#include "platform/grid/gridheader.h"
+#include "support/fixtures.h"
+
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString listSql = QStringLiteral("SELECT ID, 名称, 数量, 单价, 备注, 是否还款 FROM gt ORDER BY ID");
+
+// Rows: ID, 名称, 数量, 单价, 备注, 是否还款.
+struct Seed {
+  QVariant name, qty, price;
+  QString note;
+  int tick;
+};
+
+void createTable(const QList<Seed> &rows) {
+  db::exec(QStringLiteral("DROP TABLE IF EXISTS gt"));
+  db::exec(QStringLiteral("CREATE TABLE gt (ID INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT COLLATE NOCASE, "
+                          "数量 REAL, 单价 REAL, 备注 TEXT, 是否还款 INTEGER NOT NULL DEFAULT 0)"));
+  db::Transaction t;
+  for (const Seed &s : rows)
+    seed::insertRow(QStringLiteral("gt"), {{QStringLiteral("名称"), s.name},
+                                           {QStringLiteral("数量"), s.qty},
+                                           {QStringLiteral("单价"), s.price},
+                                           {QStringLiteral("备注"), s.note},
+                                           {QStringLiteral("是否还款"), s.tick}});
+  t.commit();
+}
+
+QVariant null() { return QVariant(QMetaType(QMetaType::Double)); }
+
+// Six rows with text, numbers and empty values for sorting.
+QList<Seed> mixedRows() {
+  return {{QStringLiteral("b"), 10.0, 1.5, QStringLiteral("x"), 0},
+          {QStringLiteral("北"), 9.0, 2.0, QString(), 1},
+          {QString(), null(), 0.25, QStringLiteral("y"), 0},
+          {QStringLiteral("A"), 100.0, null(), QString(), 0},
+          {QStringLiteral("阿"), 2.5, 3.0, QStringLiteral("z"), 1},
+          {QVariant(QMetaType(QMetaType::QString)), -1.0, 1.0, QString(), 0}};
+}
+
+QList<Seed> manyRows(int n) {
+  QList<Seed> rows;
+  for (int i = 1; i <= n; ++i)
+    rows << Seed{QStringLiteral("品%1").arg(i), double(i % 97) + 0.25, 0.1, QString(), 0};
+  return rows;
+}
+
+QVariantList ints(std::initializer_list<int> list) {
+  QVariantList out;
+  for (int i : list)
+    out << QVariant(qlonglong(i));
+  return out;
+}
+
+QVariantList columnValues(DataGrid &g, const QString &field) {
+  QVariantList out;
+  g.fetchAll();
+  for (int r = 0; r < g.rowCount(); ++r)
+    out << g.value(r, field);
+  return out;
+}
+
+void clickCell(DataGrid &g, int row, const QString &field, Qt::KeyboardModifiers mods = {}) {
+  const QModelIndex idx = g.model()->index(row, g.gridModel()->fieldIndex(field));
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.visualRect(idx).center());
+}
+
+// A click on the title of a field, in the lower (own) or upper row.
+void clickTitle(DataGrid &g, const QString &field, bool upper = false) {
+  QHeaderView *h = g.horizontalHeader();
+  const int logical = g.gridModel()->fieldIndex(field);
+  const int x = h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2;
+  const int y = upper ? h->height() / 4 : h->height() * 3 / 4;
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+}
+
+struct ShownGrid {
+  DataGrid grid;
+  ShownGrid() {
+    grid.resize(900, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  }
+};
+
+} // namespace
+
+class TestDataGrid : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+
+private slots:
+  void init() {
+    m_folder = std::make_unique<TempProgramFolder>();
+    seed::freshDatabase();
+  }
+  void cleanup() { m_folder.reset(); }
+
+  // --- number text ---------------------------------------------------------------
+
+  void formatNumber_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "#0.##" << "0";
+    QTest::newRow("integer") << 12.0 << "#0.##" << "12";
+    QTest::newRow("one decimal") << 7.5 << "#0.##" << "7.5";
+    QTest::newRow("half up on typed digits") << 2.675 << "#0.##" << "2.68";
+    QTest::newRow("negative half") << -2.675 << "#0.##" << "-2.68";
+    QTest::newRow("rounds to zero, no sign") << -0.001 << "#0.##" << "0";
+    QTest::newRow("small half") << 0.005 << "#0.##" << "0.01";
+    QTest::newRow("carry") << 9.999 << "#0.##" << "10";
+    QTest::newRow("0.1+0.2") << 0.1 + 0.2 << "#0.##" << "0.3";
+    QTest::newRow("large") << 1e15 << "#0.##" << "1000000000000000";
+    QTest::newRow("fixed two") << 3.0 << "0.00" << "3.00";
+    QTest::newRow("six decimals") << 0.0000005 << "0.000000" << "0.000001";
+    QTest::newRow("general") << 1234.5678 << "" << "1234.5678";
+  }
+  void formatNumber() {
+    QFETCH(double, x);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(gridtext::formatNumber(x, format), text);
+  }
+
+  // --- footers ---------------------------------------------------------------------
+
+  void footers() {
+    createTable({{QStringLiteral("a"), 0.1, 1.005, QString(), 0},
+                 {QStringLiteral("b"), 0.2, 2.0, QString(), 0},
+                 {QStringLiteral("c"), -1.25, null(), QString(), 0},
+                 {QStringLiteral("d"), null(), 0.333, QString(), 0}});
+    DataGrid g;
+    g.setQuery(listSql);
+    QVERIFY(!g.hasFooters());
+    g.setFooterText(QStringLiteral("名称"), QStringLiteral("合计"));
+    g.setFooterSum(QStringLiteral("数量"));
+    g.setFooterSum(QStringLiteral("单价"));
+    g.setFooterCount(QStringLiteral("备注"));
+    QVERIFY(g.hasFooters());
+    QCOMPARE(g.footerText(QStringLiteral("名称")), QStringLiteral("合计"));
+    // Sums of whole ten-thousandths: exact, NULL left out.
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), -0.95);
+    QCOMPARE(g.footerText(QStringLiteral("数量")), QStringLiteral("-0.95"));
+    QCOMPARE(g.footerValue(QStringLiteral("单价")), 3.338);
+    QCOMPARE(g.footerText(QStringLiteral("单价")), QStringLiteral("3.34"));
+    QCOMPARE(g.footerText(QStringLiteral("备注")), QStringLiteral("4"));
+    QCOMPARE(g.footerKind(QStringLiteral("ID")), DataGrid::Footer::None);
+    QCOMPARE(g.footerTexts(), QStringList({"", "合计", "-0.95", "3.34", "4", ""}));
+
+    // A new load keeps the footers and counts again; an empty result gives 0.
+    g.setQuery(QString(listSql).replace(QStringLiteral("ORDER BY"), QStringLiteral("WHERE ID > ? ORDER BY")), {2});
+    QCOMPARE(g.footerText(QStringLiteral("数量")), QStringLiteral("-1.25"));
+    QCOMPARE(g.footerText(QStringLiteral("备注")), QStringLiteral("2"));
+    g.setQuery(QStringLiteral("SELECT ID, 名称, 数量, 单价, 备注, 是否还款 FROM gt WHERE ID > ?"), {99});
+    QCOMPARE(g.footerText(QStringLiteral("数量")), QStringLiteral("0"));
+    QCOMPARE(g.footerText(QStringLiteral("名称")), QStringLiteral("合计"));
+
+    g.clearFooter(QStringLiteral("名称"));
+    g.setFooterSum(QStringLiteral("数量"), QString());
+    g.setQuery(listSql);
+    QCOMPARE(g.footerText(QStringLiteral("名称")), QString());
+    QCOMPARE(g.footerText(QStringLiteral("数量")), QStringLiteral("-0.95"));
+  }
+
+  // The totals of a list read only in part come from the database and match
+  // the totals of every row; removing rows from the grid takes them off.
+  void footersOfLazyList() {
+    createTable(manyRows(1000));
+    double total = 0;
+    for (int i = 1; i <= 1000; ++i)
+      total += double(i % 97) + 0.25;
+    DataGrid g;
+    g.setQuery(listSql);
+    QVERIFY(g.rowCount() < 1000); // not read whole
+    g.setFooterSum(QStringLiteral("数量"));
+    g.setFooterCount(QStringLiteral("ID"));
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), total);
+    QCOMPARE(g.footerText(QStringLiteral("ID")), QStringLiteral("1000"));
+    QVERIFY(g.rowCount() < 1000);
+
+    g.removeRowsByKey(ints({1, 3}));
+    QCOMPARE(g.footerText(QStringLiteral("ID")), QStringLiteral("998"));
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), total - (1.25 + 3.25));
+    QCOMPARE(g.keyAt(0), QVariant(qlonglong(2)));
+    g.setValue(0, QStringLiteral("数量"), 100.0);
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), total - (1.25 + 3.25) - 2.25 + 100.0);
+    // Counting every row again gives the same as following the edits.
+    g.recalcFooters();
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), total - (1.25 + 3.25) - 2.25 + 100.0);
+    QCOMPARE(g.rowCount(), 998);
+  }
+
+  // A connection without our SQL functions: the totals come from reading the
+  // statement again.
+  void footersWithoutAggregate() {
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gridplain"));
+      other.setDatabaseName(QStringLiteral(":memory:"));
+      QVERIFY(other.open());
+      QSqlQuery q(other);
+      QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, v REAL)")));
+      QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                                    "INSERT INTO t SELECT i, i * 0.5 FROM n")));
+      DataGrid g;
+      g.setQuery(QStringLiteral("SELECT ID, v FROM t WHERE ID <= ?"), {500}, other);
+      g.setFooterSum(QStringLiteral("v"));
+      g.setFooterCount(QStringLiteral("ID"));
+      QCOMPARE(g.footerValue(QStringLiteral("v")), 500 * 501 / 2 * 0.5);
+      QCOMPARE(g.footerText(QStringLiteral("ID")), QStringLiteral("500"));
+      g.clear();
+      other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("gridplain"));
+  }
+
+  // A list read in part keeps its statement open; the program still writes.
+  void writesWhileListIsOpen() {
+    createTable(manyRows(1000));
+    DataGrid g;
+    g.setQuery(listSql);
+    QVERIFY(g.rowCount() < 1000);
+    {
+      db::Transaction t;
+      db::exec(QStringLiteral("UPDATE gt SET 备注 = ? WHERE ID = ?"), {QStringLiteral("改"), 1});
+      t.commit();
+    }
+    QCOMPARE(db::scalar(QStringLiteral("SELECT 备注 FROM gt WHERE ID = 1")).toString(), QStringLiteral("改"));
+    g.fetchAll();
+    QCOMPARE(g.rowCount(), 1000);
+  }
+
+  void badStatementLeavesGridEmpty() {
+    createTable(mixedRows());
+    DataGrid g;
+    g.setQuery(listSql);
+    QVERIFY(!g.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(Error, g.setQuery(QStringLiteral("SELECT nothing FROM gt WHERE 名称 = 'it''s")));
+    QVERIFY(g.isEmpty());
+    QCOMPARE(g.columnCount(), 0);
+  }
+
+  // --- titles ----------------------------------------------------------------------
+
+  void twoLevelTitles() {
+    createTable(mixedRows());
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    auto *header = g.gridHeader();
+    const int oneRow = header->sizeHint().height();
+    QVERIFY(!header->twoLevel());
+    g.setTitle(QStringLiteral("数量"), QStringLiteral("入库|数量"));
+    g.setTitle(QStringLiteral("单价"), QStringLiteral("入库|单价"));
+    QVERIFY(header->twoLevel());
+    QCOMPARE(header->sizeHint().height(), 2 * oneRow);
+    QCOMPARE(g.title(QStringLiteral("单价")), QStringLiteral("入库|单价"));
+    QCOMPARE(g.visibleColumns().at(2).title, QStringLiteral("入库|数量"));
+    QVERIFY(!g.grab().isNull()); // draws the shared group cell
+
+    // The shared group cell is no title button; the column's own cell is.
+    QSignalSpy clicked(&g, &DataGrid::titleClicked);
+    clickTitle(g, QStringLiteral("单价"), true);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(g.sortMarker(QStringLiteral("单价")), DataGrid::Marker::None);
+    clickTitle(g, QStringLiteral("单价"));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("单价"));
+    // A title without "|" fills both rows: its upper half is its own.
+    clickTitle(g, QStringLiteral("名称"), true);
+    QCOMPARE(clicked.count(), 2);
+
+    // Hiding the grouped columns leaves one row of titles.
+    g.setColumnVisible(QStringLiteral("数量"), false);
+    g.setColumnVisible(QStringLiteral("单价"), false);
+    QVERIFY(!header->twoLevel());
+  }
+
+  // --- sorting ---------------------------------------------------------------------
+
+  void sorting_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QVariantList>("ids");
+    // Empty and NULL first in select order, Latin letters without regard to
+    // case, then Chinese in pinyin order (阿 a before 北 bei, though 北 has
+    // the lower code).
+    QTest::newRow("text ascending") << "名称" << int(Qt::AscendingOrder) << ints({3, 6, 4, 1, 5, 2});
+    QTest::newRow("text descending") << "名称" << int(Qt::DescendingOrder) << ints({2, 5, 1, 4, 3, 6});
+    // Numbers by value: 100 after 10, -1 first after NULL.
+    QTest::newRow("numbers ascending") << "数量" << int(Qt::AscendingOrder) << ints({3, 6, 5, 2, 1, 4});
+    QTest::newRow("numbers descending") << "数量" << int(Qt::DescendingOrder) << ints({4, 1, 2, 5, 6, 3});
+    // Equal values keep their order.
+    QTest::newRow("ties stable") << "是否还款" << int(Qt::AscendingOrder) << ints({1, 3, 4, 6, 2, 5});
+    QTest::newRow("ties stable descending") << "是否还款" << int(Qt::DescendingOrder) << ints({2, 5, 1, 3, 4, 6});
+  }
+  void sorting() {
+    QFETCH(QString, field);
+    QFETCH(int, order);
+    QFETCH(QVariantList, ids);
+    createTable(mixedRows());
+    DataGrid g;
+    g.setQuery(listSql);
+    g.sortBy(field, Qt::SortOrder(order));
+    QCOMPARE(g.rowKeys(), ids);
+    QCOMPARE(g.sortMarker(field), order == Qt::AscendingOrder ? DataGrid::Marker::Up : DataGrid::Marker::Down);
+  }
+
+  void titleClicksAlternateAndMove() {
+    createTable(mixedRows());
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    QSignalSpy clicked(&g, &DataGrid::titleClicked);
+    const QString qty = QStringLiteral("数量");
+    clickTitle(g, qty);
+    QCOMPARE(g.sortMarker(qty), DataGrid::Marker::Up);
+    QCOMPARE(g.rowKeys(), ints({3, 6, 5, 2, 1, 4}));
+    clickTitle(g, qty);
+    QCOMPARE(g.sortMarker(qty), DataGrid::Marker::Down);
+    QCOMPARE(g.rowKeys(), ints({4, 1, 2, 5, 6, 3}));
+    clickTitle(g, qty);
+    QCOMPARE(g.sortMarker(qty), DataGrid::Marker::Up);
+    QCOMPARE(clicked.count(), 3);
+    QCOMPARE(clicked.at(2).at(0).toString(), qty);
+    QCOMPARE(clicked.at(2).at(1).toInt(), 2);
+
+    // One marker at a time.
+    clickTitle(g, QStringLiteral("ID"));
+    QCOMPARE(g.sortMarker(qty), DataGrid::Marker::None);
+    QCOMPARE(g.sortMarker(QStringLiteral("ID")), DataGrid::Marker::Up);
+
+    // A marker set by a loader does not sort; a down marker makes the next
+    // click ascend; a new load clears the markers.
+    g.setQuery(listSql + QStringLiteral(" DESC"));
+    QCOMPARE(g.sortMarker(QStringLiteral("ID")), DataGrid::Marker::None);
+    g.setSortMarker(QStringLiteral("ID"), DataGrid::Marker::Down);
+    QCOMPARE(g.rowKeys(), ints({6, 5, 4, 3, 2, 1}));
+    clickTitle(g, QStringLiteral("ID"));
+    QCOMPARE(g.rowKeys(), ints({1, 2, 3, 4, 5, 6}));
+
+    // With sorting off the click is only reported.
+    g.setSortOnTitleClick(false);
+    clickTitle(g, qty);
+    QCOMPARE(g.rowKeys(), ints({1, 2, 3, 4, 5, 6}));
+    QCOMPARE(clicked.last().at(0).toString(), qty);
+  }
+
+  // Sorting takes in the rows not read yet; the selection stays on its rows.
+  void sortingLazyList() {
+    createTable(manyRows(1000));
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    QVERIFY(g.rowCount() < 1000);
+    g.selectRow(5); // ID 6
+    g.sortBy(QStringLiteral("ID"), Qt::DescendingOrder);
+    QCOMPARE(g.rowCount(), 1000);
+    QCOMPARE(g.keyAt(0), QVariant(qlonglong(1000)));
+    QCOMPARE(g.selectedKeys(), ints({6}));
+    QCOMPARE(g.currentKey(), QVariant(qlonglong(6)));
+    QCOMPARE(g.selectedRows(), QList<int>{994});
+  }
+
+  // --- selection and clicks -------------------------------------------------------
+
+  void multiSelectKeys() {
+    createTable(mixedRows());
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    QSignalSpy rowClicks(&g, &DataGrid::rowClicked);
+    QSignalSpy doubleClicks(&g, &DataGrid::rowDoubleClicked);
+    clickCell(g, 1, QStringLiteral("名称"));
+    QCOMPARE(g.selectedKeys(), ints({2}));
+    QCOMPARE(g.currentKey(), QVariant(qlonglong(2)));
+    QCOMPARE(rowClicks.count(), 1);
+    QCOMPARE(rowClicks.at(0).at(0).toInt(), 1);
+    QCOMPARE(rowClicks.at(0).at(1).toString(), QStringLiteral("名称"));
+    clickCell(g, 3, QStringLiteral("单价"), Qt::ControlModifier);
+    QCOMPARE(g.selectedKeys(), ints({2, 4}));
+    clickCell(g, 0, QStringLiteral("单价"), Qt::ControlModifier);
+    QCOMPARE(g.selectedKeys(), ints({1, 2, 4}));
+    clickCell(g, 1, QStringLiteral("单价"), Qt::ControlModifier); // off again
+    QCOMPARE(g.selectedKeys(), ints({1, 4}));
+    clickCell(g, 2, QStringLiteral("备注"));
+    QCOMPARE(g.selectedKeys(), ints({3}));
+    clickCell(g, 4, QStringLiteral("单价"), Qt::ShiftModifier);
+    QCOMPARE(g.selectedKeys(), ints({3, 4, 5}));
+    clickCell(g, 0, QStringLiteral("单价"), Qt::ControlModifier);
+    QCOMPARE(g.selectedKeys(), ints({1, 3, 4, 5}));
+    clickCell(g, 2, QStringLiteral("备注"));
+    QCOMPARE(g.selectedKeys(), ints({3}));
+
+    // Selected keys follow the view order after a sort.
+    clickCell(g, 4, QStringLiteral("备注"), Qt::ControlModifier);
+    g.sortBy(QStringLiteral("ID"), Qt::DescendingOrder);
+    QCOMPARE(g.selectedKeys(), ints({5, 3}));
+
+    const QPoint first = g.visualRect(g.model()->index(0, g.gridModel()->fieldIndex(QStringLiteral("备注")))).center();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(doubleClicks.count(), 1);
+    QCOMPARE(doubleClicks.at(0).at(0).toInt(), 0);
+    QCOMPARE(doubleClicks.at(0).at(1).toString(), QStringLiteral("备注"));
+
+    // Another key field.
+    g.setKeyField(QStringLiteral("名称"));
+    g.selectRow(g.rowOfKey(QStringLiteral("阿")));
+    QCOMPARE(g.selectedKeys(), QVariantList{QStringLiteral("阿")});
+    QCOMPARE(g.rowOfKey(QStringLiteral("none")), -1);
+  }
+
+  // --- columns ---------------------------------------------------------------------
+
+  void hiddenColumns() {
+    createTable(mixedRows());
+    DataGrid g;
+    g.setQuery(listSql);
+    g.setFooterText(QStringLiteral("名称"), QStringLiteral("合计"));
+    g.setFooterSum(QStringLiteral("数量"));
+    g.setColumnWidth(QStringLiteral("ID"), 77);
+    g.setColumnVisible(QStringLiteral("ID"), false);
+    g.setColumnVisibleAt(4, false); // 备注
+    QVERIFY(!g.isColumnVisible(QStringLiteral("id")));
+    QVERIFY(!g.isColumnVisible(QStringLiteral("备注")));
+    QCOMPARE(g.columnWidth(QStringLiteral("ID")), 77);
+    QStringList shown;
+    for (const DataGrid::ColumnInfo &c : g.visibleColumns())
+      shown << c.field;
+    QCOMPARE(shown, QStringList({"名称", "数量", "单价", "是否还款"}));
+    QCOMPARE(g.rowTexts(0), QStringList({"b", "10", "1.5", "0"}));
+    QCOMPARE(g.footerTexts(), QStringList({"合计", "120.5", "", ""}));
+
+    // The column collection stays over a new load; clearColumns resets it.
+    g.setQuery(listSql);
+    QVERIFY(!g.isColumnVisible(QStringLiteral("ID")));
+    QCOMPARE(g.footerText(QStringLiteral("名称")), QStringLiteral("合计"));
+    g.clearColumns();
+    QVERIFY(g.isColumnVisible(QStringLiteral("ID")));
+    QVERIFY(g.isColumnVisible(QStringLiteral("备注")));
+    QVERIFY(!g.hasFooters());
+    QCOMPARE(g.columnWidth(QStringLiteral("ID")), g.horizontalHeader()->defaultSectionSize());
+  }
+
+  void displayTextsAndFormats() {
+    createTable({{QStringLiteral("x"), 2.675, 1234.5678, QStringLiteral("备"), 1},
+                 {QStringLiteral("y"), null(), 0.1 + 0.2, QString(), 0}});
+    DataGrid g;
+    g.setQuery(listSql);
+    g.setTitle(QStringLiteral("数量"), QStringLiteral("入库|数量"));
+    QCOMPARE(g.text(0, QStringLiteral("数量")), QStringLiteral("2.675"));
+    QCOMPARE(g.text(1, QStringLiteral("单价")), QStringLiteral("0.3"));
+    QCOMPARE(g.text(1, QStringLiteral("数量")), QString());
+    g.setDisplayFormat(QStringLiteral("数量"), QStringLiteral("#0.##"));
+    g.setDisplayFormat(QStringLiteral("单价"), QStringLiteral("#0.##"));
+    g.setTickColumn(QStringLiteral("是否还款"));
+    QCOMPARE(g.allRowTexts(), QList<QStringList>({{"1", "x", "2.68", "1234.57", "备", "√"}, {"2", "y", "", "0.3", "", ""}}));
+    const QList<DataGrid::ColumnInfo> cols = g.visibleColumns();
+    QCOMPARE(cols.at(2).title, QStringLiteral("入库|数量"));
+    QCOMPARE(cols.at(2).alignment, Qt::Alignment(Qt::AlignRight));
+    QCOMPARE(cols.at(1).alignment, Qt::Alignment(Qt::AlignLeft));
+    // Raw values for other readers of the model, field names in the header.
+    QCOMPARE(g.model()->index(0, 2).data(Qt::EditRole).toDouble(), 2.675);
+    QCOMPARE(g.model()->headerData(2, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("数量"));
+  }
+
+  void rowsFromCode() {
+    DataGrid g;
+    g.setRows({QStringLiteral("ID"), QStringLiteral("客户"), QStringLiteral("金额")},
+              {{1, QStringLiteral("乙"), 5.5}, {2, QStringLiteral("甲"), 4.5}, {3, QString(), 1.0}});
+    g.setFooterSum(QStringLiteral("金额"));
+    QCOMPARE(g.footerText(QStringLiteral("金额")), QStringLiteral("11"));
+    g.sortBy(QStringLiteral("客户"), Qt::AscendingOrder);
+    QCOMPARE(g.rowKeys(), QVariantList({3, 2, 1}));
+    QCOMPARE(g.statement(), QString());
+  }
+
+  // --- tick boxes ------------------------------------------------------------------
+
+  void tickColumn() {
+    createTable(mixedRows());
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    g.setTickColumn(QStringLiteral("是否还款"));
+    g.setFooterSum(QStringLiteral("是否还款"));
+    QCOMPARE(g.footerValue(QStringLiteral("是否还款")), 2.0);
+    QSignalSpy ticks(&g, &DataGrid::tickToggled);
+    QStringList order;
+    connect(&g, &DataGrid::tickToggled, &g, [&] { order << QStringLiteral("tick"); });
+    connect(&g, &DataGrid::rowClicked, &g, [&] { order << QStringLiteral("click"); });
+
+    clickCell(g, 0, QStringLiteral("是否还款"));
+    QCOMPARE(g.value(0, QStringLiteral("是否还款")).toInt(), 1);
+    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(ticks.at(0).at(0).toInt(), 0);
+    QCOMPARE(ticks.at(0).at(1), QVariant(qlonglong(1)));
+    QCOMPARE(ticks.at(0).at(2).toString(), QStringLiteral("是否还款"));
+    QCOMPARE(ticks.at(0).at(3).toBool(), true);
+    QCOMPARE(order, QStringList({"tick", "click"}));
+    QCOMPARE(g.footerValue(QStringLiteral("是否还款")), 3.0);
+    // The database is not touched.
+    QCOMPARE(db::scalar(QStringLiteral("SELECT 是否还款 FROM gt WHERE ID = 1")).toInt(), 0);
+
+    clickCell(g, 1, QStringLiteral("是否还款"));
+    QCOMPARE(g.value(1, QStringLiteral("是否还款")).toInt(), 0);
+    QCOMPARE(ticks.last().at(3).toBool(), false);
+
+    // A click on another column does not tick.
+    clickCell(g, 2, QStringLiteral("名称"));
+    QCOMPARE(g.value(2, QStringLiteral("是否还款")).toInt(), 0);
+    QCOMPARE(ticks.count(), 2);
+
+    // Space on the current tick cell toggles too.
+    g.setCurrentIndex(g.model()->index(2, g.gridModel()->fieldIndex(QStringLiteral("是否还款"))));
+    QTest::keyClick(&g, Qt::Key_Space);
+    QCOMPARE(g.value(2, QStringLiteral("是否还款")).toInt(), 1);
+    QCOMPARE(ticks.count(), 3);
+
+    // Toggling can be switched off; setting from code sends no signal.
+    g.setTickToggleEnabled(false);
+    clickCell(g, 3, QStringLiteral("是否还款"));
+    QCOMPARE(g.value(3, QStringLiteral("是否还款")).toInt(), 0);
+    g.setValue(3, QStringLiteral("是否还款"), 1);
+    QCOMPARE(ticks.count(), 3);
+    QCOMPARE(g.model()->index(3, 5).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  }
+
+  // --- colours ---------------------------------------------------------------------
+
+  void cellColors() {
+    createTable(mixedRows());
+    DataGrid g;
+    g.setQuery(listSql);
+    double limit = 5;
+    int asked = 0;
+    g.setCellColors([&](const QSqlRecord &row, const QString &field) {
+      ++asked;
+      DataGrid::CellColors c;
+      if (field == QStringLiteral("名称") && !row.isNull(QStringLiteral("数量")) &&
+          row.value(QStringLiteral("数量")).toDouble() < limit)
+        c.foreground = Qt::red;
+      if (row.value(QStringLiteral("ID")).toInt() == 2)
+        c.background = Qt::yellow;
+      return c;
+    });
+    auto fg = [&](int row, int col) { return g.model()->index(row, col).data(Qt::ForegroundRole); };
+    auto bg = [&](int row, int col) { return g.model()->index(row, col).data(Qt::BackgroundRole); };
+    QCOMPARE(fg(4, 1).value<QBrush>().color(), QColor(Qt::red)); // 阿, 2.5
+    QCOMPARE(fg(5, 1).value<QBrush>().color(), QColor(Qt::red)); // -1
+    QVERIFY(!fg(4, 2).isValid());                                  // another column
+    QVERIFY(!fg(0, 1).isValid());                                  // 10
+    QVERIFY(!fg(2, 1).isValid());                                  // NULL
+    QCOMPARE(bg(1, 3).value<QBrush>().color(), QColor(Qt::yellow));
+    QVERIFY(!bg(0, 3).isValid());
+    // A changed rule shows after refreshColors.
+    QVERIFY(!fg(0, 1).isValid());
+    limit = 20;
+    g.refreshColors();
+    QCOMPARE(fg(0, 1).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(asked > 0);
+    g.setCellColors({});
+    QVERIFY(!fg(4, 1).isValid());
+  }
+
+  // --- footer row ------------------------------------------------------------------
+
+  void footerRowFollowsColumns() {
+    createTable(mixedRows());
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.resize(300, 300);
+    g.setQuery(listSql);
+    auto *footer = g.footerRow();
+    QVERIFY(!footer->isVisible());
+    g.setFooterSum(QStringLiteral("单价"));
+    QTRY_VERIFY(footer->isVisible());
+    QCOMPARE(footer->geometry().top(), g.viewport()->geometry().bottom() + 1);
+    QCOMPARE(footer->geometry().left(), g.viewport()->geometry().left());
+    QCOMPARE(footer->width(), g.viewport()->width());
+
+    QHeaderView *h = g.horizontalHeader();
+    const int col = g.gridModel()->fieldIndex(QStringLiteral("单价"));
+    auto aligned = [&] {
+      const QRect cell = footer->cellRect(col);
+      return cell.left() == h->sectionViewportPosition(col) && cell.width() == h->sectionSize(col);
+    };
+    QVERIFY(aligned());
+    const int before = h->sectionViewportPosition(col);
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    QVERIFY(h->sectionViewportPosition(col) < before);
+    QVERIFY(aligned());
+    g.setColumnWidth(QStringLiteral("ID"), 40);
+    QVERIFY(aligned());
+    g.moveColumn(QStringLiteral("单价"), 0);
+    QVERIFY(aligned());
+    QVERIFY(!footer->grab().isNull());
+    g.clearFooter(QStringLiteral("单价"));
+    QTRY_VERIFY(!footer->isVisible());
+  }
+
+  // --- layouts ---------------------------------------------------------------------
+
+  void layoutSaveThenLoad() {
+    createTable(mixedRows());
+    const QString file = m_folder->file(QStringLiteral("xschcolumn.ini"));
+    {
+      DataGrid a;
+      a.setQuery(listSql);
+      a.setColumnVisible(QStringLiteral("ID"), false);
+      a.setColumnWidth(QStringLiteral("名称"), 123);
+      a.setColumnWidth(QStringLiteral("单价"), 61);
+      a.moveColumn(QStringLiteral("备注"), 1);
+      a.setTitle(QStringLiteral("数量"), QStringLiteral("出货|数量"));
+      a.setFooterText(QStringLiteral("名称"), QStringLiteral("合计"));
+      a.setFooterSum(QStringLiteral("数量"));
+      a.setFooterAlignment(QStringLiteral("数量"), Qt::AlignLeft);
+      QVERIFY(a.saveLayout(file));
+    }
+    DataGrid b;
+    b.setQuery(listSql);
+    QVERIFY(b.loadLayout(file));
+    QCOMPARE(b.fieldAt(0), QStringLiteral("ID"));
+    QCOMPARE(b.fieldAt(1), QStringLiteral("备注"));
+    QCOMPARE(b.fieldAt(2), QStringLiteral("名称"));
+    QVERIFY(!b.isColumnVisible(QStringLiteral("ID")));
+    QCOMPARE(b.columnWidth(QStringLiteral("名称")), 123);
+    QCOMPARE(b.columnWidth(QStringLiteral("单价")), 61);
+    QCOMPARE(b.title(QStringLiteral("数量")), QStringLiteral("出货|数量"));
+    QCOMPARE(b.footerText(QStringLiteral("名称")), QStringLiteral("合计"));
+    QCOMPARE(b.footerText(QStringLiteral("数量")), QStringLiteral("120.5"));
+    QCOMPARE(b.gridModel()->footerAlignment(b.gridModel()->fieldIndex(QStringLiteral("数量"))),
+             Qt::Alignment(Qt::AlignLeft));
+    // The layout stays over the next load.
+    b.setQuery(listSql);
+    QCOMPARE(b.fieldAt(1), QStringLiteral("备注"));
+    QCOMPARE(b.columnWidth(QStringLiteral("名称")), 123);
+  }
+
+  // A layout of other columns: the unknown ones are ignored, the grid's own
+  // columns missing from it keep their place and settings.
+  void layoutOfOtherColumns() {
+    createTable(mixedRows());
+    const QString file = m_folder->file(QStringLiteral("other.ini"));
+    {
+      DataGrid a;
+      a.setQuery(QStringLiteral("SELECT 单价, 已删除, 名称 FROM (SELECT 单价, 1 AS 已删除, 名称 FROM gt)"));
+      a.setColumnWidth(QStringLiteral("名称"), 150);
+      a.setColumnWidth(QStringLiteral("单价"), 55);
+      QVERIFY(a.saveLayout(file));
+    }
+    DataGrid b;
+    b.setQuery(listSql);
+    b.setColumnWidth(QStringLiteral("备注"), 44);
+    QVERIFY(b.loadLayout(file));
+    // 名称 and 单价 (places 1 and 3) take the file's order; the rest stay.
+    QStringList order;
+    for (int p = 0; p < b.columnCount(); ++p)
+      order << b.fieldAt(p);
+    QCOMPARE(order, QStringList({"ID", "单价", "数量", "名称", "备注", "是否还款"}));
+    QCOMPARE(b.columnWidth(QStringLiteral("名称")), 150);
+    QCOMPARE(b.columnWidth(QStringLiteral("单价")), 55);
+    QCOMPARE(b.columnWidth(QStringLiteral("备注")), 44);
+    QVERIFY(!b.hasField(QStringLiteral("已删除")));
+  }
+
+  void corruptLayoutKeepsDefaults_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("binary") << QByteArray("\x00\x01TPF0\x0bTColumnsEh", 15) << true;
+    QTest::newRow("settings text") << QByteArray("[Sys]\nfilename=a\n") << true;
+    QTest::newRow("other json") << QByteArray("{\"columns\":[{\"field\":\"名称\",\"width\":10}]}") << true;
+    QTest::newRow("cut short")
+        << QByteArray("{\"format\":\"corvane-grid-layout\",\"version\":1,\"columns\":[{\"field\":\"名称\",\"wid") << true;
+    QTest::newRow("width not a number")
+        << QByteArray("{\"format\":\"corvane-grid-layout\",\"version\":1,\"columns\":[{\"field\":\"名称\",\"width\":10},"
+                      "{\"field\":\"数量\",\"width\":\"wide\"}]}")
+        << true;
+    QTest::newRow("unknown footer")
+        << QByteArray("{\"format\":\"corvane-grid-layout\",\"version\":1,\"columns\":[{\"field\":\"名称\",\"width\":10,"
+                      "\"footer\":{\"kind\":\"avg\"}}]}")
+        << true;
+    QTest::newRow("newer version")
+        << QByteArray("{\"format\":\"corvane-grid-layout\",\"version\":2,\"columns\":[{\"field\":\"名称\",\"width\":10}]}")
+        << true;
+  }
+  void corruptLayoutKeepsDefaults() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    createTable(mixedRows());
+    const QString file = m_folder->file(QStringLiteral("cgjhcolumn.ini"));
+    if (exists) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    DataGrid g;
+    g.setQuery(listSql);
+    g.setDefaultWidth(QStringLiteral("名称"), 120);
+    g.setColumnVisible(QStringLiteral("ID"), false);
+    QVERIFY(!g.loadLayout(file));
+    QCOMPARE(g.fieldAt(1), QStringLiteral("名称"));
+    QCOMPARE(g.columnWidth(QStringLiteral("名称")), 120);
+    QCOMPARE(g.title(QStringLiteral("名称")), QStringLiteral("名称"));
+    QVERIFY(!g.isColumnVisible(QStringLiteral("ID")));
+    QVERIFY(g.isColumnVisible(QStringLiteral("数量")));
+    QVERIFY(!g.hasFooters());
+  }
+
+  void saveLayoutIntoMissingFolder() {
+    createTable(mixedRows());
+    DataGrid g;
+    g.setQuery(listSql);
+    QString error;
+    QVERIFY(!g.saveLayout(m_folder->file(QStringLiteral("jxcplcolumn/none/x.ini")), &error));
+    QVERIFY(!error.isEmpty());
+  }
+
+  void defaultWidths() {
+    createTable(mixedRows());
+    DataGrid g;
+    g.setDefaultWidth(QStringLiteral("名称"), 88);
+    g.setQuery(listSql);
+    QCOMPARE(g.columnWidth(QStringLiteral("名称")), 88);
+    g.setColumnWidthAt(2, 52);
+    QCOMPARE(g.columnWidth(QStringLiteral("数量")), 52);
+    g.setDefaultWidth(QStringLiteral("数量"), 99); // a set width wins
+    QCOMPARE(g.columnWidth(QStringLiteral("数量")), 52);
+    g.clearColumns();
+    QCOMPARE(g.columnWidth(QStringLiteral("数量")), 99);
+    QCOMPARE(g.columnWidth(QStringLiteral("名称")), 88);
+  }
+};
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"
