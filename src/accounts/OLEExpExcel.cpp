@@ -1,0 +1,232 @@
+#include "accounts/OLEExpExcel.h"
+#include "platform/errors.h"
+#include "platform/messages.h"
+#include "platform/numtext.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString g_outputFolder;
+TOLEExcel::Opener g_opener;
+
+struct Column {
+  int source;       // column of the source
+  QString caption;  // written in the name row
+  bool textCells;   // every record cell is a text cell
+  bool textColumn;  // the whole output column is formatted as text
+  bool yesNo;       // 0/1 values mean no/yes
+};
+
+// A value as the text a text cell shows.
+QString textOf(const QVariant &v) {
+  if (v.isNull())
+    return {};
+  switch (v.typeId()) {
+  case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+  case QMetaType::Double:
+  case QMetaType::Float: return numtext::floatToStr(v.toDouble());
+  case QMetaType::QDate: return numtext::dateText(v.toDate());
+  case QMetaType::QDateTime: return numtext::momentText(v.toDateTime());
+  case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+  default: return v.toString();
+  }
+}
+
+// A header or footer block from row r; returns the row after its lines.
+int writeBlock(excel::Workbook &book, int r, const TPageColontitle &block, const excel::Style &style) {
+  const qsizetype lines = std::max({block.LeftText.size(), block.CenterText.size(), block.RightText.size()});
+  for (qsizetype i = 0; i < lines; ++i) {
+    if (i < block.LeftText.size())
+      book.writeText(r + int(i), 0, block.LeftText.at(i), style);
+    if (i < block.CenterText.size())
+      book.writeText(r + int(i), 2, block.CenterText.at(i), style);
+    if (i < block.RightText.size())
+      book.writeText(r + int(i), 4, block.RightText.at(i), style);
+  }
+  return r + int(lines);
+}
+
+qsizetype blockLines(const TPageColontitle &b) {
+  return std::max({b.LeftText.size(), b.CenterText.size(), b.RightText.size()});
+}
+
+} // namespace
+
+TOLEExcel::TOLEExcel(QWidget *owner) : m_owner(owner) {}
+
+const QStringList &TOLEExcel::skippedNames() {
+  static const QStringList names = {QStringLiteral("id"),     QStringLiteral("ID"),  QStringLiteral("是否出库"),
+                                    QStringLiteral("peoHYid"), QStringLiteral("peoid"), QStringLiteral("PID"),
+                                    QStringLiteral("peotype")};
+  return names;
+}
+
+const QStringList &TOLEExcel::textNames() {
+  static const QStringList names = {QStringLiteral("商品编码"), QStringLiteral("会员卡号"), QStringLiteral("手机"),
+                                    QStringLiteral("联系电话"), QStringLiteral("赠品编码"), QStringLiteral("商品规格")};
+  return names;
+}
+
+void TOLEExcel::setOutputFolder(const QString &folder) { g_outputFolder = folder; }
+
+QString TOLEExcel::outputFolder() {
+  if (!g_outputFolder.isEmpty())
+    return g_outputFolder;
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return docs.isEmpty() ? QDir::homePath() : docs;
+}
+
+void TOLEExcel::setOpener(Opener opener) { g_opener = std::move(opener); }
+
+QString TOLEExcel::workbookName(const QString &title, const QDateTime &at) {
+  QString name = title.trimmed();
+  for (QChar &ch : name)
+    if (ch.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(ch))
+      ch = QLatin1Char('_');
+  if (name.isEmpty())
+    name = QStringLiteral("导出");
+  // Leave room for the stamp within the 255 bytes a file name may take.
+  while (name.toUtf8().size() > 200)
+    name.chop(1);
+  return name + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".xlsx");
+}
+
+void TOLEExcel::CreateExcelApp() {
+  const QString folder = outputFolder();
+  m_connected = QDir().mkpath(folder);
+  if (!m_connected)
+    msg::error(m_owner, QStringLiteral("无法创建文件夹“%1”，不能导出到 Excel。").arg(QDir::toNativeSeparators(folder)));
+}
+
+void TOLEExcel::setVisible(bool visible) {
+  if (!m_connected)
+    return;
+  m_visible = visible;
+  if (m_visible && !m_fileName.isEmpty() && !m_opened)
+    open();
+}
+
+void TOLEExcel::open() {
+  m_opened = true;
+  const QUrl url = QUrl::fromLocalFile(m_fileName);
+  const bool ok = g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+  if (!ok)
+    msg::info(m_owner, QStringLiteral("已导出到“%1”，但无法用默认程序打开它。").arg(QDir::toNativeSeparators(m_fileName)));
+}
+
+bool TOLEExcel::ExportDataSource(excel::TableSource &dataset) { return exportRows(dataset, Mode::DataSource); }
+
+bool TOLEExcel::ExportDataSource(QSqlQuery &query) {
+  excel::QueryTableSource source(query);
+  return exportRows(source, Mode::DataSource);
+}
+
+bool TOLEExcel::ExportDataSource(QAbstractItemModel *model) {
+  excel::ModelTableSource source(model);
+  return exportRows(source, Mode::DataSource);
+}
+
+bool TOLEExcel::ExportDBGridEh(excel::TableSource &visibleColumns) { return exportRows(visibleColumns, Mode::Grid); }
+
+bool TOLEExcel::ExportDBGridEh(QAbstractItemModel *model, const QList<int> &visibleColumns) {
+  excel::ModelTableSource source(model, visibleColumns);
+  return exportRows(source, Mode::Grid);
+}
+
+bool TOLEExcel::exportRows(excel::TableSource &source, Mode mode) {
+  if (!m_connected || !source.isOpen())
+    return false;
+
+  const bool dataset = mode == Mode::DataSource;
+  QList<Column> columns;
+  for (int c = 0; c < source.columnCount(); ++c) {
+    const QString field = source.fieldName(c);
+    if (dataset && skippedNames().contains(field))
+      continue;
+    Column col;
+    col.source = c;
+    col.caption = dataset ? field : source.title(c);
+    col.textColumn = dataset && field.contains(QStringLiteral("日期"));
+    col.textCells = col.textColumn || (dataset ? textNames().contains(field) : field == QStringLiteral("商品编码"));
+    col.yesNo = YesNoFields.contains(field);
+    columns << col;
+  }
+
+  using excel::Style;
+  const Style cellStyle = IgnoreFont ? Style{} : Style{CellFont, {}};
+  const Style textStyle{cellStyle.font, excel::textFormat};
+  const Style titleStyle = IgnoreFont ? Style{} : Style{TitleFont, {}};
+  const Style headerStyle = IgnoreFont ? Style{} : Style{PageHeader.Font, {}};
+  const Style footerStyle = IgnoreFont ? Style{} : Style{PageFooter.Font, {}};
+
+  QDir folder(outputFolder());
+  const QDateTime now = QDateTime::currentDateTime();
+  QString path = folder.filePath(workbookName(Title.value(0), now));
+  for (int n = 2; QFileInfo::exists(path); ++n)
+    path = folder.filePath(workbookName(Title.value(0), now).replace(QStringLiteral(".xlsx"),
+                                                                       QStringLiteral("-%1.xlsx").arg(n)));
+
+  try {
+    const int recordsFrom = int(Title.size()) + int(blockLines(PageHeader)) + 2;
+    if (const qint64 rows = source.rowCount(); rows >= 0 && recordsFrom + rows + blockLines(PageFooter) > excel::maxRows)
+      throw Error(QStringLiteral("列表共有 %1 行，超出 Excel 工作表的最大行数 %2 行，无法导出。")
+                      .arg(rows)
+                      .arg(excel::maxRows));
+
+    excel::Workbook book(path);
+    book.setSheetStyle(cellStyle);
+    int r = 0;
+    for (const QString &line : Title)
+      book.writeText(r++, 1, line, titleStyle);
+    r = writeBlock(book, r, PageHeader, headerStyle) + 1;
+    for (int c = 0; c < columns.size(); ++c)
+      book.writeText(r, c, columns[c].caption, titleStyle);
+    ++r;
+
+    bool first = true;
+    while (source.next()) {
+      if (first) {
+        for (int c = 0; c < columns.size(); ++c)
+          if (columns[c].textColumn)
+            book.setColumnStyle(c, textStyle);
+        first = false;
+      }
+      for (int c = 0; c < columns.size(); ++c) {
+        const Column &col = columns[c];
+        QVariant v = source.value(col.source);
+        if (col.yesNo && !v.isNull())
+          v = QVariant(v.toBool());
+        if (col.textCells)
+          book.writeText(r, c, textOf(v), textStyle);
+        else if (dataset && v.typeId() == QMetaType::Bool)
+          book.writeText(r, c, textOf(v), cellStyle);
+        else
+          book.write(r, c, v, cellStyle);
+      }
+      ++r;
+    }
+    writeBlock(book, r, PageFooter, footerStyle);
+    book.close();
+  } catch (const Error &e) {
+    msg::error(m_owner, QStringLiteral("导出到 Excel 失败：%1").arg(e.message()));
+    return false;
+  } catch (const std::exception &e) {
+    msg::error(m_owner, QStringLiteral("导出到 Excel 失败：%1").arg(QString::fromLocal8Bit(e.what())));
+    return false;
+  }
+
+  m_fileName = path;
+  m_opened = false;
+  if (m_visible)
+    open();
+  return true;
+}
