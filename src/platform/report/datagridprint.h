@@ -1,0 +1,14 @@
+// The grid printer's view of a DataGrid: its shown columns in shown order
+// with their titles, widths and alignment, every row's display texts and
+// the footer texts when the grid has footers. Read once, when made.
+#pragma once
+
+#include "platform/report/gridprinter.h"
+
+class DataGrid;
+
+class DataGridPrintSource : public GridPrintTable {
+public:
+  // Reads every row of the grid (rows not fetched yet included).
+  explicit DataGridPrintSource(DataGrid &grid);
+};

@@ -1,0 +1,138 @@
+// The prepared output of a report or a grid print: pages holding texts at
+// fixed places (millimetres from the paper's top-left corner). Tests read
+// it without a printer; the same model is painted on a printer, a PDF file
+// or a preview image.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+// The family every report text uses unless a template names another.
+inline const QString &reportFontFamily() {
+  static const QString family = QStringLiteral("WenQuanYi Micro Hei");
+  return family;
+}
+
+// Paper and margins in millimetres. Width and height are those of the paper
+// held upright; landscape turns it.
+struct PageSetup {
+  double paperWidth = 210;
+  double paperHeight = 297;
+  bool landscape = false;
+  QMarginsF margins{10, 10, 10, 10};
+
+  // The paper as printed (turned when landscape).
+  QSizeF size() const { return landscape ? QSizeF(paperHeight, paperWidth) : QSizeF(paperWidth, paperHeight); }
+  // The paper less the margins.
+  QRectF printableRect() const;
+  // A layout with zero margins: the pages place everything themselves.
+  QPageLayout pageLayout() const;
+  bool operator==(const PageSetup &o) const = default;
+};
+
+// Frame sides of a text box.
+enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+
+// One text box placed on a page.
+struct PlacedText {
+  QString objectName; // the memo's name (grid prints: the role, e.g. "cell")
+  QString bandName;   // the band it came from (grid prints: the part of the page)
+  QRectF rect;        // millimetres from the paper's top-left corner
+  QString text;       // line breaks are "\n"
+  QFont font;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+  bool wordWrap = true;
+  int frame = FrameNone;   // FrameSide bits
+  double frameWidth = 0.5; // points
+};
+
+struct PreparedPage {
+  int number = 0; // 1-based
+  QSizeF size;    // millimetres
+  QList<PlacedText> texts;
+
+  // Texts of the boxes with this object name (case-insensitive), in placing order.
+  QStringList textsOf(const QString &objectName) const;
+  // The first of them, or an empty string.
+  QString text(const QString &objectName) const;
+  // Boxes of one band (case-insensitive), in placing order.
+  QList<PlacedText> inBand(const QString &bandName) const;
+  // Every text of the page, in placing order.
+  QStringList allTexts() const;
+};
+
+// Paints one page on a painter whose device has a resolution (printer, PDF
+// writer, image). The painter's origin is the paper's top-left corner.
+void paintPreparedPage(QPainter &painter, const PreparedPage &page);
+// One page as an image at the given resolution, on white.
+QImage renderPreparedPage(const PreparedPage &page, double dotsPerInch);
+
+// Sizes of texts in millimetres for one font, measured at a fixed high
+// resolution so that layouts do not depend on the screen. Sizes include the
+// room a text box keeps between its frame and its text.
+class TextMetrics {
+public:
+  explicit TextMetrics(const QFont &font);
+  ~TextMetrics();
+  // Wrapped to maxWidth millimetres (0: no wrapping).
+  QSizeF size(const QString &text, double maxWidth = 0) const;
+  // Height of a box holding one line.
+  double lineHeight() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// What a preview window shows and prints: a report or a grid print.
+class PrintableDocument {
+public:
+  virtual ~PrintableDocument() = default;
+
+  // Lays out the pages again (throws Error when a report cannot be prepared).
+  virtual void prepare() = 0;
+  // The pages of the last prepare().
+  virtual const QList<PreparedPage> &preparedPages() const = 0;
+  // Sends the pages to a printer (a PDF file chosen in the print dialog is a
+  // printer too); prepares first when nothing is prepared. False when the
+  // printer cannot be opened.
+  virtual bool print(QPrinter *printer) = 0;
+  // The same, to a PDF file.
+  bool printToPdf(const QString &path);
+
+  virtual PageSetup pageSetup() const = 0;
+  // Takes effect at the next prepare().
+  virtual void setPageSetup(const PageSetup &setup) = 0;
+  // Title for windows and print jobs.
+  virtual QString documentTitle() const = 0;
+  // Reports open their designer from the preview; grid prints cannot.
+  virtual bool canDesign() const { return false; }
+  virtual void design(QWidget *parent) { Q_UNUSED(parent); }
+
+  // Prepares the document and shows it in the preview window; returns when
+  // the window is closed. Preparing errors are thrown before anything shows.
+  void showPreview(QWidget *parent = nullptr);
+
+  // The preview window in use. The program installs the full preview window;
+  // tests install a recorder. nullptr restores the built-in plain preview.
+  using PreviewHook = std::function<void(PrintableDocument &document, QWidget *parent)>;
+  static void setPreviewHook(PreviewHook hook);
+
+protected:
+  // Paints pages on an opened printer; calls beforePages() after the printer
+  // opened and before the first page.
+  bool printPages(QPrinter *printer, const QList<PreparedPage> &pages, const std::function<void()> &beforePages);
+};

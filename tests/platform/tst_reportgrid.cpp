@@ -1,0 +1,195 @@
+// The grid printer over a list grid: shown columns in shown order, display
+// texts, footers, title, page header and footer texts, texts around the
+// grid, page width and stretched rows.
+#include "platform/grid/datagrid.h"
+#include "platform/report/datagridprint.h"
+#include "platform/report/gridprinter.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString longName = QStringLiteral("很长的商品名称").repeated(10);
+
+// The cells of one band per page, as rows (cells of one row share a top),
+// each row left to right.
+QList<QStringList> tableRows(const PreparedPage &page, const QString &band, QList<QRectF> *rowRects = nullptr) {
+  std::map<double, QList<PlacedText>> byTop;
+  for (const PlacedText &t : page.inBand(band))
+    byTop[t.rect.top()].append(t);
+  QList<QStringList> out;
+  for (auto &[top, cells] : byTop) {
+    std::sort(cells.begin(), cells.end(), [](const PlacedText &a, const PlacedText &b) {
+      return a.rect.left() < b.rect.left();
+    });
+    QStringList row;
+    QRectF span;
+    for (const PlacedText &c : cells) {
+      row << c.text;
+      span = span.isNull() ? c.rect : span.united(c.rect);
+    }
+    out << row;
+    if (rowRects)
+      *rowRects << span;
+  }
+  return out;
+}
+
+PlacedText placed(const PreparedPage &page, const QString &name) {
+  for (const PlacedText &t : page.texts)
+    if (t.objectName == name)
+      return t;
+  return PlacedText();
+}
+
+double topOf(const PreparedPage &page, const QString &band) {
+  const QList<PlacedText> texts = page.inBand(band);
+  return texts.isEmpty() ? -1 : texts.first().rect.top();
+}
+
+} // namespace
+
+class TstReportGrid : public QObject {
+  Q_OBJECT
+
+private slots:
+  void printsDataGrid();
+  void printsTableView();
+};
+
+void TstReportGrid::printsDataGrid() {
+  DataGrid grid;
+  QList<QVariantList> rows;
+  for (int i = 1; i <= 80; ++i)
+    rows << QVariantList{900000 + i, QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')),
+                         i == 5 ? longName : QStringLiteral("商品%1").arg(i), i * 1.5, QStringLiteral("备注%1").arg(i)};
+  grid.setRows({QStringLiteral("ID"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("金额"),
+                QStringLiteral("备注")},
+               rows);
+  grid.setColumnVisible(QStringLiteral("ID"), false);
+  grid.setTitle(QStringLiteral("金额"), QStringLiteral("金额|本月"));
+  grid.moveColumn(QStringLiteral("金额"), 1);
+  grid.setFooterText(QStringLiteral("编号"), QStringLiteral("合计"));
+  grid.setFooterSum(QStringLiteral("金额"));
+
+  GridPrintSettings s;
+  s.title = QStringLiteral("客户还款记录");
+  s.pageHeaderCenter = QStringLiteral("甲公司\n电话：123");
+  s.pageHeaderFontSize = 12;
+  s.pageFooterLeft = QStringLiteral(" 打印日期:&[Date]");
+  s.pageFooterRight = QStringLiteral("&[Page]/&[Pages]");
+  s.beforeGridText = QStringLiteral("本月还款");
+  s.afterGridText = QStringLiteral("打印日期:2026-12-10");
+  const QString before = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  GridPrinter printer(DataGridPrintSource(grid), s);
+  printer.prepare();
+  const QString after = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  const QList<PreparedPage> &pages = printer.preparedPages();
+  QVERIFY(pages.size() >= 2);
+
+  const QStringList titles{QStringLiteral("金额\n本月"), QStringLiteral("编号"), QStringLiteral("名称"),
+                           QStringLiteral("备注")};
+  const QRectF area = s.page.printableRect();
+  QList<QStringList> printed;
+  double normalRow = 0, longRow = 0;
+  for (const PreparedPage &p : pages) {
+    // Column titles on every page, in shown order, the hidden column left out.
+    QCOMPARE(tableRows(p, QStringLiteral("ColumnHeader")), QList<QStringList>{titles});
+    QList<QRectF> rects;
+    const QList<QStringList> pageRows = tableRows(p, QStringLiteral("Data"), &rects);
+    for (int i = 0; i < pageRows.size(); ++i) {
+      printed << pageRows[i];
+      (pageRows[i].value(2) == longName ? longRow : normalRow) = rects[i].height();
+      // The grid fills the page's width.
+      QCOMPARE(rects[i].left(), area.left());
+      QVERIFY(qAbs(rects[i].right() - area.right()) < 1e-6);
+      QVERIFY(rects[i].bottom() <= area.bottom());
+    }
+    for (const PlacedText &t : p.texts)
+      QVERIFY2(!t.text.contains(QStringLiteral("9000")), qPrintable(t.text));
+    QCOMPARE(p.text(QStringLiteral("pageHeaderCenter")), s.pageHeaderCenter);
+    QCOMPARE(placed(p, QStringLiteral("pageHeaderCenter")).font.pointSizeF(), 12.0);
+    QCOMPARE(p.text(QStringLiteral("pageFooterRight")), QStringLiteral("%1/%2").arg(p.number).arg(pages.size()));
+    const QString date = p.text(QStringLiteral("pageFooterLeft"));
+    QVERIFY2(date == QStringLiteral(" 打印日期:") + before || date == QStringLiteral(" 打印日期:") + after,
+             qPrintable(date));
+    QCOMPARE(p.textsOf(QStringLiteral("title")).size(), p.number == 1 ? 1 : 0);
+  }
+  // Every row once, in order, as the grid shows it.
+  QCOMPARE(printed, grid.allRowTexts());
+  QCOMPARE(printed.first(), (QStringList{QStringLiteral("1.5"), QStringLiteral("B001"), QStringLiteral("商品1"),
+                                         QStringLiteral("备注1")}));
+  // A long text stretches its row.
+  QVERIFY(longRow > normalRow * 1.5);
+
+  // Title and the text before the grid open the first page; footers and the
+  // text after the grid close the last one.
+  const PreparedPage &first = pages.first();
+  QCOMPARE(first.text(QStringLiteral("title")), s.title);
+  QVERIFY(topOf(first, QStringLiteral("Title")) < topOf(first, QStringLiteral("BeforeGrid")));
+  QVERIFY(topOf(first, QStringLiteral("BeforeGrid")) < topOf(first, QStringLiteral("ColumnHeader")));
+  const PreparedPage &last = pages.last();
+  const QStringList footers{QStringLiteral("4860"), QStringLiteral("合计"), QString(), QString()};
+  QCOMPARE(grid.footerTexts(), footers);
+  QCOMPARE(tableRows(last, QStringLiteral("Footer")), QList<QStringList>{footers});
+  QVERIFY(placed(last, QStringLiteral("footer")).font.bold());
+  QVERIFY(topOf(last, QStringLiteral("Footer")) > last.inBand(QStringLiteral("Data")).last().rect.top());
+  QVERIFY(topOf(last, QStringLiteral("AfterGrid")) > topOf(last, QStringLiteral("Footer")));
+  QCOMPARE(last.text(QStringLiteral("afterGrid")), s.afterGridText);
+  for (const PreparedPage &p : pages.mid(0, pages.size() - 1)) {
+    QVERIFY(p.inBand(QStringLiteral("Footer")).isEmpty());
+    QVERIFY(p.textsOf(QStringLiteral("afterGrid")).isEmpty());
+  }
+}
+
+void TstReportGrid::printsTableView() {
+  QStandardItemModel model(3, 4);
+  model.setHorizontalHeaderLabels({QStringLiteral("id"), QStringLiteral("客户"), QStringLiteral("还款金额"),
+                                   QStringLiteral("备注")});
+  for (int r = 0; r < 3; ++r) {
+    model.setItem(r, 0, new QStandardItem(QStringLiteral("ID%1").arg(r)));
+    model.setItem(r, 1, new QStandardItem(QStringLiteral("客户%1").arg(r)));
+    model.setItem(r, 2, new QStandardItem(QString::number(10 * (r + 1))));
+    model.setItem(r, 3, new QStandardItem(QStringLiteral("备注%1").arg(r)));
+  }
+  QTableView view;
+  view.setModel(&model);
+  view.setColumnHidden(0, true);
+  view.horizontalHeader()->moveSection(3, 1); // 备注 shown first
+
+  TableViewPrintSource source(&view, [](int column) {
+    return column == 2 ? QStringLiteral("60") : (column == 1 ? QStringLiteral("合计") : QString());
+  });
+  GridPrintSettings s;
+  s.fitToPageWidth = false;
+  GridPrinter printer(source, s);
+  printer.prepare();
+  QCOMPARE(printer.preparedPages().size(), 1);
+  const PreparedPage &p = printer.preparedPages().first();
+  const QList<QStringList> titleRow{{QStringLiteral("备注"), QStringLiteral("客户"), QStringLiteral("还款金额")}};
+  QCOMPARE(tableRows(p, QStringLiteral("ColumnHeader")), titleRow);
+  QCOMPARE(tableRows(p, QStringLiteral("Data")).first(),
+           (QStringList{QStringLiteral("备注0"), QStringLiteral("客户0"), QStringLiteral("10")}));
+  const QList<QStringList> footerRow{{QString(), QStringLiteral("合计"), QStringLiteral("60")}};
+  QCOMPARE(tableRows(p, QStringLiteral("Footer")), footerRow);
+  // Without fitting, the columns keep the view's widths.
+  view.setColumnWidth(1, 150);
+  GridPrinter wide(TableViewPrintSource(&view), s);
+  wide.prepare();
+  QList<PlacedText> titles = wide.preparedPages().first().inBand(QStringLiteral("ColumnHeader"));
+  QCOMPARE(titles.size(), 3);
+  QCOMPARE(titles[0].rect.width(), view.columnWidth(3) * 25.4 / 96);
+  QCOMPARE(titles[1].rect.width(), 150 * 25.4 / 96);
+  // No page texts were asked for, so none are printed.
+  QVERIFY(p.inBand(QStringLiteral("PageHeader")).isEmpty());
+  QVERIFY(p.inBand(QStringLiteral("Title")).isEmpty());
+}
+
+QTEST_MAIN(TstReportGrid)
+#include "tst_reportgrid.moc"
