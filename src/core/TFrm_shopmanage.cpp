@@ -1,5 +1,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
+#include "core/staffsheet.h"
 #include "platform/dbconn.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -52,6 +54,7 @@ TFrm_shopmanage::TFrm_shopmanage(Tfrmjxclogin *login) : QMainWindow(nullptr), m_
   connect(m_timer, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
   m_net = new QNetworkAccessManager(this);
   FormCreate();
+  buildNavigation(this);
 }
 
 TFrm_shopmanage::~TFrm_shopmanage() = default;
@@ -61,7 +64,11 @@ void TFrm_shopmanage::FormCreate() {
   m_sysini = std::make_unique<IniFile>(programfolder::file(QStringLiteral("filename.ini")));
 
   for (const auto &[name, caption] : sheetCaptions()) {
-    QWidget *w = g_sheetFactory ? g_sheetFactory(name, this) : nullptr;
+    QWidget *w = nullptr;
+    if (name == QLatin1String("spSkinTabSheet4"))
+      w = new StaffSheet(m_sysini.get());
+    else if (g_sheetFactory)
+      w = g_sheetFactory(name, this);
     if (!w)
       w = new QWidget;
     w->setObjectName(name);

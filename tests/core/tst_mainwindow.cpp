@@ -158,13 +158,9 @@ void TestMainWindow::startPage() {
   seed::insertRow("userinfo", row);
 
   ShowSpy spy;
-  TFrm_shopmanage::setSheetFactory([&spy](const QString &name, TFrm_shopmanage *) {
-    auto *w = new QWidget;
-    w->setObjectName(name);
-    w->installEventFilter(&spy);
-    return w;
-  });
   auto w = open("clerk");
+  for (int i = 0; i < w->pagecontrol_xz()->count(); ++i)
+    w->pagecontrol_xz()->widget(i)->installEventFilter(&spy);
   QStringList ran;
   for (const QString &h : {"SBKCCKClick", "SBKCLRClick", "SBKhglClick"})
     w->registerHandler(h, [&ran, h] { ran << h; });

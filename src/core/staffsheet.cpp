@@ -1,0 +1,230 @@
+#include "core/staffsheet.h"
+#include "core/staff.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "ui_StaffSheet.h"
+
+#include <QShortcut>
+
+namespace {
+
+// Grid columns: field and title ("group|title").
+const char *const gridTitles[][2] = {
+    {"userId", "登录名"},
+    {"userName", "员工姓名"},
+    {"rkright", "员工享有权限|采购进货/退货"},
+    {"ckright", "员工享有权限|销售出货/退货"},
+    {"kcright", "员工享有权限|库存查看"},
+    {"splrright", "员工享有权限|商品利润"},
+    {"SZright", "员工享有权限|其他收支"},
+    {"yhright", "员工享有权限|员工管理"},
+    {"khglright", "员工享有权限|客户/供货商/往来单位管理"},
+    {"statright", "员工享有权限|销售统计"},
+    {"Sjbfright", "员工享有权限|数据备份"},
+    {"Sjhyright", "员工享有权限|数据还原"},
+    {"Zxsjright", "员工享有权限|在线升级"},
+    {"Noeditright", "不允许删除修改已录入的采购记录和销售记录（只允许增加记录）"},
+    {"NoHKright", "不允许执行“还供货商款”和“客户还款”操作"},
+    {"Nockqtyhright", "不允许看到其他用户录入的记录（仅可以查看并操作自己录入的记录）"},
+    {"ggyhright", "不允许更改进货和出货人"},
+    {"ggrqright", "不允许更改出货日期"}};
+
+// The grant check items in the order of the rights table.
+bool Rights::*const grantFlags[] = {&Rights::rkright,  &Rights::ckright,   &Rights::kcright,   &Rights::splrright,
+                                    &Rights::SZright,  &Rights::yhright,   &Rights::khglright, &Rights::statright,
+                                    &Rights::Sjbfright, &Rights::Sjhyright, &Rights::Zxsjright};
+
+} // namespace
+
+StaffSheet::StaffSheet(IniFile *sysini, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::StaffSheet>()), m_sysini(sysini) {
+  ui->setupUi(this);
+  ui->DBGridEh4->setKeyField(QStringLiteral("userId"));
+  ui->DBGridEh4->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ui->DBGridEh4->setTickToggleEnabled(false);
+  connect(ui->Button_add, &QPushButton::clicked, this, &StaffSheet::Button_addClick);
+  connect(ui->Button_change, &QPushButton::clicked, this, &StaffSheet::Button_changeClick);
+  connect(ui->Button_dele, &QPushButton::clicked, this, &StaffSheet::Button_deleClick);
+  connect(ui->but_sure, &QPushButton::clicked, this, &StaffSheet::but_sureClick);
+  connect(ui->but_cancel, &QPushButton::clicked, this, &StaffSheet::but_cancelClick);
+  connect(ui->CheckFKC, &QCheckBox::clicked, this, &StaffSheet::CheckFKCClick);
+  connect(ui->DBGridEh4, &DataGrid::rowClicked, this, [this](int row, const QString &) { DBGridEh4CellClick(row); });
+  connect(ui->ckdkqk, &QCheckBox::clicked, this, [this](bool on) {
+    if (m_sysini)
+      m_sysini->writeBool(QStringLiteral("Sys"), QStringLiteral("zddkqk"), on);
+  });
+  // The keys written in the captions.
+  const auto key = [this](QKeySequence seq, QPushButton *b) {
+    auto *s = new QShortcut(seq, this, [b] { b->click(); });
+    s->setContext(Qt::WidgetWithChildrenShortcut);
+  };
+  key(Qt::Key_F2, ui->Button_add);
+  key(Qt::Key_F3, ui->Button_change);
+  key(Qt::Key_F4, ui->Button_dele);
+  key(Qt::Key_F6, ui->but_sure);
+  key(Qt::Key_Escape, ui->but_cancel);
+}
+
+StaffSheet::~StaffSheet() = default;
+
+void StaffSheet::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  msg::guarded(this, [this] { spSkinTabSheet4Show(); });
+}
+
+QCheckBox *StaffSheet::grantBox(int index) const {
+  return findChild<QCheckBox *>(QStringLiteral("Group_UserRight_%1").arg(index));
+}
+
+void StaffSheet::spSkinTabSheet4Show() {
+  DataGrid *g = ui->DBGridEh4;
+  g->clearColumns();
+  g->setQuery(staffListSql());
+  for (const auto &[field, title] : gridTitles) {
+    g->setTitle(QString::fromLatin1(field), QString::fromUtf8(title));
+    if (QString::fromLatin1(field).endsWith(QLatin1String("right")))
+      g->setTickColumn(QString::fromLatin1(field));
+  }
+  ui->pan_usermaneage->hide();
+  ui->Button_add->setFocus();
+  ui->CheckFKC->setCheckedNotify(readFkc());
+  ui->ckdkqk->setChecked(m_sysini && m_sysini->readBool(QStringLiteral("Sys"), QStringLiteral("zddkqk"), false));
+}
+
+void StaffSheet::DBGridEh4CellClick(int row) {
+  m_curyhid = ui->DBGridEh4->keyAt(row).toString();
+  if (ui->pan_usermaneage->isVisible() && modifyMode())
+    Button_changeClick();
+}
+
+bool StaffSheet::modifyMode() const { return ui->but_sure->text() == QStringLiteral("修改(F6)"); }
+
+void StaffSheet::Button_addClick() {
+  ui->but_sure->setText(QStringLiteral("增加(F6)"));
+  ui->pan_usermaneage->show();
+  for (int i = 0; i <= 10; ++i)
+    grantBox(i)->setChecked(i == 1);
+  for (QCheckBox *b : {ui->ChectEdit, ui->Checkckqtyh, ui->CheckHK, ui->Checkggyh})
+    b->setChecked(false);
+  ui->Edit_userId->setFocus();
+}
+
+void StaffSheet::loadPanel(const StaffUser &u) {
+  ui->Edit_userId->setText(u.userId);
+  // The stored password is a hash: it never comes back into the edit; an
+  // empty edit keeps it.
+  ui->Edit_userPass->clear();
+  ui->Edit_userName->setText(u.userName);
+  for (int i = 0; i <= 10; ++i)
+    grantBox(i)->setChecked(u.rights.*grantFlags[i]);
+  ui->ChectEdit->setChecked(u.rights.Noeditright);
+  ui->Checkckqtyh->setChecked(u.rights.Nockqtyhright);
+  ui->CheckHK->setChecked(u.rights.NoHKright);
+  ui->Checkggyh->setChecked(u.rights.ggyhright);
+  ui->Checkggrq->setChecked(u.rights.ggrqright);
+  ui->checkDRexcel->setChecked(u.rights.DRexcelright);
+  ui->checkDCexcel->setChecked(u.rights.DCexcelright);
+}
+
+StaffUser StaffSheet::readPanel() const {
+  StaffUser u;
+  u.userId = ui->Edit_userId->text();
+  u.userName = ui->Edit_userName->text();
+  u.password = ui->Edit_userPass->text();
+  for (int i = 0; i <= 10; ++i)
+    u.rights.*grantFlags[i] = grantBox(i)->isChecked();
+  u.rights.Noeditright = ui->ChectEdit->isChecked();
+  u.rights.Nockqtyhright = ui->Checkckqtyh->isChecked();
+  u.rights.NoHKright = ui->CheckHK->isChecked();
+  u.rights.ggyhright = ui->Checkggyh->isChecked();
+  u.rights.ggrqright = ui->Checkggrq->isChecked();
+  u.rights.DRexcelright = ui->checkDRexcel->isChecked();
+  u.rights.DCexcelright = ui->checkDCexcel->isChecked();
+  return u;
+}
+
+void StaffSheet::Button_changeClick() {
+  if (m_curyhid.isEmpty()) {
+    msg::info(this, QStringLiteral("请指定您要修改的记录！"));
+    return;
+  }
+  const int row = ui->DBGridEh4->currentRow();
+  const QString id = row >= 0 ? ui->DBGridEh4->keyAt(row).toString() : m_curyhid;
+  msg::guarded(this, [&] {
+    StaffUser u;
+    if (!loadStaffUser(id, &u))
+      return;
+    ui->but_sure->setText(QStringLiteral("修改(F6)"));
+    loadPanel(u);
+    m_curyhid = u.userId;
+    ui->pan_usermaneage->show();
+    ui->Edit_userId->setFocus();
+  });
+}
+
+void StaffSheet::but_sureClick() {
+  const bool add = ui->but_sure->text().contains(QStringLiteral("增加"));
+  StaffSaveResult r;
+  if (!msg::guarded(this, [&] { r = saveStaff(add, m_curyhid, readPanel()); }))
+    return;
+  msg::info(this, r.message);
+  if (!r.saved && r.focus != StaffField::None) {
+    (r.focus == StaffField::Id ? ui->Edit_userId : ui->Edit_userName)->setFocus();
+    return;
+  }
+  if (r.saved) {
+    ui->Edit_userId->clear();
+    ui->Edit_userName->clear();
+    ui->Edit_userPass->clear();
+  }
+  msg::guarded(this, [this] { spSkinTabSheet4Show(); });
+  ui->Button_add->setFocus();
+}
+
+void StaffSheet::but_cancelClick() {
+  ui->pan_usermaneage->hide();
+  ui->Button_add->setFocus();
+}
+
+void StaffSheet::Button_deleClick() {
+  DataGrid *g = ui->DBGridEh4;
+  if (g->isEmpty()) {
+    msg::info(this, QStringLiteral("当前用户表中记录为空"));
+    return;
+  }
+  if (m_curyhid.isEmpty()) {
+    msg::info(this, QStringLiteral("请指定您要删除的记录！"));
+    return;
+  }
+  QStringList ids;
+  const QVariantList selected = g->selectedKeys();
+  if (selected.size() < 2) {
+    const int row = g->currentRow() >= 0 ? g->currentRow() : g->rowOfKey(m_curyhid);
+    if (row < 0)
+      return;
+    const QString id = g->value(row, QStringLiteral("userId")).toString();
+    const QString name = g->value(row, QStringLiteral("userName")).toString();
+    if (!msg::question(this, QStringLiteral("您确定要删除用户") + id + QStringLiteral(" ( ") + name +
+                                 QStringLiteral(" )吗！")))
+      return;
+    ids << id;
+  } else {
+    if (!msg::question(this, QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(selected.size())))
+      return;
+    for (const QVariant &k : selected)
+      ids << k.toString();
+  }
+  int removed = 0;
+  if (!msg::guarded(this, [&] { removed = deleteStaff(ids); }))
+    return;
+  QVariantList keys;
+  for (const QString &id : ids)
+    keys << id;
+  g->removeRowsByKey(keys);
+  if (removed > 0)
+    msg::info(this, QStringLiteral("删除成功！"));
+}
+
+void StaffSheet::CheckFKCClick() {
+  msg::guarded(this, [this] { writeFkc(ui->CheckFKC->isChecked()); });
+}

@@ -1,0 +1,45 @@
+// The staff sheet "员工管理": the user list, the edit panel with grants and
+// restrictions, and the two shop options.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class StaffSheet;
+}
+class IniFile;
+class QCheckBox;
+struct StaffUser;
+
+class StaffSheet : public QWidget {
+  Q_OBJECT
+public:
+  explicit StaffSheet(IniFile *sysini, QWidget *parent = nullptr);
+  ~StaffSheet() override;
+
+  Ui::StaffSheet *form() const { return ui.get(); }
+  QString curyhid() const { return m_curyhid; }
+
+  void spSkinTabSheet4Show();
+  void Button_addClick();
+  void Button_changeClick();
+  void Button_deleClick();
+  void DBGridEh4CellClick(int row);
+  void but_sureClick();
+  void but_cancelClick();
+  void CheckFKCClick();
+
+protected:
+  void showEvent(QShowEvent *e) override;
+
+private:
+  QCheckBox *grantBox(int index) const;
+  void loadPanel(const StaffUser &u);
+  StaffUser readPanel() const;
+  bool modifyMode() const;
+
+  std::unique_ptr<Ui::StaffSheet> ui;
+  IniFile *m_sysini;
+  QString m_curyhid;
+};

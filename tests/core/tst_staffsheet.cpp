@@ -1,0 +1,181 @@
+// The staff sheet as the user drives it: the list, the edit panel, delete
+// with its questions, and the two shop options.
+#include "core/staff.h"
+#include "core/staffsheet.h"
+#include "platform/dbconn.h"
+#include "platform/inifile.h"
+#include "support/fixtures.h"
+#include "ui_StaffSheet.h"
+
+#include <QtTest>
+
+class TestStaffSheet : public QObject {
+  Q_OBJECT
+private slots:
+  void init() {
+    m_folder = std::make_unique<TempProgramFolder>();
+    seed::freshDatabase();
+    m_ini = std::make_unique<IniFile>(m_folder->file("filename.ini"));
+    m_sheet = std::make_unique<StaffSheet>(m_ini.get());
+    m_sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_sheet.get()));
+    f = m_sheet->form();
+  }
+  void cleanup() {
+    m_sheet.reset();
+    m_ini.reset();
+    m_folder.reset();
+  }
+
+  void listShowsNoPassword();
+  void addUserThroughPanel();
+  void addRefusalKeepsPanel();
+  void modifyClickedRow();
+  void deleteAsksAndRemoves();
+  void shopOptions();
+
+private:
+  void addUser(const QString &id, const QString &name) {
+    f->Button_add->click();
+    f->Edit_userId->setText(id);
+    f->Edit_userName->setText(name);
+    f->but_sure->click();
+  }
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<IniFile> m_ini;
+  std::unique_ptr<StaffSheet> m_sheet;
+  Ui::StaffSheet *f = nullptr;
+};
+
+void TestStaffSheet::listShowsNoPassword() {
+  MessageRecorder rec;
+  addUser("amy", "艾米");
+  DataGrid *g = f->DBGridEh4;
+  QCOMPARE(g->rowCount(), 1);
+  QVERIFY(!g->hasField("userPass"));
+  QStringList titles;
+  for (const auto &c : g->visibleColumns())
+    titles << c.title;
+  QCOMPARE(titles.size(), 18);
+  QCOMPARE(titles.at(2), QString("员工享有权限|采购进货/退货"));
+  QCOMPARE(titles.last(), QString("不允许更改出货日期"));
+}
+
+void TestStaffSheet::addUserThroughPanel() {
+  MessageRecorder rec;
+  f->Button_add->click();
+  QVERIFY(f->pan_usermaneage->isVisible());
+  QCOMPARE(f->but_sure->text(), QString("增加(F6)"));
+  QCOMPARE(QApplication::focusWidget(), f->Edit_userId);
+  // A new user sells by default.
+  QVERIFY(f->Group_UserRight_1->isChecked());
+  QVERIFY(!f->Group_UserRight_0->isChecked());
+  f->Edit_userId->setText("bob");
+  f->Edit_userName->setText("鲍勃");
+  f->Edit_userPass->setText("pw");
+  f->Group_UserRight_7->setChecked(true);
+  f->Checkggrq->setChecked(true);
+  f->but_sure->click();
+  QCOMPARE(rec.texts(), QStringList{"数据处理成功！"});
+  QVERIFY(!f->pan_usermaneage->isVisible());
+  QVERIFY(f->Edit_userId->text().isEmpty() && f->Edit_userPass->text().isEmpty());
+  StaffUser u;
+  QVERIFY(loadStaffUser("bob", &u));
+  QVERIFY(u.rights.ckright && u.rights.statright && u.rights.ggrqright && !u.rights.rkright);
+}
+
+void TestStaffSheet::addRefusalKeepsPanel() {
+  MessageRecorder rec;
+  addUser("amy", "艾米");
+  rec.clear();
+  addUser("AMY", "别人");
+  QCOMPARE(rec.texts(), QStringList{"该用户名已经存在,请重新输入用户名"});
+  QCOMPARE(rec.messages().first().caption, QString("提示"));
+  QVERIFY(f->pan_usermaneage->isVisible());
+  QCOMPARE(f->Edit_userName->text(), QString("别人"));
+  QCOMPARE(QApplication::focusWidget(), f->Edit_userId);
+  QCOMPARE(f->DBGridEh4->rowCount(), 1);
+}
+
+void TestStaffSheet::modifyClickedRow() {
+  MessageRecorder rec;
+  f->Button_change->click();
+  QCOMPARE(rec.texts(), QStringList{"请指定您要修改的记录！"});
+  addUser("amy", "艾米");
+  addUser("bob", "鲍勃");
+  rec.clear();
+  DataGrid *g = f->DBGridEh4;
+  const int bob = g->rowOfKey("bob");
+  g->setCurrentRow(bob);
+  emit g->rowClicked(bob, "userId");
+  f->Button_change->click();
+  QCOMPARE(f->but_sure->text(), QString("修改(F6)"));
+  QCOMPARE(f->Edit_userId->text(), QString("bob"));
+  QVERIFY(f->Edit_userPass->text().isEmpty());
+  // Clicking another row while modifying loads that one.
+  const int amy = g->rowOfKey("amy");
+  g->setCurrentRow(amy);
+  emit g->rowClicked(amy, "userId");
+  QCOMPARE(f->Edit_userId->text(), QString("amy"));
+  f->Edit_userName->setText("艾米莉");
+  f->Group_UserRight_0->setChecked(true);
+  f->but_sure->click();
+  QCOMPARE(rec.texts(), QStringList{"修改成功"});
+  StaffUser u;
+  QVERIFY(loadStaffUser("amy", &u));
+  QCOMPARE(u.userName, QString("艾米莉"));
+  QVERIFY(u.rights.rkright);
+}
+
+void TestStaffSheet::deleteAsksAndRemoves() {
+  MessageRecorder rec;
+  f->Button_dele->click();
+  QCOMPARE(rec.texts(), QStringList{"当前用户表中记录为空"});
+  addUser("amy", "艾米");
+  addUser("bob", "鲍勃");
+  addUser("cat", "凯特");
+  rec.clear();
+  DataGrid *g = f->DBGridEh4;
+  f->Button_dele->click();
+  QCOMPARE(rec.texts(), QStringList{"请指定您要删除的记录！"});
+
+  rec.clear();
+  const int bob = g->rowOfKey("bob");
+  g->setCurrentRow(bob);
+  emit g->rowClicked(bob, "userId");
+  rec.answer(msg::Answer::No);
+  f->Button_dele->click();
+  QCOMPARE(rec.texts(), QStringList{"您确定要删除用户bob ( 鲍勃 )吗！"});
+  QCOMPARE(seed::count("userinfo"), 3);
+
+  rec.clear();
+  g->selectAll();
+  rec.answer(msg::Answer::Yes);
+  f->Button_dele->click();
+  QCOMPARE(rec.texts(), QStringList({"您确定要删除选中的这3条记录吗？！", "删除成功！"}));
+  QCOMPARE(seed::count("userinfo"), 0);
+  QCOMPARE(g->rowCount(), 0);
+}
+
+void TestStaffSheet::shopOptions() {
+  MessageRecorder rec;
+  QVERIFY(!f->CheckFKC->isChecked());
+  QCOMPARE(seed::count("cjyhpwd"), 0);
+  QTest::mouseClick(f->CheckFKC, Qt::LeftButton, {}, QPoint(5, f->CheckFKC->height() / 2));
+  QVERIFY(f->CheckFKC->isChecked());
+  QVERIFY(readFkc());
+  QCOMPARE(seed::count("cjyhpwd"), 1);
+  // The sheet shows the stored options when it opens again.
+  m_ini->writeBool("Sys", "zddkqk", true);
+  m_sheet->hide();
+  m_sheet->show();
+  QVERIFY(f->ckdkqk->isChecked());
+  QVERIFY(f->CheckFKC->isChecked());
+  QCOMPARE(seed::count("cjyhpwd"), 1);
+  QTest::mouseClick(f->ckdkqk, Qt::LeftButton, {}, QPoint(5, f->ckdkqk->height() / 2));
+  QCOMPARE(IniFile(m_folder->file("filename.ini")).readBool("Sys", "zddkqk", true), false);
+  QVERIFY(rec.messages().isEmpty());
+}
+
+QTEST_MAIN(TestStaffSheet)
+#include "tst_staffsheet.moc"
