@@ -1,14 +1,11 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "platform/numtext.h"
 
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <sqlite3.h>
 
 namespace {
@@ -29,40 +26,7 @@ void sqlRoundHalfEven(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 
 } // namespace
 
-double round_half_even(double x, int n) {
-  if (!std::isfinite(x) || x == 0.0)
-    return x;
-  // Decide on the value's 15 significant decimal digits, so that 2.675
-  // (stored as 2.67499999...) rounds as the user typed it, as the database did.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
-  std::string digits(1, buf[0]);
-  digits.append(buf + 2, 14);
-  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-  const int keep = exponent + 1 + n; // digits left of the rounding position
-  if (keep >= 15) // nothing to round within the 15 digits: the value as it reads
-    return std::copysign(std::strtod((digits + "e" + std::to_string(exponent - 14)).c_str(), nullptr), x);
-  if (keep < 0)
-    return std::copysign(0.0, x);
-  std::string kept = digits.substr(0, size_t(keep));
-  const char next = digits[size_t(keep)];
-  const bool restNonZero = digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
-  const bool lastOdd = !kept.empty() && (kept.back() - '0') % 2 == 1;
-  const bool up = next > '5' || (next == '5' && (restNonZero || lastOdd));
-  if (kept.empty())
-    kept = "0";
-  if (up) {
-    int i = int(kept.size()) - 1;
-    while (i >= 0 && kept[size_t(i)] == '9')
-      kept[size_t(i--)] = '0';
-    if (i < 0)
-      kept.insert(kept.begin(), '1');
-    else
-      ++kept[size_t(i)];
-  }
-  const double r = std::strtod((kept + "e" + std::to_string(-n)).c_str(), nullptr);
-  return x < 0 ? -r : r;
-}
+double round_half_even(double x, int n) { return numtext::roundHalfEven(x, n); }
 
 TFrmdataconn::TFrmdataconn() {
   QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(connectionName));

@@ -145,6 +145,63 @@ QString formatFixed(double x, int minDecimals, int maxDecimals) {
   return QString::fromLatin1(out.c_str());
 }
 
+QString formatFloat(const QString &format, double x) {
+  if (format.isEmpty() || !std::isfinite(x))
+    return floatToStr(x);
+  static const QString patternChars = QStringLiteral("#0,.");
+  qsizetype first = -1, last = -1;
+  for (qsizetype i = 0; i < format.size(); ++i)
+    if (patternChars.contains(format[i])) {
+      if (first < 0)
+        first = i;
+      last = i;
+    }
+  if (first < 0)
+    return format;
+  const QString core = format.mid(first, last - first + 1);
+  const qsizetype dot = core.indexOf(QLatin1Char('.'));
+  const QString intPattern = dot < 0 ? core : core.left(dot);
+  const QString decPattern = dot < 0 ? QString() : core.mid(dot + 1);
+  const int minInt = int(intPattern.count(QLatin1Char('0')));
+  const int minDec = int(decPattern.count(QLatin1Char('0')));
+  const int maxDec = minDec + int(decPattern.count(QLatin1Char('#')));
+
+  QString fixed = formatFixed(x, minDec, maxDec);
+  const bool negative = fixed.startsWith(QLatin1Char('-'));
+  if (negative)
+    fixed.remove(0, 1);
+  const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+  QString whole = point < 0 ? fixed : fixed.left(point);
+  const QString frac = point < 0 ? QString() : fixed.mid(point + 1);
+  if (whole == QLatin1String("0") && minInt == 0)
+    whole.clear();
+  while (whole.size() < minInt)
+    whole.prepend(QLatin1Char('0'));
+  if (intPattern.contains(QLatin1Char(',')))
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+      whole.insert(i, QLatin1Char(','));
+  QString out = format.left(first) + (negative ? QStringLiteral("-") : QString()) + whole;
+  if (!frac.isEmpty())
+    out += QLatin1Char('.') + frac;
+  if (out.isEmpty() || out == QLatin1String("-"))
+    out = QStringLiteral("0");
+  return out + format.mid(last + 1);
+}
+
+double roundHalfEven(double x, int n) {
+  if (!std::isfinite(x) || x == 0.0)
+    return x;
+  const Digits d = digitsOf(x);
+  char next;
+  bool rest;
+  std::string kept = leadingDigits(d, d.point + n, next, rest);
+  const bool lastOdd = !kept.empty() && (kept.back() - '0') % 2 == 1;
+  if (next > '5' || (next == '5' && (rest || lastOdd)))
+    increment(kept);
+  const double r = std::strtod((kept + "e" + std::to_string(-n)).c_str(), nullptr);
+  return d.negative ? -r : r;
+}
+
 double round6(double x) {
   if (!std::isfinite(x))
     return x;

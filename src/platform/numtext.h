@@ -46,6 +46,15 @@ QString formatFixed(double x, int minDecimals, int maxDecimals);
 inline QString fmt2(double x) { return formatFixed(x, 0, 2); }
 // The "0.000000" form used to compare amounts: 0.0000005 -> "0.000001".
 inline QString fmt6(double x) { return formatFixed(x, 6, 6); }
+// A display format of the grids and reports ("#0.##", "0.00", "#,##0.00",
+// "￥#0.00元"): before the point each '0' is a digit always shown and a ','
+// groups thousands; after it '0' is a decimal always shown and '#' one shown
+// when not zero; text around the pattern stays. Rounds halves away from zero
+// on the 15-digit value. An empty format gives floatToStr().
+QString formatFloat(const QString &format, double x);
+// x rounded at n decimals (n may be negative), halves to the even neighbour,
+// decided on the 15-digit value; the rounding of the database's round().
+double roundHalfEven(double x, int n);
 // x formatted "0.000000" and read back.
 double round6(double x);
 // Two amounts are the same when they agree after round6.

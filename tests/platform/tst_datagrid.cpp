@@ -5,6 +5,7 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/grid/datagrid.h"
+#include "platform/numtext.h"
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "support/fixtures.h"
@@ -135,7 +136,7 @@ private slots:
     QFETCH(double, x);
     QFETCH(QString, format);
     QFETCH(QString, text);
-    QCOMPARE(gridtext::formatNumber(x, format), text);
+    QCOMPARE(numtext::formatFloat(format, x), text);
   }
 
   // --- footers ---------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/grid/gridmodel.h"
+#include "platform/numtext.h"
 #include "platform/errors.h"
 
 #include <QBrush>
@@ -307,7 +308,7 @@ QString GridModel::footerText(int column) const {
   case Footer::None: return {};
   case Footer::Text: return s.footerText;
   case Footer::Sum:
-  case Footer::Count: return gridtext::formatNumber(footerValue(column), s.footerFormat);
+  case Footer::Count: return numtext::formatFloat(s.footerFormat, footerValue(column));
   }
   return {};
 }
@@ -387,7 +388,7 @@ void GridModel::sumsByScan(const std::vector<int> &sumColumns) const {
     for (int c : sumColumns) {
       const QVariant v = q.value(c);
       if (!v.isNull())
-        m_sums[size_t(c)] += gridtext::toTenThousandths(v.toDouble());
+        m_sums[size_t(c)] += numtext::toTenThousandths(v.toDouble());
     }
   }
 }
@@ -397,7 +398,7 @@ void GridModel::sumsOfRows(const std::vector<int> &sumColumns) const {
   for (const Row &r : m_rows)
     for (int c : sumColumns)
       if (!r[c].isNull())
-        m_sums[size_t(c)] += gridtext::toTenThousandths(r[c].toDouble());
+        m_sums[size_t(c)] += numtext::toTenThousandths(r[c].toDouble());
 }
 
 // Footers are worked out before the first edit so that edits can adjust them.
@@ -410,7 +411,7 @@ void GridModel::applyFooterDelta(const Row &row, int sign) {
   m_rowTotal += sign;
   for (int c = 0; c < int(m_colSpec.size()); ++c)
     if (m_colSpec[size_t(c)]->footer == Footer::Sum && !row[c].isNull())
-      m_sums[size_t(c)] += sign * gridtext::toTenThousandths(row[c].toDouble());
+      m_sums[size_t(c)] += sign * numtext::toTenThousandths(row[c].toDouble());
 }
 
 // --- rows ------------------------------------------------------------------------
@@ -455,7 +456,7 @@ QString GridModel::displayText(int row, int column) const {
   if (gridtext::isNumber(v)) {
     const QString &format = spec(column).format;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || !format.isEmpty())
-      return gridtext::formatNumber(v.toDouble(), format);
+      return numtext::formatFloat(format, v.toDouble());
     return v.toString();
   }
   return v.toString();
