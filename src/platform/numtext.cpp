@@ -180,11 +180,11 @@ QString formatFloat(const QString &format, double x) {
   if (intPattern.contains(QLatin1Char(',')))
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
       whole.insert(i, QLatin1Char(','));
-  QString out = format.left(first) + (negative ? QStringLiteral("-") : QString()) + whole;
+  // The sign goes before any text ahead of the pattern; a "#" pattern
+  // shows nothing for zero.
+  QString out = (negative ? QStringLiteral("-") : QString()) + format.left(first) + whole;
   if (!frac.isEmpty())
     out += QLatin1Char('.') + frac;
-  if (out.isEmpty() || out == QLatin1String("-"))
-    out = QStringLiteral("0");
   return out + format.mid(last + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report/expression.h"
 
 #include "platform/errors.h"
+#include "platform/numtext.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,32 +15,6 @@
 namespace report {
 
 namespace {
-
-// |x| scaled by 10^decimals and rounded half away from zero, deciding on the
-// value's 15 significant decimal digits so that 2.675 rounds as it reads.
-// Valid while the result fits in 18 digits.
-qint64 scaledHalfUp(double absValue, int decimals) {
-  if (absValue == 0.0)
-    return 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", absValue);
-  qint64 digits = buf[0] - '0';
-  for (int i = 2; i < 16; ++i)
-    digits = digits * 10 + (buf[i] - '0');
-  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-  const int k = exponent - 14 + decimals; // value * 10^decimals = digits * 10^k
-  if (k >= 0) {
-    for (int i = 0; i < k; ++i)
-      digits *= 10;
-    return digits;
-  }
-  if (-k > 15)
-    return 0;
-  qint64 div = 1;
-  for (int i = 0; i < -k; ++i)
-    div *= 10;
-  return digits / div + ((digits % div) * 2 >= div ? 1 : 0);
-}
 
 bool isText(const QVariant &v) {
   const int t = v.typeId();
@@ -69,7 +44,7 @@ QString CurrToBigNum(double amount) {
   static const QString unitNames[4] = {QString(), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟")};
   if (!std::isfinite(amount) || std::fabs(amount) >= 1e16)
     return QString();
-  const qint64 fen = scaledHalfUp(std::fabs(amount), 2);
+  const qint64 fen = std::llround(numtext::strToFloat(numtext::formatFixed(std::fabs(amount), 2, 2)) * 100.0);
   if (fen == 0)
     return QStringLiteral("零元整");
   const qint64 yuan = fen / 100;
@@ -125,58 +100,9 @@ QString CurrToBigNum(double amount) {
 QString formatFloat(const QString &format, double value) {
   if (format.isEmpty())
     return displayText(value);
-  static const QString patternChars = QStringLiteral("#0,.");
-  int first = -1, last = -1;
-  for (int i = 0; i < format.size(); ++i)
-    if (patternChars.contains(format[i])) {
-      if (first < 0)
-        first = i;
-      last = i;
-    }
-  if (first < 0)
-    return format;
-  const QString prefix = format.left(first), suffix = format.mid(last + 1);
-  const QString core = format.mid(first, last - first + 1);
-  const int dot = core.indexOf(QLatin1Char('.'));
-  const QString intPattern = dot < 0 ? core : core.left(dot);
-  const QString decPattern = dot < 0 ? QString() : core.mid(dot + 1);
-  const bool grouping = intPattern.contains(QLatin1Char(','));
-  const int minInt = int(intPattern.count(QLatin1Char('0')));
-  const int minDec = int(decPattern.count(QLatin1Char('0')));
-  const int maxDec = minDec + int(decPattern.count(QLatin1Char('#')));
   if (!std::isfinite(value))
     return QString();
-
-  QString intText, decText;
-  bool nonZero;
-  if (std::fabs(value) >= 1e15 || maxDec > 9) {
-    const QString plain = QString::number(std::fabs(value), 'f', maxDec);
-    const int d = plain.indexOf(QLatin1Char('.'));
-    intText = d < 0 ? plain : plain.left(d);
-    decText = d < 0 ? QString() : plain.mid(d + 1);
-    nonZero = true;
-  } else {
-    qint64 pow = 1;
-    for (int i = 0; i < maxDec; ++i)
-      pow *= 10;
-    const qint64 scaled = scaledHalfUp(std::fabs(value), maxDec);
-    nonZero = scaled != 0;
-    const qint64 whole = scaled / pow;
-    intText = whole == 0 ? QString() : QString::number(whole);
-    if (maxDec > 0)
-      decText = QString::number(scaled % pow).rightJustified(maxDec, QLatin1Char('0'));
-  }
-  while (decText.size() > minDec && decText.endsWith(QLatin1Char('0')))
-    decText.chop(1);
-  while (intText.size() < minInt)
-    intText.prepend(QLatin1Char('0'));
-  if (grouping)
-    for (int i = int(intText.size()) - 3; i > 0; i -= 3)
-      intText.insert(i, QLatin1Char(','));
-  QString out = (value < 0 && nonZero ? QStringLiteral("-") : QString()) + prefix + intText;
-  if (!decText.isEmpty())
-    out += QLatin1Char('.') + decText;
-  return out + suffix;
+  return numtext::formatFloat(format, value);
 }
 
 QString displayText(const QVariant &value) {
