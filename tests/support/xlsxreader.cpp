@@ -55,12 +55,13 @@ QString readStringItem(QXmlStreamReader &x) {
 
 } // namespace
 
-XlsxSheet::XlsxSheet(const QString &path) {
-  const QByteArray sheet = unzipPart(path, QStringLiteral("xl/worksheets/sheet1.xml"), &m_error);
+XlsxSheet::XlsxSheet(const QString &path, int sheetNumber) {
+  const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetNumber);
+  const QByteArray sheet = unzipPart(path, part, &m_error);
   if (!m_error.isEmpty())
     return;
   if (sheet.isEmpty()) {
-    m_error = QStringLiteral("no sheet1.xml in %1").arg(path);
+    m_error = QStringLiteral("no %1 in %2").arg(part, path);
     return;
   }
 

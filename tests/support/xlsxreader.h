@@ -1,4 +1,4 @@
-// Reads a written .xlsx back for tests: the cells of its first sheet with
+// Reads a written .xlsx back for tests: the cells of one sheet with
 // their types, texts, number formats and fonts, and the sheet's column
 // styles. Unzips the parts with the unzip tool.
 #pragma once
@@ -26,7 +26,8 @@ public:
     int style = 0;
   };
 
-  explicit XlsxSheet(const QString &path);
+  // sheet: 1 for the first worksheet, 2 for the second, ...
+  explicit XlsxSheet(const QString &path, int sheet = 1);
   bool ok() const { return m_error.isEmpty(); }
   const QString &error() const { return m_error; }
 

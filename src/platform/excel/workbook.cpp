@@ -56,6 +56,7 @@ Workbook::Workbook(const QString &path, const QString &sheetName) : m_path(path)
     m_book = nullptr;
     throw Error(QStringLiteral("无法创建工作表：%1").arg(sheetName));
   }
+  m_sheets.push_back(m_sheet);
 }
 
 Workbook::~Workbook() {
@@ -63,10 +64,11 @@ Workbook::~Workbook() {
     return;
   // Freeing an unclosed workbook does not close the streamed rows' temporary
   // file; close it here or every abandoned export keeps a descriptor.
-  if (m_sheet && m_sheet->optimize_tmpfile) {
-    std::fclose(m_sheet->optimize_tmpfile);
-    m_sheet->optimize_tmpfile = nullptr;
-  }
+  for (lxw_worksheet *sheet : m_sheets)
+    if (sheet->optimize_tmpfile) {
+      std::fclose(sheet->optimize_tmpfile);
+      sheet->optimize_tmpfile = nullptr;
+    }
   lxw_workbook_free(m_book);
 }
 
@@ -117,6 +119,21 @@ lxw_format *Workbook::format(const Style &style) {
   }
   m_formats.emplace_back(style, f);
   return f;
+}
+
+void Workbook::addSheet(const QString &sheetName) {
+  if (!m_book)
+    throw Error(QStringLiteral("工作簿已关闭：%1").arg(m_path));
+  const QByteArray name = sheetName.toUtf8();
+  lxw_worksheet *sheet = workbook_add_worksheet(m_book, sheetName.isEmpty() ? nullptr : name.constData());
+  if (!sheet)
+    throw Error(QStringLiteral("无法创建工作表：%1").arg(sheetName));
+  applyColumnStyles();
+  m_sheets.push_back(sheet);
+  m_sheet = sheet;
+  m_row = -1;
+  m_sheetStyle = Style();
+  m_columnStyles.clear();
 }
 
 void Workbook::setSheetStyle(const Style &style) { m_sheetStyle = style; }
@@ -232,9 +249,7 @@ void Workbook::write(int row, int column, const QVariant &value, const Style &st
   }
 }
 
-void Workbook::close() {
-  if (!m_book)
-    throw Error(QStringLiteral("工作簿已关闭：%1").arg(m_path));
+void Workbook::applyColumnStyles() {
   // Column styles as ranges that never overlap (Excel rejects overlapping
   // column records): the sheet style fills the gaps between styled columns.
   auto setColumns = [this](int first, int last, const Style &style) {
@@ -255,6 +270,12 @@ void Workbook::close() {
     next = column + 1;
   }
   setColumns(next, maxColumns - 1, m_sheetStyle);
+}
+
+void Workbook::close() {
+  if (!m_book)
+    throw Error(QStringLiteral("工作簿已关闭：%1").arg(m_path));
+  applyColumnStyles();
 
   lxw_workbook *book = m_book;
   m_book = nullptr; // workbook_close frees it, whatever the outcome

@@ -70,6 +70,12 @@ public:
 
   const QString &path() const { return m_path; }
 
+  // Starts another worksheet (sheetName, or Excel's default name); later
+  // writes go to it, from row 0 again, and its sheet and column styles start
+  // empty. The sheet before it is finished. Throws Error when libxlsxwriter
+  // refuses the sheet (a name used twice, too long, or with [ ] : * ? / \).
+  void addSheet(const QString &sheetName = {});
+
   // The style of every cell of the sheet that is not written (a font set on
   // the whole sheet); written cells carry their own style.
   void setSheetStyle(const Style &style);
@@ -102,10 +108,12 @@ private:
   void writeMoment(int row, int column, const QDateTime &moment, const Style &style, bool dateOnly);
   lxw_format *format(const Style &style);
   void fail(int code, const QString &what);
+  void applyColumnStyles();
 
   QString m_path;
   lxw_workbook *m_book = nullptr;
   lxw_worksheet *m_sheet = nullptr;
+  std::vector<lxw_worksheet *> m_sheets; // every sheet, the current one last
   int m_row = -1;
   Style m_sheetStyle;
   std::map<int, Style> m_columnStyles;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTime>
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +115,17 @@ ReportBand *Report::addBand(BandType type, const QString &name) {
 
 void Report::removeBand(ReportBand *band) {
   std::erase_if(m_bands, [band](const std::unique_ptr<ReportBand> &b) { return b.get() == band; });
+}
+
+void Report::moveBand(ReportBand *band, int index) {
+  auto it = std::find_if(m_bands.begin(), m_bands.end(),
+                         [band](const std::unique_ptr<ReportBand> &b) { return b.get() == band; });
+  if (it == m_bands.end())
+    return;
+  std::unique_ptr<ReportBand> owned = std::move(*it);
+  m_bands.erase(it);
+  index = std::clamp(index, 0, int(m_bands.size()));
+  m_bands.insert(m_bands.begin() + index, std::move(owned));
 }
 
 ReportBand *Report::findBand(const QString &name) const {

@@ -121,6 +121,9 @@ public:
   bool save();
   // The file last loaded or saved, as it was given.
   const QString &fileName() const { return m_fileName; }
+  // Names the file that save() writes (a template set from text in place of
+  // an unreadable file still saves there).
+  void setFileName(const QString &path) { m_fileName = path; }
   QString errorString() const { return m_error; }
   // The template as the text a file holds, and back (false: unchanged).
   QByteArray templateText() const;
@@ -133,6 +136,9 @@ public:
   // A new band; an empty name becomes the type's name and a free number.
   ReportBand *addBand(BandType type, const QString &name = QString());
   void removeBand(ReportBand *band);
+  // Moves a band to position index of bands() (clamped); the designer shows
+  // bands in this order.
+  void moveBand(ReportBand *band, int index);
   ReportBand *findBand(const QString &name) const; // case-insensitive
   // The memo with this name without regard to case; nullptr when the
   // template has none (which is normal: callers fill what is there).

@@ -1,0 +1,95 @@
+// The preview window of reports and grid prints: one page at a time with
+// zoom and page navigation, print (printer or PDF through the print
+// dialog), page set-up, save to Excel (ten pages a sheet), the designer
+// (reports only) and close. Modal: reportwindows::install() shows it for
+// every PrintableDocument::showPreview(); the document is prepared before.
+//
+// Every button has a member that does the same, so the window can be driven
+// without its toolbar.
+#pragma once
+
+#include "platform/report/prepared.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+
+class ReportPreviewWindow : public QDialog {
+  Q_OBJECT
+public:
+  explicit ReportPreviewWindow(PrintableDocument &document, QWidget *parent = nullptr);
+  ~ReportPreviewWindow() override;
+
+  PrintableDocument &document() const { return m_doc; }
+
+  // ---- pages (numbers from 1; 0 when there are none)
+  int pageCount() const;
+  int currentPage() const { return m_page; }
+  void setCurrentPage(int page); // clamped to the pages
+  void firstPage() { setCurrentPage(1); }
+  void previousPage() { setCurrentPage(m_page - 1); }
+  void nextPage() { setCurrentPage(m_page + 1); }
+  void lastPage() { setCurrentPage(pageCount()); }
+
+  // ---- zoom: 1 shows the paper at its size on a 96 dpi screen
+  enum class Fit { None, Width, WholePage };
+  static constexpr double minZoom = 0.25, maxZoom = 4.0;
+  double zoom() const { return m_zoom; }
+  void setZoom(double factor); // clamped; ends fitting
+  void zoomIn();
+  void zoomOut();
+  void setFit(Fit fit); // follows the window's size until a zoom is set
+  Fit fit() const { return m_fit; }
+  // The shown page's size in pixels (at the current zoom).
+  QSize pageImageSize() const;
+
+  // ---- actions
+  // Print dialog, then the chosen printer or PDF file (a report fires its
+  // print event). False when cancelled or the printer failed (reported).
+  bool print();
+  // Prints on a printer already set up (no dialog).
+  bool printTo(QPrinter *printer);
+  // Page set-up dialog; on OK the document is laid out again.
+  bool pageSetup();
+  bool applyPageSetup(const PageSetup &setup);
+  // Asks the file name, writes the pages (ten a sheet) and opens the file.
+  bool saveToExcel();
+  // Writes the pages to path; errors are reported, false returned.
+  bool saveToExcel(const QString &path);
+  // Opens the designer (when the document can be designed) and shows the
+  // document again as the changed template lays it out.
+  void design();
+  // Lays the document out again and shows it (the page number is kept
+  // when it still exists).
+  bool refresh();
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void buildUi();
+  void render();
+  void updateControls();
+  double fitZoom(Fit fit) const;
+  QAction *makeAction(const QString &name, const QString &text, const QKeySequence &key, const std::function<void()> &run);
+
+  PrintableDocument &m_doc;
+  int m_page = 0;
+  double m_zoom = 1.0;
+  Fit m_fit = Fit::Width;
+  bool m_updating = false;
+
+  QScrollArea *m_scroll = nullptr;
+  QLabel *m_image = nullptr;
+  QSpinBox *m_pageBox = nullptr;
+  QLabel *m_pageCountLabel = nullptr;
+  QComboBox *m_zoomBox = nullptr;
+  QLabel *m_status = nullptr;
+  QAction *m_designAction = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "platform/report/reporttemplates.h"
+
+#include "platform/programfolder.h"
+#include "platform/report/report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+// The resources live in a static library: nothing references them unless
+// someone asks for them by name, so the linker would drop them.
+static void initTemplateResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(templates);
+    return true;
+  }();
+  Q_UNUSED(done);
+}
+
+namespace reporttemplates {
+
+namespace {
+
+// The shipped name spelled as the program spells it, or empty.
+QString shippedName(const QString &fileName) {
+  for (const QString &n : Report::templateFileNames())
+    if (n.compare(fileName, Qt::CaseInsensitive) == 0)
+      return n;
+  return QString();
+}
+
+QString folderPath(const QString &folder) {
+  if (folder.isEmpty())
+    return programfolder::path();
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool writeFile(const QString &path, const QByteArray &text) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly))
+    return false;
+  f.write(text);
+  return f.commit();
+}
+
+} // namespace
+
+QByteArray defaultText(const QString &fileName) {
+  const QString name = shippedName(fileName);
+  if (name.isEmpty())
+    return QByteArray();
+  initTemplateResources();
+  QFile f(QStringLiteral(":/templates/") + name);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray();
+  return f.readAll();
+}
+
+bool hasDefault(const QString &fileName) { return !defaultText(fileName).isEmpty(); }
+
+QStringList installMissing(const QString &folder) {
+  const QString dir = folderPath(folder);
+  QStringList copied;
+  for (const QString &name : Report::templateFileNames()) {
+    const QString path = dir + name;
+    if (QFile::exists(path))
+      continue;
+    if (writeFile(path, defaultText(name)))
+      copied << name;
+  }
+  return copied;
+}
+
+bool loadTemplate(Report &report, const QString &fileName, const QString &folder) {
+  const QString path = folderPath(folder) + fileName;
+  const QByteArray shipped = defaultText(fileName);
+  if (!QFile::exists(path) && !shipped.isEmpty())
+    writeFile(path, shipped); // when the folder is read-only the default still prints from memory
+  if (report.loadFromFile(path))
+    return true;
+  // The error of the load stays: it tells why the default is in use.
+  if (!shipped.isEmpty() && report.setTemplateText(shipped)) {
+    report.setFileName(path);
+    return true;
+  }
+  report.clear();
+  report.setFileName(path);
+  return false;
+}
+
+} // namespace reporttemplates

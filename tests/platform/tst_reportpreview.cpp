@@ -1,0 +1,477 @@
+// The preview window over a prepared multi-page report: page navigation and
+// zoom, the print path (one print event, the pages the dialog chose), page
+// set-up, save to Excel (ten pages a sheet, read back), the design button,
+// and the window as the preview of every printable document.
+#include "platform/report/gridprinter.h"
+#include "platform/report/pagesetupdialog.h"
+#include "platform/report/previewwindow.h"
+#include "platform/report/report.h"
+#include "platform/report/reportwindows.h"
+#include "support/fixtures.h"
+#include "support/xlsxreader.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString link1 = QStringLiteral("RMDBDataSet1");
+
+// A list report: title, column header, one line a row, page numbers.
+void buildList(Report &r, int rows) {
+  ReportBand *ph = r.addBand(BandType::PageHeader);
+  ph->setHeight(12);
+  ReportMemo *caption = ph->addMemo(QStringLiteral("mcaption"), QRectF(0, 0, 190, 10), QStringLiteral("销售出货报表"));
+  caption->fontSize = 14;
+  caption->bold = true;
+  ReportBand *md = r.addBand(BandType::MasterData);
+  md->setHeight(6);
+  md->setDataLink(link1);
+  md->addMemo(QStringLiteral("vid"), QRectF(0, 0, 20, 6), QStringLiteral("[RMDBDataSet1.\"ID\"]"));
+  md->addMemo(QStringLiteral("vname"), QRectF(20, 0, 80, 6), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
+  md->addMemo(QStringLiteral("vcode"), QRectF(100, 0, 30, 6), QStringLiteral("[RMDBDataSet1.\"商品编码\"]"));
+  md->addMemo(QStringLiteral("vhj"), QRectF(130, 0, 40, 6), QStringLiteral("[RMDBDataSet1.\"合计\"]"))->displayFormat =
+      QStringLiteral("0.00");
+  ReportBand *pf = r.addBand(BandType::PageFooter);
+  pf->setHeight(8);
+  pf->addMemo(QStringLiteral("pageno"), QRectF(0, 1, 80, 6), QStringLiteral("第[Page#]页 共[TotalPages#]页"));
+
+  QList<QVariantList> data;
+  for (int i = 1; i <= rows; ++i)
+    data << QVariantList{i, QStringLiteral("商品%1").arg(i), QStringLiteral("00%1").arg(i % 10), i * 1.25};
+  r.addDataLink(link1)->setRows({QStringLiteral("ID"), QStringLiteral("商品名称"), QStringLiteral("商品编码"),
+                                 QStringLiteral("合计")},
+                                data);
+}
+
+QAction *action(QWidget &w, const char *name) {
+  QAction *a = w.findChild<QAction *>(QLatin1String(name));
+  if (!a)
+    qFatal("no action %s", name);
+  return a;
+}
+
+QString pdfText(const QString &path) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty())
+    return QString();
+  QProcess p;
+  p.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TstReportPreview : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup();
+  void navigation();
+  void zoom();
+  void print_data();
+  void print();
+  void pageSetup();
+  void pageSetupDialog();
+  void saveToExcel();
+  void designButton();
+  void installedAsPreview();
+};
+
+void TstReportPreview::cleanup() {
+  reportwindows::setPrompts({});
+  reportwindows::setModalRunner(nullptr);
+  PrintableDocument::setPreviewHook(nullptr);
+  Report::setDesignerHook(nullptr);
+}
+
+void TstReportPreview::navigation() {
+  Report r;
+  buildList(r, 150);
+  r.prepare();
+  const int n = int(r.preparedPages().size());
+  QVERIFY(n >= 4);
+
+  ReportPreviewWindow w(r);
+  w.show();
+  QCOMPARE(w.pageCount(), n);
+  QCOMPARE(w.currentPage(), 1);
+  auto *box = w.findChild<QSpinBox *>(QStringLiteral("pageBox"));
+  QVERIFY(!action(w, "actFirst")->isEnabled());
+  QVERIFY(!action(w, "actPrevious")->isEnabled());
+  QVERIFY(action(w, "actNext")->isEnabled());
+
+  // Each page shows its own content.
+  const QImage first = w.findChild<QLabel *>(QStringLiteral("pageImage"))->pixmap().toImage();
+  action(w, "actNext")->trigger();
+  QCOMPARE(w.currentPage(), 2);
+  QCOMPARE(box->value(), 2);
+  QVERIFY(w.findChild<QLabel *>(QStringLiteral("pageImage"))->pixmap().toImage() != first);
+
+  action(w, "actLast")->trigger();
+  QCOMPARE(w.currentPage(), n);
+  QVERIFY(!action(w, "actNext")->isEnabled());
+  QVERIFY(!action(w, "actLast")->isEnabled());
+  w.nextPage(); // past the last page: stays
+  QCOMPARE(w.currentPage(), n);
+  action(w, "actPrevious")->trigger();
+  QCOMPARE(w.currentPage(), n - 1);
+  action(w, "actFirst")->trigger();
+  QCOMPARE(w.currentPage(), 1);
+
+  // The page box, Page Down / Page Up, and numbers outside the pages.
+  box->setValue(3);
+  QCOMPARE(w.currentPage(), 3);
+  QTest::keyClick(&w, Qt::Key_PageDown);
+  QCOMPARE(w.currentPage(), 4);
+  QTest::keyClick(&w, Qt::Key_PageUp);
+  QCOMPARE(w.currentPage(), 3);
+  w.setCurrentPage(0);
+  QCOMPARE(w.currentPage(), 1);
+  w.setCurrentPage(n + 5);
+  QCOMPARE(w.currentPage(), n);
+  QCOMPARE(box->value(), n);
+
+  // A report without rows still shows its one page; without pages nothing breaks.
+  GridPrintTable empty;
+  GridPrinter grid(empty, GridPrintSettings());
+  grid.prepare();
+  ReportPreviewWindow g(grid);
+  QCOMPARE(g.currentPage(), g.pageCount() > 0 ? 1 : 0);
+  g.nextPage();
+  g.lastPage();
+  QCOMPARE(g.currentPage(), g.pageCount());
+}
+
+void TstReportPreview::zoom() {
+  Report r;
+  buildList(r, 60);
+  r.prepare();
+  ReportPreviewWindow w(r);
+  w.resize(900, 700);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+  // 100 %: the paper at 96 dpi; sizes follow the zoom.
+  auto a4 = [](double zoom) { return QSize(qRound(210 / 25.4 * 96 * zoom), qRound(297 / 25.4 * 96 * zoom)); };
+  w.setZoom(1.0);
+  QCOMPARE(w.pageImageSize(), a4(1));
+  w.setZoom(2.0);
+  QCOMPARE(w.pageImageSize(), a4(2));
+  w.zoomOut();
+  QCOMPARE(w.zoom(), 1.5);
+  w.zoomIn();
+  w.zoomIn();
+  QCOMPARE(w.zoom(), 3.0);
+  w.setZoom(50);
+  QCOMPARE(w.zoom(), ReportPreviewWindow::maxZoom);
+  w.setZoom(0.01);
+  QCOMPARE(w.zoom(), ReportPreviewWindow::minZoom);
+  action(w, "actZoomIn")->trigger();
+  QCOMPARE(w.zoom(), 0.5);
+  QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("zoomBox"))->currentText(), QStringLiteral("50%"));
+
+  // Fitting follows the window: the page's width fills the view, or the
+  // whole page fits into it.
+  auto *area = w.findChild<QScrollArea *>(QStringLiteral("pageArea"));
+  w.setFit(ReportPreviewWindow::Fit::Width);
+  QVERIFY(qAbs(w.pageImageSize().width() - (area->viewport()->width() - 24)) <= 2);
+  w.setFit(ReportPreviewWindow::Fit::WholePage);
+  QVERIFY(w.pageImageSize().height() <= area->viewport()->height() - 24 + 2);
+  QVERIFY(w.pageImageSize().width() <= area->viewport()->width());
+  const QSize before = w.pageImageSize();
+  w.resize(600, 500);
+  QTRY_VERIFY(w.pageImageSize().height() < before.height());
+  // The zoom box takes typed percentages.
+  auto *zoomBox = w.findChild<QComboBox *>(QStringLiteral("zoomBox"));
+  zoomBox->setEditText(QStringLiteral("120%"));
+  emit zoomBox->lineEdit()->editingFinished();
+  QCOMPARE(w.zoom(), 1.2);
+  QCOMPARE(w.fit(), ReportPreviewWindow::Fit::None);
+}
+
+void TstReportPreview::print_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("all pages") << 0 << 0 << false;
+  QTest::newRow("page 2 only") << 2 << 2 << false;
+  QTest::newRow("cancelled") << 0 << 0 << true;
+}
+
+void TstReportPreview::print() {
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(bool, cancel);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+  Report r;
+  buildList(r, 100);
+  int printEvents = 0, pageEvents = 0;
+  connect(&r, &Report::beforePrint, this, [&] { ++printEvents; });
+  connect(&r, &Report::beginPage, this, [&] { ++pageEvents; });
+  r.prepare();
+  const int pages = int(r.preparedPages().size());
+  pageEvents = 0;
+
+  int asked = 0;
+  reportwindows::Prompts prompts;
+  prompts.choosePrinter = [&](QPrinter &printer, int pageCount, int currentPage, QWidget *) {
+    ++asked;
+    // The dialog learns the pages there are and the one shown.
+    [&] {
+      QCOMPARE(pageCount, pages);
+      QCOMPARE(currentPage, 2);
+    }();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setFromTo(from, to);
+    return !cancel;
+  };
+  reportwindows::setPrompts(prompts);
+
+  MessageRecorder messages;
+  ReportPreviewWindow w(r);
+  w.nextPage();
+  action(w, "actPrint")->trigger();
+  QCOMPARE(asked, 1);
+  QVERIFY(messages.messages().isEmpty());
+  if (cancel) {
+    QCOMPARE(printEvents, 0);
+    QVERIFY(!QFile::exists(pdf));
+    return;
+  }
+  // One print event, no new layout of the pages shown.
+  QCOMPARE(printEvents, 1);
+  QCOMPARE(pageEvents, 0);
+  QVERIFY(QFileInfo(pdf).size() > 0);
+  const QString text = pdfText(pdf);
+  if (text.isEmpty())
+    return; // poppler-utils are not installed
+  QVERIFY(text.contains(QStringLiteral("销售出货报表")));
+  if (from == 2) {
+    QVERIFY(text.contains(QStringLiteral("第2页")));
+    QVERIFY(!text.contains(QStringLiteral("第1页")));
+  } else {
+    QVERIFY(text.contains(QStringLiteral("第1页")));
+    QVERIFY(text.contains(QStringLiteral("第%1页").arg(pages)));
+  }
+}
+
+void TstReportPreview::pageSetup() {
+  Report r;
+  buildList(r, 150);
+  int pageEvents = 0;
+  connect(&r, &Report::beginPage, this, [&] { ++pageEvents; });
+  r.prepare();
+  const int portraitPages = int(r.preparedPages().size());
+
+  bool accept = false;
+  int asked = 0;
+  reportwindows::Prompts prompts;
+  prompts.editPageSetup = [&](PageSetup &setup, QWidget *) {
+    ++asked;
+    setup.landscape = true;
+    setup.margins = QMarginsF(15, 15, 15, 15);
+    return accept;
+  };
+  reportwindows::setPrompts(prompts);
+  ReportPreviewWindow w(r);
+  w.lastPage();
+
+  // Cancelled: nothing changes.
+  pageEvents = 0;
+  action(w, "actPageSetup")->trigger();
+  QCOMPARE(asked, 1);
+  QCOMPARE(r.pageSetup(), PageSetup());
+  QCOMPARE(pageEvents, 0);
+
+  // Accepted: laid out again on the new paper, with the page events.
+  accept = true;
+  action(w, "actPageSetup")->trigger();
+  QVERIFY(r.pageSetup().landscape);
+  QCOMPARE(r.preparedPages().first().size, QSizeF(297, 210));
+  QVERIFY(w.pageCount() > portraitPages);
+  QCOMPARE(pageEvents, w.pageCount());
+  QCOMPARE(w.currentPage(), portraitPages); // the page shown stays when it still exists
+  QCOMPARE(r.preparedPages().first().texts.first().rect.left(), 15.0);
+}
+
+void TstReportPreview::pageSetupDialog() {
+  PageSetup a5;
+  a5.paperWidth = 148;
+  a5.paperHeight = 210;
+  a5.landscape = true;
+  a5.margins = QMarginsF(5, 6, 7, 8);
+  PageSetupDialog d(a5);
+  auto *paper = d.findChild<QComboBox *>(QStringLiteral("paper"));
+  auto *width = d.findChild<QDoubleSpinBox *>(QStringLiteral("paperWidth"));
+  QCOMPARE(paper->currentText(), QStringLiteral("A5"));
+  QVERIFY(d.findChild<QRadioButton *>(QStringLiteral("landscape"))->isChecked());
+  QCOMPARE(d.setup(), a5);
+
+  // A named paper sets the size; a size typed by hand is 自定义 unless it
+  // is a known paper's.
+  paper->setCurrentIndex(paper->findText(QStringLiteral("241×140 (二等分)")));
+  QCOMPARE(d.setup().paperWidth, 241.0);
+  QCOMPARE(d.setup().paperHeight, 140.0);
+  width->setValue(230);
+  QCOMPARE(paper->currentText(), QStringLiteral("自定义"));
+  QCOMPARE(d.setup().paperHeight, 140.0);
+  width->setValue(241);
+  QCOMPARE(paper->currentText(), QStringLiteral("241×140 (二等分)"));
+  d.findChild<QRadioButton *>(QStringLiteral("portrait"))->setChecked(true);
+  d.findChild<QDoubleSpinBox *>(QStringLiteral("marginTop"))->setValue(12);
+  const PageSetup out = d.setup();
+  QVERIFY(!out.landscape);
+  QCOMPARE(out.margins, QMarginsF(5, 12, 7, 8));
+}
+
+void TstReportPreview::saveToExcel() {
+  QTemporaryDir dir;
+  Report r;
+  buildList(r, 500);
+  r.prepare();
+  const QList<PreparedPage> &pages = r.preparedPages();
+  QVERIFY(pages.size() > 10);
+  QVERIFY(pages.size() <= 20);
+
+  QString suggested, opened;
+  reportwindows::Prompts prompts;
+  prompts.chooseExcelFile = [&](const QString &path, QWidget *) {
+    suggested = path;
+    return dir.filePath(QStringLiteral("报表.xlsx"));
+  };
+  prompts.openFile = [&](const QString &path) { opened = path; };
+  reportwindows::setPrompts(prompts);
+  ReportPreviewWindow w(r);
+  action(w, "actExcel")->trigger();
+  QVERIFY(suggested.endsWith(r.documentTitle() + QStringLiteral(".xlsx")));
+  const QString path = dir.filePath(QStringLiteral("报表.xlsx"));
+  QCOMPARE(opened, path); // the file opens after saving
+
+  // Ten pages a sheet, in page order; each page's texts in its rows.
+  XlsxSheet first(path, 1), second(path, 2), third(path, 3);
+  QVERIFY2(first.ok(), qPrintable(first.error()));
+  QVERIFY2(second.ok(), qPrintable(second.error()));
+  QVERIFY(!third.ok());
+  auto sheetTexts = [](const XlsxSheet &s) {
+    QStringList out;
+    for (int row : s.rows())
+      out += s.row(row);
+    out.removeAll(QString());
+    return out;
+  };
+  const QStringList a = sheetTexts(first), b = sheetTexts(second);
+  auto pageTexts = [&](int from, int to) {
+    QStringList out;
+    for (int i = from; i < to; ++i)
+      for (const QString &t : pages[i].allTexts())
+        out << (t.endsWith(QLatin1String(".00")) ? t.chopped(3) : t.endsWith('0') && t.contains('.') ? t.chopped(1) : t);
+    return out;
+  };
+  QCOMPARE(a, pageTexts(0, 10));
+  QCOMPARE(b, pageTexts(10, int(pages.size())));
+  QVERIFY(a.contains(QStringLiteral("第10页 共%1页").arg(pages.size())));
+  QVERIFY(b.first() == QStringLiteral("销售出货报表"));
+
+  // Texts keep their columns: every name in one column, codes with a
+  // leading zero stay text, amounts are numbers with the shown decimals.
+  QSet<QString> nameColumns;
+  for (int row : first.rows()) {
+    const QStringList cells = first.row(row);
+    for (int c = 0; c < cells.size(); ++c)
+      if (cells[c].startsWith(QStringLiteral("商品")))
+        nameColumns.insert(QString(QChar('A' + c)));
+  }
+  QCOMPARE(nameColumns.size(), 1);
+  const QString nameCol = *nameColumns.begin();
+  const QString codeCol(QChar(nameCol[0].unicode() + 1));
+  const QString amountCol(QChar(nameCol[0].unicode() + 2));
+  const int row = first.rows().at(1); // the first line of page 1
+  QVERIFY(first.isString(codeCol + QString::number(row)));
+  QCOMPARE(first.text(codeCol + QString::number(row)), QStringLiteral("001"));
+  QVERIFY(!first.isString(amountCol + QString::number(row)));
+  QCOMPARE(first.numberFormat(amountCol + QString::number(row)), QStringLiteral("0.00"));
+  QVERIFY(first.font(QStringLiteral("A1")).bold); // the caption's bold font
+
+  // A file that cannot be written is reported and nothing opens.
+  MessageRecorder messages;
+  opened.clear();
+  prompts.chooseExcelFile = [&](const QString &, QWidget *) { return dir.filePath(QStringLiteral("no/such/报表.xlsx")); };
+  reportwindows::setPrompts(prompts);
+  QVERIFY(!w.saveToExcel());
+  QCOMPARE(messages.messages().size(), 1);
+  QVERIFY(opened.isEmpty());
+}
+
+void TstReportPreview::designButton() {
+  Report r;
+  buildList(r, 30);
+  r.prepare();
+  {
+    ReportPreviewWindow w(r); // no designer installed
+    QVERIFY(!action(w, "actDesign")->isEnabled());
+  }
+  // The designer changes the template: the preview shows it laid out anew.
+  int designs = 0;
+  Report::setDesignerHook([&](Report &report, QWidget *parent) {
+    ++designs;
+    QCOMPARE(&report, &r);
+    QVERIFY(parent);
+    report.setMemoText(QStringLiteral("mcaption"), QStringLiteral("改过的标题"));
+  });
+  ReportPreviewWindow w(r);
+  QVERIFY(action(w, "actDesign")->isEnabled());
+  action(w, "actDesign")->trigger();
+  QCOMPARE(designs, 1);
+  QCOMPARE(r.preparedPages().first().text(QStringLiteral("mcaption")), QStringLiteral("改过的标题"));
+
+  // A template the designer broke is reported; the window stays usable.
+  Report::setDesignerHook([](Report &report, QWidget *) {
+    report.setMemoText(QStringLiteral("vname"), QStringLiteral("[RMDBDataSet1.\"无此字段\"]"));
+  });
+  MessageRecorder messages;
+  w.design();
+  QCOMPARE(messages.messages().size(), 1);
+  QVERIFY(messages.last().contains(QStringLiteral("无此字段")));
+  QCOMPARE(w.currentPage(), 1);
+}
+
+void TstReportPreview::installedAsPreview() {
+  reportwindows::install();
+  QVERIFY(Report().canDesign());
+  QStringList shown;
+  reportwindows::setModalRunner([&](QDialog *d) {
+    auto *w = qobject_cast<ReportPreviewWindow *>(d);
+    QVERIFY(w);
+    shown << QStringLiteral("%1 pages, design %2").arg(w->pageCount()).arg(int(action(*w, "actDesign")->isEnabled()));
+    action(*w, "actClose")->trigger();
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+  });
+  Report r;
+  buildList(r, 100);
+  r.showPreview();
+  GridPrintTable table;
+  table.titles = {QStringLiteral("客户")};
+  table.rows = {{QStringLiteral("张三")}};
+  GridPrinter grid(table, GridPrintSettings());
+  grid.showPreview();
+  QCOMPARE(shown, (QStringList{QStringLiteral("%1 pages, design 1").arg(r.preparedPages().size()),
+                               QStringLiteral("1 pages, design 0")}));
+}
+
+QTEST_MAIN(TstReportPreview)
+#include "tst_reportpreview.moc"

@@ -1,0 +1,169 @@
+// The shipped report templates and how a print finds its template beside
+// the program: missing files come back as their defaults, never as the
+// template the report held before; a user's own file is kept.
+#include "platform/programfolder.h"
+#include "platform/report/report.h"
+#include "platform/report/reporttemplates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+} // namespace
+
+class TstReportTemplates : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void everyNameHasADefault();
+  void installCopiesOnlyMissing();
+  void loadRules_data();
+  void loadRules();
+  void readOnlyFolderStillPrints();
+
+private:
+  std::unique_ptr<QTemporaryDir> m_dir;
+  QString file(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TstReportTemplates::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  programfolder::setPath(m_dir->path());
+}
+
+void TstReportTemplates::everyNameHasADefault() {
+  QCOMPARE(Report::templateFileNames().size(), 15);
+  for (const QString &name : Report::templateFileNames()) {
+    const QByteArray text = reporttemplates::defaultText(name);
+    QVERIFY2(!text.isEmpty(), qPrintable(name));
+    Report r;
+    QVERIFY2(r.setTemplateText(text), qPrintable(name + r.errorString()));
+    QVERIFY2(!r.bands().empty(), qPrintable(name));
+    // The program spells some names in capitals, others not.
+    QCOMPARE(reporttemplates::defaultText(name.toLower()), text);
+    QCOMPARE(reporttemplates::defaultText(name.toUpper()), text);
+  }
+  QVERIFY(reporttemplates::defaultText(QStringLiteral("帮助.chm")).isEmpty());
+  QVERIFY(!reporttemplates::hasDefault(QStringLiteral("xsbb")));
+}
+
+void TstReportTemplates::installCopiesOnlyMissing() {
+  // A template the user redesigned stays as it is.
+  const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
+  writeAll(file(QStringLiteral("xsbb.chm")), own);
+
+  QStringList expected = Report::templateFileNames();
+  expected.removeOne(QStringLiteral("xsbb.chm"));
+  QCOMPARE(reporttemplates::installMissing(), expected);
+  for (const QString &name : expected)
+    QCOMPARE(readAll(file(name)), reporttemplates::defaultText(name));
+  QCOMPARE(readAll(file(QStringLiteral("xsbb.chm"))), own);
+  QCOMPARE(reporttemplates::installMissing(), QStringList());
+
+  QTemporaryDir other;
+  QCOMPARE(reporttemplates::installMissing(other.path()).size(), 15);
+  QVERIFY(QFile::exists(other.filePath(QStringLiteral("YGLR.chm"))));
+}
+
+void TstReportTemplates::loadRules_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("onDisk"); // "-": no file
+  QTest::addColumn<bool>("loaded");
+  QTest::addColumn<QString>("memo");       // a memo the loaded template must hold ("" none)
+  QTest::addColumn<QString>("memoText");
+  QTest::addColumn<QByteArray>("fileAfter"); // "=default", "-" no file, or the bytes
+
+  QTest::newRow("missing: the default, written beside the program")
+      << "kcck.chm" << QByteArray("-") << true << "vjhs" << "[RMDBDataSet1.\"进货数量\"]" << QByteArray("=default");
+  QTest::newRow("the user's own file")
+      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own");
+  QTest::newRow("unreadable file: the default, the file left alone")
+      << "XSDJ.chm" << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "MDJH" << "单据号:"
+      << QByteArray("ReportMachine Report File 3.0\x01\x02");
+  QTest::newRow("lower-case name of a shipped template")
+      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default");
+  QTest::newRow("no default and no file: empty")
+      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-");
+}
+
+void TstReportTemplates::loadRules() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, onDisk);
+  QFETCH(bool, loaded);
+  QFETCH(QString, memo);
+  QFETCH(QString, memoText);
+  QFETCH(QByteArray, fileAfter);
+  const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
+  const QString path = file(name);
+  if (onDisk == "=own")
+    writeAll(path, own);
+  else if (onDisk != "-")
+    writeAll(path, onDisk);
+
+  // The report held another template before: none of it may stay.
+  Report r;
+  QVERIFY(reporttemplates::loadTemplate(r, QStringLiteral("YGLR.chm")));
+  QVERIFY(r.findMemo(QStringLiteral("mkdr")));
+  QVERIFY(r.findBand(QStringLiteral("DetailData1")));
+
+  QCOMPARE(reporttemplates::loadTemplate(r, name), loaded);
+  QCOMPARE(r.fileName(), path);
+  if (loaded) {
+    QVERIFY2(r.findMemo(memo), qPrintable(memo));
+    QCOMPARE(r.memoText(memo), memoText);
+    QVERIFY(!r.findBand(QStringLiteral("DetailData1"))); // nothing of the template before
+  } else {
+    QVERIFY(r.bands().empty());
+    QVERIFY(!r.errorString().isEmpty());
+  }
+  if (fileAfter == "-")
+    QVERIFY(!QFile::exists(path));
+  else if (fileAfter == "=default")
+    QCOMPARE(readAll(path), reporttemplates::defaultText(name));
+  else if (fileAfter == "=own")
+    QCOMPARE(readAll(path), own);
+  else
+    QCOMPARE(readAll(path), fileAfter);
+
+  // What the designer saves goes to the file beside the program, and that
+  // file is what the next print loads.
+  if (loaded) {
+    QVERIFY(r.setMemoText(memo, QStringLiteral("改过的")));
+    QVERIFY(r.save());
+    Report again;
+    QVERIFY(reporttemplates::loadTemplate(again, name));
+    QCOMPARE(again.memoText(memo), QStringLiteral("改过的"));
+  }
+}
+
+void TstReportTemplates::readOnlyFolderStillPrints() {
+  QDir dir(file(QStringLiteral("locked")));
+  QVERIFY(dir.mkpath(QStringLiteral(".")));
+  QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  if (QFileInfo(dir.path()).isWritable())
+    QSKIP("running with rights that write into a read-only folder");
+  Report r;
+  QVERIFY(reporttemplates::loadTemplate(r, QStringLiteral("GHSQK.chm"), dir.path()));
+  QCOMPARE(r.memoText(QStringLiteral("mcaption")), QStringLiteral("采购进货应付（欠款）报表"));
+  QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("GHSQK.chm"))));
+  QVERIFY(reporttemplates::installMissing(dir.path()).isEmpty());
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QTEST_MAIN(TstReportTemplates)
+#include "tst_reporttemplates.moc"
