@@ -3,7 +3,10 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/programblock.h"
+#include "documents/documentsheets.h"
 #include "platform/messages.h"
+#include "platform/report/reporttemplates.h"
+#include "platform/report/reportwindows.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -20,7 +23,13 @@ int main(int argc, char *argv[]) {
   if (refuseSecondInstance(instance))
     return 0;
 
+  // The main window's sheets of the other subsystems, the report preview and
+  // designer, and the default report templates beside the program.
+  installDocumentSheets();
+  reportwindows::install();
+
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
+  reporttemplates::installMissing();
   instance.setMainWindowProbe([&login] {
     return login && login->mainWindow() && login->mainWindow()->isVisible();
   });

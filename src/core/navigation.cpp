@@ -271,7 +271,9 @@ void Navigation::keepFilenameKey() {
   m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
 }
 
-void Navigation::showModal(QDialog *d) {
+void Navigation::showModal(QDialog *d) { runModal(d); }
+
+void Navigation::runModal(QDialog *d) {
   if (!d)
     return;
   if (g_modalRunner)

@@ -84,6 +84,8 @@ public:
   // Shows a dialog modally; tests install a runner that does not block.
   using ModalRunner = std::function<void(QDialog *)>;
   static void setModalRunner(ModalRunner runner); // nullptr: QDialog::exec
+  // Shows a dialog modally through the runner; read d->result() afterwards.
+  static void runModal(QDialog *d);
   // Makes a dialog of a higher layer by its object name (TFrmQFDXPT, the
   // bulk-SMS form); app installs it. Without one an empty dialog stands in.
   using DialogFactory = std::function<QDialog *(TFrm_shopmanage *)>;

@@ -1,0 +1,75 @@
+#include "core/gridlayouts.h"
+#include "core/TFrm_shopmanage.h"
+#include "platform/errors.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridlayoutfile.h"
+#include "platform/programfolder.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace gridlayouts {
+
+QString folder() { return programfolder::file(QStringLiteral("jxcplcolumn/")); }
+
+QString ensureFolder() {
+  const QString f = folder();
+  if (!QDir().mkpath(f))
+    throw Error(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(f)));
+  return f;
+}
+
+QString path(const QString &file) { return folder() + file; }
+
+void clearcolumns(TFrm_shopmanage *w) {
+  if (!w)
+    return;
+  for (const char *name : {"DBGridEh1", "DBGridEh2", "DBGridEh5"})
+    if (auto *g = w->findChild<DataGrid *>(QLatin1String(name)))
+      g->clearColumns();
+}
+
+void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVariantList &binds) {
+  g->clear();
+  clearcolumns(w);
+  g->clearColumns(); // also when the grid is not one of the main window's
+  g->setQuery(sql, binds);
+}
+
+void applyWidths(DataGrid *g, const QList<int> &widths) {
+  if (g->columnCount() <= widths.size())
+    throw Error(QStringLiteral("列索引超出范围 (%1)").arg(widths.size()));
+  for (int i = 0; i < widths.size(); ++i)
+    g->setColumnWidthAt(i + 1, widths[i]);
+}
+
+void save(DataGrid *g, const QString &file) {
+  const QString p = ensureFolder() + file;
+  QString error;
+  if (!g->saveLayout(p, &error))
+    throw Error(QStringLiteral("无法创建文件 %1。%2").arg(QDir::toNativeSeparators(p), error));
+}
+
+void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths) {
+  const QString p = ensureFolder() + file;
+  // A layout of another grid (no column of this list) counts as foreign.
+  if (const auto saved = grid::readLayoutFile(p)) {
+    const bool ours = std::any_of(saved->begin(), saved->end(),
+                                  [g](const grid::LayoutColumn &c) { return g->hasField(c.field); });
+    if (ours && g->loadLayout(p))
+      return;
+  }
+  // Only as many default widths as the list has columns after the first.
+  const int n = std::min<int>(defaultWidths.size(), g->columnCount() - 1);
+  for (int i = 0; i < n; ++i)
+    g->setColumnWidthAt(i + 1, defaultWidths[i]);
+  save(g, file);
+}
+
+void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths) {
+  applyWidths(g, widths);
+  save(g, file);
+}
+
+} // namespace gridlayouts

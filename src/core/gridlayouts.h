@@ -1,0 +1,52 @@
+// Saved column layouts of the main window's list grids: the folder
+// jxcplcolumn beside the program, one file per grid and mode (the data
+// grid's own format despite the ".ini" ending), and the default widths a
+// list falls back to. A missing, unreadable or foreign file never keeps a
+// list from showing: the defaults apply and a fresh file replaces it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class DataGrid;
+class TFrm_shopmanage;
+
+namespace gridlayouts {
+
+// The layout folder with a trailing '/'.
+QString folder();
+// The folder, made when missing; throws Error when it cannot be made.
+QString ensureFolder();
+// folder() + file.
+QString path(const QString &file);
+
+// Empties the column settings of the list grids that share one list select
+// (DBGridEh1, DBGridEh2, DBGridEh5), found by name; a grid not built yet is
+// skipped. Called before a sheet opens a new select.
+void clearcolumns(TFrm_shopmanage *w);
+
+// Opens a new select in a list grid with one default column per field:
+// closes the grid, runs clearcolumns, then runs the select (throws Error
+// when it fails; the grid stays empty). Emptying the column settings while
+// the old list is still open is not enough: the grid takes the old columns'
+// order back when the next select replaces them.
+void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVariantList &binds);
+
+// Widths of the columns at positions 1 to widths.size() (position 0 keeps
+// its width). Throws Error, changing nothing, when the grid has fewer columns.
+void applyWidths(DataGrid *g, const QList<int> &widths);
+
+// Saves the grid's columns to the file (creating the folder or replacing the
+// file); throws Error when it cannot be written.
+void save(DataGrid *g, const QString &file);
+
+// After a select: loads the file when it holds a layout; otherwise (missing,
+// damaged or foreign) applies the default widths to the columns the grid has
+// and saves them as the new file. Throws Error only when that save fails.
+void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths);
+
+// "恢复初始列宽": applies the widths, then saves.
+void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths);
+
+} // namespace gridlayouts

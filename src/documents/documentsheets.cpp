@@ -1,0 +1,14 @@
+#include "documents/documentsheets.h"
+#include "core/TFrm_shopmanage.h"
+#include "documents/cgsheet.h"
+#include "documents/xssheet.h"
+
+QWidget *makeDocumentSheet(const QString &objectName, TFrm_shopmanage *w) {
+  if (objectName == QLatin1String("spSkinTabSheet1"))
+    return new CgSheet(w);
+  if (objectName == QLatin1String("spSkinTabSheet2"))
+    return new XsSheet(w);
+  return nullptr;
+}
+
+void installDocumentSheets() { TFrm_shopmanage::setSheetFactory(&makeDocumentSheet); }

@@ -1,0 +1,35 @@
+#include "documents/sheetinit.h"
+#include "core/login.h"
+#include "platform/dbconn.h"
+
+namespace sheetinit {
+
+namespace {
+QStringList column(const QString &sql, const QVariantList &binds = {}) {
+  QSqlQuery q = db::exec(sql, binds);
+  QStringList out;
+  while (q.next())
+    out << q.value(0).toString();
+  return out;
+}
+} // namespace
+
+bool fkcOption() {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT fkc FROM cjyhpwd LIMIT 1"));
+  return q.next() && q.value(0).toInt() != 0;
+}
+
+QStringList partnerNames(int peotype) {
+  return column(QStringLiteral("SELECT peocode FROM KhGHS WHERE peotype = ? ORDER BY peocode"),
+                {QString::number(peotype)});
+}
+
+QStringList clerkNames() {
+  return QStringList{login::builtinUser()} + column(QStringLiteral("SELECT userName FROM userinfo"));
+}
+
+QStringList purchaseClasses() {
+  return column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类"));
+}
+
+} // namespace sheetinit

@@ -1,0 +1,65 @@
+// The state the purchase and sales tabs share through the main window: the
+// working mode of each tab, the list each grid shows, the shop options as
+// last read, and the entry panels' look-up results and flags. One object per
+// main window, made on first use and alive as long as the window; every
+// field starts as 0, no or empty.
+//
+//   TradingState *st = TradingState::of(mainWindow);
+//   if (st->cgmode == 2) ...
+#pragma once
+
+#include "documents/recordlists.h"
+
+#include <QObject>
+#include <QString>
+
+class TFrm_shopmanage;
+
+class TradingState : public QObject {
+  Q_OBJECT
+public:
+  // The state of a main window; made when it does not exist yet.
+  static TradingState *of(TFrm_shopmanage *w);
+  static TradingState *of(const TFrm_shopmanage *w) { return of(const_cast<TFrm_shopmanage *>(w)); }
+
+  // --- modes -------------------------------------------------------------------
+  // 0 the tab is not the working tab, 1 purchase (sale), 2 return. The show
+  // handlers and mode handlers of the tabs write them; the stock, profit,
+  // customer-profit, staff-performance and commission views set both to 0.
+  int cgmode = 0;
+  int xsmode = 0;
+
+  // --- shop options, as the last tab initialisation read them -----------------
+  bool fkcflag = false;    // no sales below zero stock (cjyhpwd.fkc)
+  bool zddkqkflag = false; // returns offset the partner's debt (Sys/zddkqk)
+
+  // --- the lists the grids show --------------------------------------------------
+  // The statement of the purchase (sales) list as last loaded or queried,
+  // with its footer caption; the saves run it again and show the caption.
+  ListStatement cgsql;
+  ListStatement xssql;
+  QString cghjtext;
+  QString xshjtext;
+
+  // --- the line being entered ------------------------------------------------------
+  QString curid;       // id of the list line last clicked; empty when none is loaded
+  int curpeotype = 0;  // partner kind of an automatic KhGHS insert: 2 supplier, 1 customer
+  double yyqk = 0;     // the partner's debt before the line being entered
+  double ljqk = 0;     // the partner's debt including the line just saved or loaded
+  QString curdjh;      // the document number last made
+  QString cgkc;        // stock text of the product chosen on the purchase panel
+  QString xskc;        // the same on the sales panel
+  bool loadflag = false; // a list line is being loaded into a panel; amount and partner handlers pause
+
+  // Typing flags (the combo has the focus, so its typing filter runs) and
+  // fill flags (opening the drop-down reloads the full list) of the entry
+  // combos: class, name and specification on the purchase panel, supplier
+  // and customer.
+  bool dlinputflag = false, mcinputflag = false, gginputflag = false;
+  bool dlfillflag = false, mcfillflag = false, ggfillflag = false;
+  bool ghsinputflag = false, khinputflag = false;
+  bool ghsfillflag = false, khfillflag = false;
+
+private:
+  explicit TradingState(TFrm_shopmanage *w);
+};

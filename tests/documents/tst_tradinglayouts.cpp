@@ -1,0 +1,325 @@
+// Saved column layouts of the purchase and sales lists: the files by tab and
+// mode in jxcplcolumn, the default widths, "保存列宽" and "恢复初始列宽", and
+// damaged files.
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "core/gridlayouts.h"
+#include "documents/cgsheet.h"
+#include "documents/documentsheets.h"
+#include "documents/tradingstate.h"
+#include "documents/xssheet.h"
+#include "platform/grid/datagrid.h"
+#include "support/fixtures.h"
+#include "ui_CgSheet.h"
+#include "ui_XsSheet.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QList<int> kCgDefault{100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 60, 100, 120};
+const QList<int> kCgInitial{120, 120, 110, 94, 75, 50, 50, 68, 65, 50, 60, 60, 100, 120};
+const QList<int> kXsDefault{88, 120, 90, 94, 73, 52, 52, 55, 55, 52, 80, 58, 100, 120};
+const QStringList kFiles{"cgjhcolumn.ini", "cgthcolumn.ini", "xschcolumn.ini", "xsthcolumn.ini"};
+
+QList<int> widths(DataGrid *g) {
+  QList<int> out;
+  for (int i = 1; i <= 14; ++i)
+    out << g->columnWidth(g->fieldAt(i));
+  return out;
+}
+
+// The shown columns as "field:width", in order.
+QStringList columns(DataGrid *g) {
+  QStringList out;
+  for (const DataGrid::ColumnInfo &c : g->visibleColumns())
+    out << QString("%1:%2").arg(c.field).arg(c.width);
+  return out;
+}
+
+QByteArray contents(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestTradingLayouts : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void defaultsWhenMissing_data();
+  void defaultsWhenMissing();
+  void saveThenLoadInFreshWindow();
+  void modeLayoutsStayApart();
+  void saveFollowsMode_data();
+  void saveFollowsMode();
+  void restoreInitialWidths_data();
+  void restoreInitialWidths();
+  void restoreNeedsAFullList();
+  void damagedFileFallsBack_data();
+  void damagedFileFallsBack();
+
+private:
+  std::unique_ptr<TFrm_shopmanage> open();
+  // Puts a tab into a mode: "cg", "cgth", "xs", "xsth".
+  void enter(TFrm_shopmanage *w, const QString &mode);
+  QString layout(const QString &file) const { return m_folder->file("jxcplcolumn/" + file); }
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<MessageRecorder> m_messages;
+  std::unique_ptr<Tfrmjxclogin> m_login;
+};
+
+void TestTradingLayouts::init() {
+  m_folder = std::make_unique<TempProgramFolder>();
+  m_messages = std::make_unique<MessageRecorder>();
+  m_login = std::make_unique<Tfrmjxclogin>();
+  installDocumentSheets();
+  for (const char *table : {"yprk", "ypck"})
+    for (double qty : {2.0, -1.0})
+      seed::insertRow(table, {{"商品大类", "电器"}, {QString(table) == "yprk" ? "入库数量" : "出库数量", qty},
+                              {"合计", qty * 3}, {QString(table) == "yprk" ? "入库日期" : "出库日期", "2024-03-05"}});
+}
+
+void TestTradingLayouts::cleanup() {
+  TFrm_shopmanage::setSheetFactory(nullptr);
+  m_login.reset();
+  m_messages.reset();
+  m_folder.reset();
+}
+
+std::unique_ptr<TFrm_shopmanage> TestTradingLayouts::open() {
+  m_login->Com_user()->setEditText("超级用户");
+  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
+  w->Timer1()->stop();
+  w->show();
+  return w;
+}
+
+void TestTradingLayouts::enter(TFrm_shopmanage *w, const QString &mode) {
+  const QMap<QString, QString> handler{
+      {"cg", "SBCgjhClick"}, {"cgth", "MenuItem2Click"}, {"xs", "SBXschClick"}, {"xsth", "MenuItem4Click"}};
+  QVERIFY(w->runHandler(handler[mode]));
+}
+
+void TestTradingLayouts::defaultsWhenMissing_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QList<int>>("expected");
+  QTest::newRow("purchases") << "cg" << "cgjhcolumn.ini" << kCgDefault;
+  QTest::newRow("purchase returns") << "cgth" << "cgthcolumn.ini" << kCgDefault;
+  QTest::newRow("sales") << "xs" << "xschcolumn.ini" << kXsDefault;
+  QTest::newRow("customer returns") << "xsth" << "xsthcolumn.ini" << kXsDefault;
+}
+
+void TestTradingLayouts::defaultsWhenMissing() {
+  QFETCH(QString, mode);
+  QFETCH(QString, file);
+  QFETCH(QList<int>, expected);
+  auto w = open();
+  enter(w.get(), mode);
+  // A deleted folder and file come back with the next list.
+  QVERIFY(QDir(m_folder->file("jxcplcolumn")).removeRecursively());
+  QVERIFY(w->runHandler(mode.startsWith("cg") ? "But_findall1Click" : "qbxsjlClick"));
+  DataGrid *g = mode.startsWith("cg") ? CgSheet::of(w.get())->DBGridEh1() : XsSheet::of(w.get())->DBGridEh2();
+  QVERIFY(QFile::exists(layout(file)));
+  QCOMPARE(widths(g), expected);
+  QVERIFY(!g->isColumnVisible("id"));
+  QVERIFY(m_messages->texts().isEmpty());
+
+  // The file holds what the grid showed: a fresh grid takes it back.
+  DataGrid copy;
+  copy.setQuery(g->statement(), mode.startsWith("cg") ? TradingState::of(w.get())->cgsql.binds
+                                                      : TradingState::of(w.get())->xssql.binds);
+  QVERIFY(copy.loadLayout(layout(file)));
+  QCOMPARE(widths(&copy), expected);
+  QVERIFY(!copy.isColumnVisible("id"));
+}
+
+void TestTradingLayouts::saveThenLoadInFreshWindow() {
+  QStringList saved;
+  {
+    auto w = open();
+    CgSheet *cg = CgSheet::of(w.get());
+    DataGrid *g = cg->DBGridEh1();
+    g->setColumnWidth("商品名称", 210);
+    g->moveColumn("备注", 2);
+    g->setColumnVisible("单据号", false);
+    cg->form()->btnsavecgcolumn->click();
+    saved = columns(g);
+  }
+  QVERIFY(saved.contains("商品名称:210"));
+  QCOMPARE(saved.at(1), QString("备注:%1").arg(kCgDefault.last()));
+
+  auto w = open();
+  DataGrid *g = CgSheet::of(w.get())->DBGridEh1();
+  QCOMPARE(columns(g), saved);
+  QVERIFY(!g->isColumnVisible("单据号"));
+  // The footers still follow the list, not the file.
+  QCOMPARE(g->footerText("进货数量"), QString("2"));
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestTradingLayouts::modeLayoutsStayApart() {
+  auto w = open();
+  DataGrid *g = CgSheet::of(w.get())->DBGridEh1();
+  g->moveColumn("备注", 1);
+  g->setColumnWidth("合计", 300);
+  QVERIFY(w->runHandler("btnsavecgcolumnClick"));
+
+  // The return list has its own file; nothing of the purchase layout shows.
+  enter(w.get(), "cgth");
+  QCOMPARE(g->fieldAt(1), QString("商品大类"));
+  QCOMPARE(g->fieldAt(5), QString("退货日期"));
+  QCOMPARE(widths(g), kCgDefault);
+  // Back in purchase mode the saved layout returns.
+  enter(w.get(), "cg");
+  QCOMPARE(g->fieldAt(1), QString("备注"));
+  QCOMPARE(g->columnWidth("合计"), 300);
+  // The caption follows the second column, wherever the layout put it.
+  QCOMPARE(g->footerText("备注"), QString("全部采购进货记录合计"));
+}
+
+void TestTradingLayouts::saveFollowsMode_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("entry"); // a handler, or "none:<handler>" with both modes 0
+  QTest::addColumn<QString>("written");
+  QTest::newRow("purchase button") << "cg" << "btnsavecgcolumnClick" << "cgjhcolumn.ini";
+  QTest::newRow("purchase return button") << "cgth" << "btnsavecgcolumnClick" << "cgthcolumn.ini";
+  QTest::newRow("sales button") << "xs" << "btnsavexscolumnClick" << "xschcolumn.ini";
+  QTest::newRow("customer return button") << "xsth" << "btnsavexscolumnClick" << "xsthcolumn.ini";
+  QTest::newRow("drop-down, customer returns") << "xsth" << "MenuItem26Click" << "xsthcolumn.ini";
+  QTest::newRow("drop-down, purchase tab working") << "cg" << "MenuItem26Click" << "cgjhcolumn.ini";
+  QTest::newRow("drop-down, purchase returns") << "cgth" << "MenuItem26Click" << "cgthcolumn.ini";
+  QTest::newRow("drop-down, no working tab") << "cg" << "none:MenuItem26Click" << "";
+}
+
+void TestTradingLayouts::saveFollowsMode() {
+  QFETCH(QString, mode);
+  QFETCH(QString, entry);
+  QFETCH(QString, written);
+  auto w = open();
+  for (const QString &m : {"xsth", "xs", "cgth", "cg"})
+    enter(w.get(), m);
+  enter(w.get(), mode);
+  QMap<QString, QByteArray> before;
+  for (const QString &f : kFiles)
+    before[f] = contents(layout(f));
+  CgSheet::of(w.get())->DBGridEh1()->setColumnWidth("商品大类", 333);
+  XsSheet::of(w.get())->DBGridEh2()->setColumnWidth("商品大类", 333);
+  if (entry.startsWith("none:")) {
+    TradingState::of(w.get())->cgmode = 0;
+    TradingState::of(w.get())->xsmode = 0;
+    entry = entry.mid(5);
+  }
+  if (entry == "MenuItem26Click")
+    XsSheet::of(w.get())->form()->btnsavexscolumn->menu()->actions().at(0)->trigger();
+  else
+    QVERIFY(w->runHandler(entry));
+
+  for (const QString &f : kFiles) {
+    const QByteArray now = contents(layout(f));
+    QVERIFY2((now != before[f]) == (f == written), qPrintable(f));
+    if (f == written)
+      QVERIFY(now.contains("333"));
+  }
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestTradingLayouts::restoreInitialWidths_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QList<int>>("expected");
+  QTest::newRow("sales") << "xs" << "xschcolumn.ini" << kXsDefault;
+  QTest::newRow("customer returns") << "xsth" << "xsthcolumn.ini" << kXsDefault;
+  QTest::newRow("purchase tab working") << "cg" << "cgjhcolumn.ini" << kCgInitial;
+}
+
+void TestTradingLayouts::restoreInitialWidths() {
+  QFETCH(QString, mode);
+  QFETCH(QString, file);
+  QFETCH(QList<int>, expected);
+  auto w = open();
+  enter(w.get(), mode);
+  DataGrid *g = mode.startsWith("cg") ? CgSheet::of(w.get())->DBGridEh1() : XsSheet::of(w.get())->DBGridEh2();
+  for (int i = 1; i <= 14; ++i)
+    g->setColumnWidthAt(i, 40 + i);
+  const int first = g->columnWidth(g->fieldAt(0));
+  QVERIFY(w->runHandler(mode.startsWith("cg") ? "btnsavecgcolumnClick" : "btnsavexscolumnClick"));
+
+  QAction *restore = XsSheet::of(w.get())->form()->btnsavexscolumn->menu()->actions().at(1);
+  QCOMPARE(restore->text(), QString("恢复初始列宽"));
+  restore->trigger();
+  QCOMPARE(widths(g), expected);
+  QCOMPARE(g->columnWidth(g->fieldAt(0)), first);
+
+  // The next list of that mode shows them.
+  g->setColumnWidthAt(3, 1);
+  enter(w.get(), mode == "cg" ? "cgth" : "cg");
+  enter(w.get(), mode);
+  QCOMPARE(widths(g), expected);
+  QVERIFY(QFile::exists(layout(file)));
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestTradingLayouts::restoreNeedsAFullList() {
+  auto w = open();
+  enter(w.get(), "xs");
+  DataGrid *g = XsSheet::of(w.get())->DBGridEh2();
+  const QByteArray before = contents(layout("xschcolumn.ini"));
+  g->clear();
+  XsSheet::of(w.get())->form()->btnsavexscolumn->menu()->actions().at(1)->trigger();
+  QCOMPARE(m_messages->messages().size(), 1);
+  QCOMPARE(m_messages->messages().first().kind, msg::Kind::Error);
+  QCOMPARE(contents(layout("xschcolumn.ini")), before);
+}
+
+void TestTradingLayouts::damagedFileFallsBack_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::newRow("garbage") << QByteArray("\x01\x02not a layout");
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("foreign settings text") << QByteArray("[Sys]\nfilename=x\n");
+  QTest::newRow("cut short") << QByteArray("{\"columns\": [");
+  QTest::newRow("another grid's layout") << QByteArray("partner");
+}
+
+void TestTradingLayouts::damagedFileFallsBack() {
+  QFETCH(QByteArray, content);
+  auto w = open();
+  DataGrid *g = CgSheet::of(w.get())->DBGridEh1();
+  if (content == "partner") {
+    DataGrid other;
+    other.setRows({"Peocode", "PeoTel"}, {{"老王", "123"}});
+    other.setColumnWidth("Peocode", 77);
+    QVERIFY(other.saveLayout(layout("cgjhcolumn.ini")));
+  } else {
+    QFile f(layout("cgjhcolumn.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+    f.close();
+  }
+  g->setColumnWidthAt(2, 5);
+
+  QVERIFY(w->runHandler("But_findall1Click"));
+  QCOMPARE(g->rowCount(), 1);
+  QCOMPARE(widths(g), kCgDefault);
+  QVERIFY(!g->isColumnVisible("id"));
+  QVERIFY(m_messages->texts().isEmpty());
+  // The file holds this list's layout again.
+  DataGrid copy;
+  copy.setQuery(g->statement());
+  QVERIFY(copy.loadLayout(layout("cgjhcolumn.ini")));
+  QCOMPARE(widths(&copy), kCgDefault);
+}
+
+QTEST_MAIN(TestTradingLayouts)
+#include "tst_tradinglayouts.moc"
