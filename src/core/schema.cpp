@@ -188,12 +188,12 @@ void createTable(const schema::Table &t, bool seed) {
 // and dates of the line tables, and repayments by kind and date.
 void createIndexes() {
   struct Lines {
-    const char *table, *partner, *date;
+    const char *table, *partner, *date, *qty;
   };
-  const Lines lines[] = {{"ypRk", "供货商", "入库日期"},
-                         {"ypck", "客户", "出库日期"},
-                         {"ypRktemp", "供货商", "入库日期"},
-                         {"ypcktemp", "客户", "出库日期"}};
+  const Lines lines[] = {{"ypRk", "供货商", "入库日期", "入库数量"},
+                         {"ypck", "客户", "出库日期", "出库数量"},
+                         {"ypRktemp", "供货商", "入库日期", "入库数量"},
+                         {"ypcktemp", "客户", "出库日期", "出库数量"}};
   db::Transaction tx;
   for (const Lines &l : lines) {
     const QString t = QString::fromUtf8(l.table);
@@ -202,11 +202,16 @@ void createIndexes() {
     const QString p = t.toLower();
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_product ON %2 (商品大类, 商品名称, 商品规格, 商品编码)")
                  .arg(p, t));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_code ON %2 (商品编码, 商品规格)").arg(p, t));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_partner ON %2 (%3)")
                  .arg(p, t, QString::fromUtf8(l.partner)));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_djh ON %2 (单据号)").arg(p, t));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_date ON %2 (%3)").arg(p, t, QString::fromUtf8(l.date)));
+    // The entry panels' stock sums read this index alone, and their last
+    // price takes the newest line of one partner straight from the other.
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_stock ON %2 (商品编码, 商品规格, 商品大类, 商品名称, %3)")
+                 .arg(p, t, QString::fromUtf8(l.qty)));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_lastprice ON %2 (商品编码, 商品规格, %3, date(%4))")
+                 .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date)));
   }
   if (dbtableexist(QStringLiteral("hkjl")))
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_hkjl_kind_date ON hkjl (HDLX, HKRQ)"));

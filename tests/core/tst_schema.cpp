@@ -151,7 +151,7 @@ void TestSchema::upgradeOfBuiltFileChangesNothing() {
     after << columnsOf(QString::fromUtf8(t.name));
   // Dcexcelright is not taken for a missing DCexcelright.
   QCOMPARE(after, before);
-  QVERIFY(column("SELECT name FROM sqlite_master WHERE type = 'index'").contains("ix_ypck_code"));
+  QVERIFY(column("SELECT name FROM sqlite_master WHERE type = 'index'").contains("ix_ypck_stock"));
 }
 
 void TestSchema::upgradeOldFile() {

@@ -1,0 +1,263 @@
+#include "documents/productlookup.h"
+#include "platform/dbconn.h"
+#include "platform/numtext.h"
+
+#include <QSqlQuery>
+#include <functional>
+
+namespace productlookup {
+
+namespace {
+
+// A null QString binds as NULL, which equals nothing; the panels mean "".
+QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+QStringList column(const QString &sql, const QVariantList &binds) {
+  QSqlQuery q = db::exec(sql, binds);
+  QStringList out;
+  while (q.next())
+    out << q.value(0).toString();
+  return out;
+}
+
+const QString likeEscape = QStringLiteral(" ESCAPE '\\'");
+
+TypedList typed(const QString &sql, QVariantList binds, const QString &typedText,
+                const std::function<QStringList(const QString &)> &nextLevel) {
+  binds << db::containsPattern(typedText.trimmed());
+  TypedList t;
+  t.rows = column(sql, binds);
+  for (int i = 0; i < t.rows.size(); ++i)
+    if (t.rows.at(i) == typedText) // exact: letter case and blanks count
+      t.match = i;
+  if (t.matched())
+    t.next = nextLevel(typedText);
+  return t;
+}
+
+struct Lines {
+  const char *table, *price, *qty, *partner, *date, *staging;
+};
+const Lines purchases{"yprk", "入库单价", "入库数量", "供货商", "入库日期", "ypRktemp"};
+const Lines sales{"ypck", "出库单价", "出库数量", "客户", "出库日期", "ypcktemp"};
+const Lines &linesOf(Side s) { return s == Side::Purchase ? purchases : sales; }
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// Sum of one product's quantities in a table, correlated with the candidate
+// row p; `extra` narrows the lines further.
+QString productSum(const Lines &l, const char *table, const QString &extra) {
+  return QStringLiteral("(SELECT sum(t.%1) FROM %2 t WHERE t.商品大类 = p.商品大类 AND t.商品名称 = p.商品名称 "
+                        "AND t.商品规格 = ? AND t.商品编码 = ?%3)")
+      .arg(u(l.qty), u(table), extra);
+}
+
+} // namespace
+
+// --- pick lists --------------------------------------------------------------
+
+QStringList classList() {
+  return column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类"), {});
+}
+
+bool anyProduct() { return db::scalar(QStringLiteral("SELECT 1 FROM yprk LIMIT 1")).isValid(); }
+
+QStringList nameList(const QString &cls) {
+  return column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 ORDER BY 商品名称"),
+                {text(cls)});
+}
+
+QStringList specList(const QString &cls, const QString &name) {
+  return column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? "
+                               "GROUP BY 商品规格 ORDER BY 商品规格"),
+                {text(cls), text(name)});
+}
+
+QStringList codeList(const QString &cls, const QString &name, const QString &spec) {
+  return column(QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
+                               "GROUP BY 商品编码 ORDER BY 商品编码"),
+                {text(cls), text(name), text(spec)});
+}
+
+TypedList typedClass(const QString &t) {
+  return typed(QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 LIKE ?") + likeEscape +
+                   QStringLiteral(" GROUP BY 商品大类 ORDER BY 商品大类"),
+               {}, t, [](const QString &cls) { return nameList(cls); });
+}
+
+TypedList typedName(const QString &cls, const QString &t) {
+  return typed(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? AND 商品名称 LIKE ?") + likeEscape +
+                   QStringLiteral(" GROUP BY 商品名称 ORDER BY 商品名称"),
+               {text(cls)}, t, [&cls](const QString &name) { return specList(cls, name); });
+}
+
+TypedList typedSpec(const QString &cls, const QString &name, const QString &t) {
+  return typed(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 LIKE ?") +
+                   likeEscape + QStringLiteral(" GROUP BY 商品规格 ORDER BY 商品规格"),
+               {text(cls), text(name)}, t,
+               [&cls, &name](const QString &spec) { return codeList(cls, name, spec); });
+}
+
+// --- stock -------------------------------------------------------------------
+
+std::optional<double> stockOnHand(const QString &code, const QString &spec, const StockOptions &o) {
+  const QVariant c = text(code.trimmed()), s = text(spec.trimmed());
+  using Staged = StockOptions::Staged;
+  // The open document's own stored lines are counted through its staging table.
+  const QString notDocument = QStringLiteral(" AND (t.单据号 IS NULL OR t.单据号 <> ?)");
+  const bool skipBought = o.staged == Staged::Purchases, skipSold = o.staged == Staged::Sales;
+  QString sql = QStringLiteral("SELECT %1 AS bought, %2 AS sold")
+                    .arg(productSum(purchases, purchases.table, skipBought ? notDocument : QString()),
+                         productSum(sales, sales.table, skipSold ? notDocument : QString()));
+  QVariantList binds{s, c};
+  if (skipBought)
+    binds << text(o.document);
+  binds << s << c;
+  if (skipSold)
+    binds << text(o.document);
+  if (o.staged != Staged::None) {
+    const Lines &l = skipBought ? purchases : sales;
+    sql += QStringLiteral(", %1 AS staged")
+               .arg(productSum(l, l.staging, QStringLiteral(" AND t.单据号 = ? AND t.%1 <> 0").arg(u(l.qty))));
+    binds << s << c << text(o.document);
+  }
+  // Candidates: the products carrying code and specification in either table.
+  sql += QStringLiteral(" FROM (SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? AND 商品规格 = ? "
+                        "UNION SELECT 商品大类, 商品名称 FROM ypck WHERE 商品编码 = ? AND 商品规格 = ?) AS p "
+                        "ORDER BY p.商品大类, p.商品名称 LIMIT 1");
+  binds << c << s << c << s;
+
+  QSqlQuery q = db::exec(sql, binds);
+  if (!q.next())
+    return std::nullopt;
+  double bought = q.value(0).toDouble(); // a missing part counts as 0
+  double sold = q.value(1).toDouble();
+  if (o.roundPurchased)
+    bought = round_half_even(bought, 4);
+  if (o.roundSold)
+    sold = round_half_even(sold, 4);
+  double stock = bought - sold;
+  if (o.staged != Staged::None) {
+    const double staged = round_half_even(q.value(2).toDouble(), 4);
+    stock += skipBought ? staged : -staged;
+  }
+  return round_half_even(stock, o.decimals);
+}
+
+QString stockText(const QString &code, const QString &spec, const StockOptions &o) {
+  const std::optional<double> v = stockOnHand(code, spec, o);
+  return v ? numtext::floatToStr(*v) : QString();
+}
+
+StockLabel stockLabel(Side panel, const QString &stock) {
+  if (stock.isEmpty())
+    return {panel == Side::Purchase ? QString() : stockPrompt(), LabelColour::Unchanged};
+  const double v = numtext::tryStrToFloat(stock).value_or(0);
+  return {stockCaption() + stock, v > 0 ? LabelColour::Black : LabelColour::Red};
+}
+
+// --- last price --------------------------------------------------------------
+
+std::optional<double> lastPrice(Side side, const QString &code, const QString &spec, const QString &partner) {
+  // Each step reads the newest line it needs and nothing more: the index on
+  // code, specification, partner and day (ix_*_lastprice) hands it over
+  // first. The partner compares as its column does, without letter case.
+  const Lines &l = linesOf(side);
+  const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 商品编码 = ? AND 商品规格 = ? AND %3 >= 0%4 "
+                                     "ORDER BY date(%5) DESC, ID DESC LIMIT 1")
+                          .arg(u(l.price), u(l.table), u(l.qty));
+  const QString ofPartner = sql.arg(QStringLiteral(" AND %1 = ?").arg(u(l.partner)), u(l.date));
+  const QString ofAnyone = sql.arg(QString(), u(l.date));
+  const QVariant c = text(code), s = text(spec);
+  for (const auto &[statement, binds] : {std::pair{ofPartner, QVariantList{c, s, text(partner.trimmed())}},
+                                         std::pair{ofPartner, QVariantList{c, s, QStringLiteral("")}},
+                                         std::pair{ofAnyone, QVariantList{c, s}}}) {
+    const QVariant price = db::scalar(statement, binds);
+    if (!price.isNull()) // no line, or its price is missing: the next step
+      return price.toDouble();
+  }
+  return std::nullopt;
+}
+
+QString priceText(std::optional<double> price) { return price ? numtext::floatToStr(*price) : QString(); }
+
+// --- handlers ----------------------------------------------------------------
+
+namespace {
+
+PriceAndStock priceAndStock(Side side, const QString &code, const QString &spec, const QString &name,
+                            const QString &partner) {
+  PriceAndStock r;
+  r.price = priceText(lastPrice(side, code, spec, partner));
+  if (!name.isEmpty()) {
+    r.stockRun = true;
+    r.stock = stockText(code, spec);
+    r.label = stockLabel(side, r.stock);
+  }
+  return r;
+}
+
+} // namespace
+
+PriceAndStock purchaseCodeChanged(const QString &code, const QString &spec, const QString &name,
+                                  const QString &supplier) {
+  if (code.isEmpty())
+    return {};
+  return priceAndStock(Side::Purchase, code, spec, name, supplier);
+}
+
+SpecChange purchaseSpecChanged(const QString &cls, const QString &name, const QString &spec, const QString &code,
+                               const QString &supplier, bool typing) {
+  SpecChange r;
+  if (name.isEmpty() || code.isEmpty())
+    return r;
+  r.stockRun = true;
+  r.stock = stockText(code, spec, StockOptions::panelSpec());
+  r.label = stockLabel(Side::Purchase, r.stock);
+  if (r.stock.isEmpty())
+    return r;
+  r.found = true;
+  r.price = priceText(lastPrice(Side::Purchase, code, spec, supplier));
+  if (typing) {
+    r.filterRun = true;
+    r.typed = typedSpec(cls, name, spec);
+  }
+  return r;
+}
+
+SalesCode salesCodeChanged(const QString &code, const QString &customer) {
+  SalesCode r;
+  QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格 FROM yprk WHERE 商品编码 = ? "
+                                        "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格"),
+                         {text(code)});
+  while (q.next()) {
+    if (!r.found) {
+      r.found = true;
+      r.cls = q.value(0).toString();
+      r.name = q.value(1).toString();
+    }
+    r.specs << q.value(2).toString();
+  }
+  if (r.found)
+    r.first = salesSpecChanged(code, r.specs.first(), r.name, customer);
+  return r;
+}
+
+PriceAndStock salesSpecChanged(const QString &code, const QString &spec, const QString &name,
+                               const QString &customer) {
+  return priceAndStock(Side::Sales, code, spec, name, customer);
+}
+
+bool codeTakenByOther(const QString &code, const QString &cls, const QString &name) {
+  QSqlQuery q = db::exec(
+      QStringLiteral("SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? ORDER BY ID LIMIT 2"),
+      {text(code.trimmed())});
+  if (!q.next())
+    return false;
+  const QString firstClass = q.value(0).toString().trimmed(), firstName = q.value(1).toString().trimmed();
+  if (!q.next())
+    return false;
+  return firstClass != cls.trimmed() || firstName != name.trimmed();
+}
+
+} // namespace productlookup
