@@ -1,0 +1,350 @@
+#include "documents/amounts.h"
+#include "documents/productlookup.h"
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+#include "platform/numtext.h"
+
+#include <QSqlQuery>
+
+namespace amounts {
+
+namespace {
+
+using numtext::floatToStr;
+using numtext::strToFloat;
+
+QString numberMessage(Side side, int mode, Field field) {
+  const QString kind = mode == 2 ? QStringLiteral("退货")
+                                 : side == Side::Purchase ? QStringLiteral("进货") : QStringLiteral("出货");
+  return kind + (field == Field::Quantity ? QStringLiteral("数量") : QStringLiteral("单价")) +
+         QStringLiteral("输入有误,应为合法的数字值");
+}
+
+// One run of the panel's handlers. The setters behave like the form's
+// fields: a write runs that field's change handler, and only when the text
+// really changes, so the chains end where the form's own would.
+class Chain {
+public:
+  explicit Chain(const Panel &p) : s(p) {}
+
+  Panel s;
+  QString message;
+  Field focus = Field::None;
+
+  bool isReturn() const { return s.mode == 2; }
+  bool purchase() const { return s.side == Side::Purchase; }
+  bool hasPartner() const { return !s.partner.trimmed().isEmpty(); }
+
+  void setPrice(const QString &t) {
+    if (s.price != t) {
+      s.price = t;
+      priceChanged();
+    }
+  }
+  void setTotal(const QString &t) {
+    if (s.total != t) {
+      s.total = t;
+      totalChanged();
+    }
+  }
+  void setPaid(const QString &t) {
+    if (s.paid != t) {
+      s.paid = t;
+      paidChanged();
+    }
+  }
+
+  // The check of quantity or price: an empty field passes.
+  bool check(Field field) {
+    const QString &t = field == Field::Quantity ? s.quantity : s.price;
+    if (t.isEmpty() || numtext::tryStrToFloat(t))
+      return true;
+    message = numberMessage(s.side, s.mode, field);
+    focus = field;
+    return false;
+  }
+
+  void amountChanged(Field field) {
+    if (!check(field))
+      return;
+    if (s.quantity.isEmpty() || s.price.isEmpty())
+      return;
+    setTotal(floatToStr(strToFloat(s.price) * strToFloat(s.quantity)));
+    if (!isReturn())
+      setPaid(s.total);
+  }
+  void priceChanged() { amountChanged(Field::Price); }
+  void quantityChanged() { amountChanged(Field::Quantity); }
+
+  void totalChanged() {
+    if (isReturn() && s.zddkqkflag && hasPartner()) {
+      debtOffset(s.ljqk);
+      s.offsetButton = undoOffsetCaption;
+    } else {
+      setPaid(s.total);
+      s.owed = QStringLiteral("0");
+    }
+    writeDebtText();
+  }
+
+  void paidChanged() {
+    if (!s.total.isEmpty() && !s.paid.isEmpty()) {
+      const double owed = numtext::owedAmount(strToFloat(s.total), strToFloat(s.paid));
+      s.owed = owed > 0 ? floatToStr(owed) : QStringLiteral("0");
+    }
+    writeDebtText();
+  }
+
+  void writeDebtText() {
+    if (hasPartner())
+      showDebt();
+    else
+      s.debtText.clear();
+  }
+
+  void debtOffset(double debt) {
+    if (s.total.trimmed().isEmpty())
+      setTotal(QStringLiteral("0"));
+    if (debt > 0) {
+      const double total = numtext::round6(strToFloat(s.total));
+      setPaid(total > numtext::round6(debt) ? floatToStr(total - debt) : QStringLiteral("0"));
+    } else {
+      // Nothing owed, or paid in advance: no offset.
+      setPaid(s.total);
+    }
+    s.owed = floatToStr(strToFloat(s.total.trimmed()) - strToFloat(s.paid.trimmed()));
+  }
+
+  QString owedText() const {
+    const QString o = s.owed.trimmed();
+    return o.isEmpty() ? QStringLiteral("0") : o;
+  }
+
+  void showDebt() {
+    s.partnerRed = true;
+    const QString owed = owedText();
+    s.ljqk = numtext::round6(s.ljqk);
+    const QString amount = floatToStr(s.yyqk);
+    QString first, second;
+    if (purchase() && isReturn()) {
+      first = QStringLiteral("本单退货抵扣欠款:");
+      second = QStringLiteral("该供货商原有欠款：");
+    } else if (purchase()) {
+      first = QStringLiteral("本单欠款:");
+      second = QStringLiteral("该供货商原有欠款:");
+    } else if (isReturn()) {
+      first = QStringLiteral("本单退货抵扣欠款：");
+      second = QStringLiteral("该客户原有欠款：");
+    } else {
+      first = QStringLiteral("本单欠款:");
+      second = QStringLiteral("该客户原有欠款:");
+    }
+    s.debtText = owed != QStringLiteral("0") ? first + owed + QLatin1Char('\n') + second + amount : second + amount;
+    s.offsetVisible = isReturn();
+  }
+
+  void showDebtAfterLoad(double loadedOwed) {
+    s.partnerRed = true;
+    const QString owed = owedText();
+    s.ljqk = numtext::round6(s.ljqk);
+    const double amount = s.ljqk + numtext::round6(loadedOwed);
+    // A row with a negative owed amount is a return that set off debt.
+    const bool offsetRow = loadedOwed < 0;
+    QString first, second;
+    if (offsetRow) {
+      first = purchase() ? QStringLiteral("本单退货抵扣欠款:") : QStringLiteral("本单退货抵扣欠款：");
+      second = purchase() ? QStringLiteral("该供货商累计欠款：") : QStringLiteral("该客户累计欠款：");
+    } else {
+      first = QStringLiteral("本单欠款:");
+      second = purchase() ? QStringLiteral("该供货商累计欠款:") : QStringLiteral("该客户累计欠款:");
+    }
+    second += floatToStr(amount);
+    s.debtText = owed != QStringLiteral("0") ? first + owed + QLatin1Char('\n') + second : second;
+    s.offsetVisible = offsetRow;
+    s.yyqk = amount;
+  }
+
+  // Fills a result; an Error thrown by fn (a number that cannot be read, a
+  // failed statement) stops the chain where it stood.
+  template <typename R, typename F> R run(F fn) {
+    R r;
+    try {
+      fn();
+    } catch (const Error &e) {
+      r.error = e.message();
+    }
+    r.panel = s;
+    r.message = message;
+    r.focus = focus;
+    return r;
+  }
+};
+
+Result checkOnly(const Panel &p, Field field) {
+  Chain c(p);
+  c.check(field);
+  return c.run<Result>([] {});
+}
+
+} // namespace
+
+Result quantityChanged(const Panel &p) {
+  Chain c(p);
+  return c.run<Result>([&] { c.quantityChanged(); });
+}
+
+Result priceChanged(const Panel &p) {
+  Chain c(p);
+  return c.run<Result>([&] { c.priceChanged(); });
+}
+
+Result quantityExit(const Panel &p) { return checkOnly(p, Field::Quantity); }
+Result priceExit(const Panel &p) { return checkOnly(p, Field::Price); }
+Result totalEnter(const Panel &p) { return checkOnly(p, Field::Price); }
+
+Result totalChanged(const Panel &p) {
+  Chain c(p);
+  return c.run<Result>([&] { c.totalChanged(); });
+}
+
+Result paidChanged(const Panel &p) {
+  Chain c(p);
+  return c.run<Result>([&] { c.paidChanged(); });
+}
+
+Result offsetClicked(const Panel &p) {
+  Chain c(p);
+  return c.run<Result>([&] {
+    if (c.s.offsetButton == offsetCaption) {
+      c.debtOffset(c.s.ljqk);
+      c.s.offsetButton = undoOffsetCaption;
+    } else {
+      c.setPaid(c.s.total);
+      c.s.owed = QStringLiteral("0");
+      c.s.offsetButton = offsetCaption;
+    }
+  });
+}
+
+Result debtOffset(const Panel &p, double debt) {
+  Chain c(p);
+  return c.run<Result>([&] { c.debtOffset(debt); });
+}
+
+Result showDebt(const Panel &p) {
+  Chain c(p);
+  return c.run<Result>([&] { c.showDebt(); });
+}
+
+Result showDebtAfterLoad(const Panel &p, double loadedOwed) {
+  Chain c(p);
+  return c.run<Result>([&] { c.showDebtAfterLoad(loadedOwed); });
+}
+
+PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &lastPrice) {
+  Chain c(p);
+  std::optional<QStringList> items;
+  auto dropDown = PartnerResult::DropDown::Keep;
+  bool fillFlag = false;
+  PartnerResult r = c.run<PartnerResult>([&] {
+    const QString text = p.partner.trimmed();
+    bool known = true;
+    if (inputFlag) {
+      const QStringList rows = partnerMatches(p.side, text);
+      if (rows.isEmpty()) {
+        // No such partner: it owes nothing, and the previous partner's debt
+        // must not stay behind to offset this partner's return.
+        known = false;
+        dropDown = PartnerResult::DropDown::Close;
+        fillFlag = true;
+      } else {
+        items = rows;
+        if (rows.contains(text, Qt::CaseSensitive)) {
+          dropDown = PartnerResult::DropDown::Close;
+          fillFlag = true;
+        } else if (text.isEmpty()) {
+          dropDown = PartnerResult::DropDown::Close;
+        } else {
+          dropDown = PartnerResult::DropDown::Open;
+          fillFlag = true;
+        }
+      }
+    }
+    if (lastPrice)
+      if (const std::optional<double> price = lastPrice(known ? text : QString()))
+        c.setPrice(productlookup::priceText(price));
+
+    c.s.partnerRed = false;
+    c.s.ljqk = 0;
+    c.s.debtText.clear();
+    if (text.isEmpty())
+      return;
+    const double debt = known ? partnerDebt(p.side, text) : 0.0;
+    c.s.ljqk = c.s.yyqk = debt;
+    if (debt != 0) {
+      c.s.debtText = (c.purchase() ? QStringLiteral("该供货商欠款:") : QStringLiteral("该客户欠款:")) + floatToStr(debt);
+      if (c.isReturn()) {
+        c.s.offsetVisible = true;
+        if (c.s.zddkqkflag) {
+          c.debtOffset(debt);
+          c.s.offsetButton = undoOffsetCaption;
+        }
+      }
+    } else if (c.isReturn()) {
+      // The paid copy may write a debt text of its own and show the button;
+      // a partner without debt ends with neither.
+      c.setPaid(c.s.total);
+      c.s.debtText.clear();
+      c.s.offsetVisible = false;
+    }
+  });
+  r.items = items;
+  r.dropDown = dropDown;
+  r.fillFlag = fillFlag;
+  return r;
+}
+
+double partnerDebt(Side side, const QString &partner, std::optional<qint64> exceptId) {
+  QString sql = side == Side::Purchase
+                    ? QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM yprk WHERE 供货商 = ?")
+                    : QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM ypck WHERE 客户 = ?");
+  QVariantList binds{partner.trimmed()};
+  if (exceptId) {
+    sql += QStringLiteral(" AND ID <> ?");
+    binds << *exceptId;
+  }
+  const QVariant v = db::scalar(sql, binds);
+  return v.isNull() ? 0.0 : v.toDouble();
+}
+
+namespace {
+
+QString peotype(Side side) { return side == Side::Purchase ? QStringLiteral("2") : QStringLiteral("1"); }
+
+QStringList names(QSqlQuery q) {
+  QStringList out;
+  while (q.next())
+    out << q.value(0).toString();
+  return out;
+}
+
+} // namespace
+
+QStringList partnerList(Side side) {
+  return names(db::exec(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode, PeoId"),
+                        {peotype(side)}));
+}
+
+QStringList partnerMatches(Side side, const QString &text) {
+  return names(db::exec(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? AND Peocode LIKE ? ESCAPE '\\' "
+                                       "ORDER BY Peocode, PeoId"),
+                        {peotype(side), db::containsPattern(text.trimmed())}));
+}
+
+QuickAdd quickAdd(Side side) {
+  if (side == Side::Purchase)
+    return {QStringLiteral("新添供货商"), 2, QStringLiteral("供货商")};
+  return {QStringLiteral("新添客户"), 1, QStringLiteral("客户")};
+}
+
+} // namespace amounts
