@@ -1,0 +1,99 @@
+// Adding one purchase or sales line (the 增加(F2) button of the purchase and
+// sales tabs): the checks in their fixed order, each with its own message,
+// the stock rule, the clerk and date restrictions, and the store of the line
+// together with a new partner name in one transaction.
+//
+// The form copies its panel texts into an Entry, calls add() and acts on the
+// Result: show the message (or ask the question), write back the panel texts
+// the rules changed, and after a store refresh its list and clear the panel.
+#pragma once
+
+#include "documents/recordlists.h" // Side
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace addline {
+
+// The panel texts as they stand when the button is pressed.
+struct Entry {
+  QString quantityCaption; // caption of the quantity label; "退货数量" outside return mode asks to switch
+  QString productClass;    // sales: the class label filled by the code look-up
+  QString product;         // sales: the name label
+  QString spec;
+  QString code;
+  QString date;            // "yyyy-MM-dd" (a moment is read as its day)
+  QString quantity;
+  QString price;
+  QString total;
+  QString paid;            // return mode: the amount paid back
+  QString owed;            // the owed label; return mode: the offset against the partner's debt
+  QString partner;         // customer or supplier
+  QString clerk;           // seller or purchaser
+  QString note;            // stored as typed
+};
+
+struct Context {
+  Side side = Side::Sales;
+  int mode = 1;            // cgmode / xsmode: 2 return, anything else trade
+  bool fkcflag = false;    // the stock rule of the shop options
+  bool ggyhright = false;  // only lines with the user's own name as clerk
+  bool ggrqright = false;  // sales are stored with today's date
+  QString dqyhm;           // the user's name
+  QDate today;
+  double yyqk = 0;         // the partner's debt before this line (trade mode; return mode reads it afresh)
+  // Called when the rules fill an empty total with price x quantity, with
+  // entry.total already set. The form writes the total into its edit (so its
+  // own change handlers run) and reads paid and owed back into the entry;
+  // without it the entry is used as it is.
+  std::function<void(Entry &)> totalWritten;
+};
+
+// Panel fields a result can point at.
+enum class Field { None, ProductClass, Product, Spec, Code, Date, Quantity, Price, Total, Paid, Partner, Clerk, Note };
+
+struct Result {
+  enum class Kind {
+    Stored,        // the line is stored; message is the success text
+    Refused,       // nothing stored; show message in the box of `box`
+    AskReturnMode, // nothing stored; ask message (Yes/No): Yes opens the return mode, No resets the panel
+  };
+  enum class Box {
+    Info,  // "提示" box with one OK button (msg::info)
+    Plain, // box captioned with the application title (msg::plain)
+    Error, // a number that could not be read (msg::error)
+  };
+  Kind kind = Kind::Refused;
+  Box box = Box::Info;
+  QString message;
+  Field focus = Field::None;
+
+  // Panel texts the rules changed; the form writes them back, also after a
+  // refusal (an empty total filled in, the paid field copied or corrected,
+  // the purchase code emptied by the identity check).
+  std::optional<QString> total;
+  std::optional<QString> paid;
+  bool clearCode = false;
+
+  // New values of the main window's debt fields. yyqk is set in return mode
+  // once the partner's debt has been read (also when a later check refuses),
+  // both are set after a store.
+  std::optional<double> yyqk;
+  std::optional<double> ljqk;
+
+  qint64 lineId = 0;    // the stored line
+  qint64 partnerId = 0; // the KhGHS row added for a new partner name, 0 when none
+};
+
+// Runs the checks and, when all pass, stores the line. Never throws: a
+// database error while checking comes back as a refusal in an Error box, one
+// while storing as "数据处理失败！" with nothing stored.
+Result add(const Entry &entry, const Context &ctx);
+
+// Tests: a function run inside the store after the new partner row and before
+// the line; an exception it throws fails the store. Empty to remove.
+void setStoreHook(std::function<void()> hook);
+
+} // namespace addline
