@@ -112,6 +112,45 @@ private slots:
   }
   void cleanup() { m_folder.reset(); }
 
+  // A list loaded after clearColumns shows its own select order, even where
+  // its fields share names with the list shown before.
+  void clearedColumnsTakeSelectOrder() {
+    createTable(mixedRows());
+    DataGrid g;
+    g.setQuery(listSql);
+    g.clearColumns();
+    g.setQuery(QStringLiteral("SELECT 备注, 数量, ID FROM gt"));
+    QStringList shown;
+    for (const auto &c : g.visibleColumns())
+      shown << c.field;
+    QCOMPARE(shown, QStringList({"备注", "数量", "ID"}));
+  }
+
+  // After a stored line the list runs again; its footers add the new rows
+  // that the list shows and equal a fresh sum.
+  void reloadAfterInsertCarriesFooters() {
+    createTable(manyRows(600));
+    const QString sql = QStringLiteral("SELECT ID, 名称, 数量 FROM gt WHERE 数量 >= ? ORDER BY ID DESC");
+    DataGrid g;
+    g.setQuery(sql, {10.0});
+    g.setFooterSum(QStringLiteral("数量"));
+    g.setFooterCount(QStringLiteral("名称"));
+    const double before = g.footerValue(QStringLiteral("数量"));
+    const qint64 shown = seed::insertRow(QStringLiteral("gt"), {{QStringLiteral("名称"), QStringLiteral("新")},
+                                                                 {QStringLiteral("数量"), 12.5}});
+    const qint64 hidden = seed::insertRow(QStringLiteral("gt"), {{QStringLiteral("名称"), QStringLiteral("少")},
+                                                                  {QStringLiteral("数量"), 1.0}});
+    g.reloadAfterInsert({shown, hidden});
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), before + 12.5);
+    QCOMPARE(g.keyAt(0).toLongLong(), shown);
+    DataGrid fresh;
+    fresh.setQuery(sql, {10.0});
+    fresh.setFooterSum(QStringLiteral("数量"));
+    fresh.setFooterCount(QStringLiteral("名称"));
+    QCOMPARE(g.footerTexts(), fresh.footerTexts());
+    QCOMPARE(g.footerValue(QStringLiteral("名称")), fresh.footerValue(QStringLiteral("名称")));
+  }
+
   // --- number text ---------------------------------------------------------------
 
   void formatNumber_data() {

@@ -1,4 +1,6 @@
 #include "platform/grid/datagrid.h"
+
+#include <utility>
 #include "platform/dbconn.h"
 #include "platform/grid/griddelegate.h"
 #include "platform/grid/gridfooter.h"
@@ -71,6 +73,10 @@ void DataGrid::setQuery(const QString &sql, const QVariantList &binds, const QSq
   m_model->setQuery(sql, binds, db);
 }
 
+void DataGrid::reloadAfterInsert(const QVariantList &keys) {
+  m_model->reloadAfterInsert(db::connection(), m_keyField, keys);
+}
+
 void DataGrid::setQuery(QSqlQuery query) { m_model->setQuery(std::move(query)); }
 
 void DataGrid::setRows(const QStringList &fields, const QList<QVariantList> &rows) { m_model->setRows(fields, rows); }
@@ -88,6 +94,8 @@ int DataGrid::defaultWidth(int column) const {
 }
 
 void DataGrid::captureView() {
+  if (std::exchange(m_skipCapture, false))
+    return;
   for (int c = 0; c < m_model->columnCount(); ++c) {
     ColumnSpec &s = m_model->spec(c);
     s.hidden = isColumnHidden(c);
@@ -163,6 +171,9 @@ int DataGrid::positionOf(const QString &field) const {
 void DataGrid::clearColumns() {
   m_model->clearSpecs();
   applyView();
+  // The next load starts from the defaults too: the columns shown now must
+  // not hand their places to fields of the same name in the new list.
+  m_skipCapture = true;
 }
 
 void DataGrid::setTitle(const QString &field, const QString &title) {

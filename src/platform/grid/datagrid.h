@@ -56,6 +56,9 @@ public:
   // (or on db). Throws Error with the driver's text; the grid is then empty.
   void setQuery(const QString &sql, const QVariantList &binds = {});
   void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db);
+  // Runs the current statement again after rows with these keys were
+  // stored; the footers add the stored rows instead of summing every row.
+  void reloadAfterInsert(const QVariantList &keys);
   // An executed query, read whole.
   void setQuery(QSqlQuery query);
   // Rows computed in code.
@@ -204,4 +207,5 @@ private:
   bool m_sortOnTitleClick = true;
   bool m_applying = false;
   bool m_footerShown = false;
+  bool m_skipCapture = false; // columns were cleared since the last load
 };

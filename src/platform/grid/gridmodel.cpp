@@ -118,6 +118,44 @@ void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QS
   emit footersChanged();
 }
 
+void GridModel::reloadAfterInsert(const QSqlDatabase &db, const QString &keyField, const QVariantList &keys) {
+  const bool carry = m_footerValid && !m_edited && !m_sql.isEmpty();
+  const std::vector<qint64> sums = m_sums;
+  const qint64 rowTotal = m_rowTotal;
+  const QString sql = m_sql;
+  const QVariantList binds = m_binds;
+  setQuery(sql, binds, db);
+  if (!carry || keys.isEmpty() || sums.size() != m_fields.size())
+    return;
+  // Only the added rows that the list shows count.
+  QStringList marks;
+  QVariantList args = binds;
+  for (const QVariant &k : keys) {
+    marks << QStringLiteral("?");
+    args << k;
+  }
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const QString added = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
+                            .arg(subSelect(sql), quoteIdentifier(keyField), marks.join(QLatin1Char(',')));
+  if (!q.prepare(added))
+    return;
+  for (const QVariant &v : args)
+    q.addBindValue(v);
+  if (!q.exec())
+    return;
+  m_sums = sums;
+  m_rowTotal = rowTotal;
+  m_footerValid = true;
+  while (q.next()) {
+    Row row(m_fields.size());
+    for (int c = 0; c < int(m_fields.size()); ++c)
+      row[c] = q.value(c);
+    applyFooterDelta(row, +1);
+  }
+  emit footersChanged();
+}
+
 void GridModel::setQuery(QSqlQuery query) {
   beginResetModel();
   resetState();
@@ -356,7 +394,10 @@ void GridModel::ensureFooters() const {
 bool GridModel::sumsBySql(const std::vector<int> &sumColumns) const {
   QStringList parts{QStringLiteral("COUNT(*)")};
   for (int c : sumColumns)
-    parts << QStringLiteral("SUM(CAST(round_half_even(%1 * 10000, 0) AS INTEGER))").arg(quoteIdentifier(m_fields[c]));
+    // The built-in round is several times faster than a function of ours
+    // over a long list; the two differ only on values that end in exactly
+    // half a ten-thousandth.
+    parts << QStringLiteral("SUM(CAST(round(%1 * 10000) AS INTEGER))").arg(quoteIdentifier(m_fields[c]));
   const QString sql =
       QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(parts.join(QStringLiteral(", ")), subSelect(m_sql));
   QSqlQuery q(QSqlDatabase::database(m_connection, false));

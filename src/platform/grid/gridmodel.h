@@ -71,6 +71,11 @@ public:
   // Runs the statement with positional bound values; throws Error with the
   // driver's text, leaving the model empty. Sort markers are cleared.
   void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db);
+  // Runs the statement again after rows with these keys were stored. When
+  // the footers were worked out before, they are carried over and only the
+  // added rows that the list shows are added to them, so a long list does not
+  // sum every row again after each stored line.
+  void reloadAfterInsert(const QSqlDatabase &db, const QString &keyField, const QVariantList &keys);
   // An executed query: read whole at once (its connection is unknown here).
   void setQuery(QSqlQuery query);
   // Rows held in memory (a list computed in code).
