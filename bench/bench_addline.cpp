@@ -29,25 +29,9 @@ namespace {
 
 QTextStream out(stdout);
 
-struct Stats {
-  std::vector<double> ms;
-  double at(double q) {
-    if (ms.empty())
-      return 0;
-    std::sort(ms.begin(), ms.end());
-    return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
-  }
-  QString line(const QString &what) {
-    return QStringLiteral("%1: n=%2 median %3 ms, p90 %4 ms, max %5 ms")
-        .arg(what, -40)
-        .arg(ms.size())
-        .arg(at(0.5), 0, 'f', 3)
-        .arg(at(0.9), 0, 'f', 3)
-        .arg(at(1.0), 0, 'f', 3);
-  }
-};
+using shopgen::Stats;
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using shopgen::msSince;
 
 // The list refresh after a store: the stored statement again, sums under
 // quantity and the three amounts.
@@ -92,22 +76,7 @@ int run(const QApplication &app) {
   if (folder.isEmpty())
     folder = tmp.path();
 
-  shopgen::Shop shop;
-  if (reuse && QFileInfo::exists(folder + "/dbOffice.db")) {
-    shop.products = shopgen::catalogue(o);
-    shop.databasePath = folder + "/dbOffice.db";
-    TFrmdataconn::destroy();
-    TFrmdataconn::create()->setDatabasePath(shop.databasePath);
-    out << "reusing " << shop.databasePath << Qt::endl;
-  } else {
-    shop = shopgen::generate(folder, o);
-    out << QString("generated %1 products, %2 purchase and %3 sales lines in %4 s")
-               .arg(shop.products.size())
-               .arg(shop.purchaseLines)
-               .arg(shop.salesLines)
-               .arg(shop.seconds, 0, 'f', 1)
-        << Qt::endl;
-  }
+  const shopgen::Shop shop = shopgen::openOrGenerate(folder, o, reuse, out);
 
   QStringList customers;
   {
@@ -121,7 +90,11 @@ int run(const QApplication &app) {
   ListOptions month = all;
   month.period = rangePeriod(2, today);
 
-  DataGrid grid;
+  // The tab's list is open with its footers when 增加 is pressed; after the
+  // store it runs again and its footers add the stored line.
+  DataGrid gridAll, gridMonth;
+  refresh(gridAll, listStatement(all));
+  refresh(gridMonth, listStatement(month));
   std::mt19937_64 rng(o.seed + 13);
   Stats store, refreshAll, refreshMonth, whole;
   int stored = 0, refused = 0;
@@ -155,7 +128,10 @@ int run(const QApplication &app) {
     (r.kind == addline::Result::Kind::Stored ? stored : refused)++;
     QElapsedTimer t2;
     t2.start();
-    refresh(grid, listStatement(i % 2 ? month : all));
+    DataGrid &grid = i % 2 ? gridMonth : gridAll;
+    grid.reloadAfterInsert(r.lineId ? QVariantList{QVariant(r.lineId)} : QVariantList{});
+    for (const char *f : {"出货数量", "合计", "已付金额", "欠款金额"})
+      grid.footerText(QString::fromUtf8(f));
     const double l = msSince(t2);
     store.ms.push_back(a);
     (i % 2 ? refreshMonth : refreshAll).ms.push_back(l);

@@ -34,25 +34,7 @@ namespace {
 
 QTextStream out(stdout);
 
-struct Stats {
-  std::vector<double> ms;
-  void add(double v) { ms.push_back(v); }
-  double at(double q) {
-    if (ms.empty())
-      return 0;
-    std::sort(ms.begin(), ms.end());
-    return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
-  }
-  QString line(const QString &what) {
-    return QStringLiteral("%1: n=%2 median %3 ms, p90 %4 ms, p99 %5 ms, max %6 ms")
-        .arg(what, -44)
-        .arg(ms.size())
-        .arg(at(0.5), 0, 'f', 3)
-        .arg(at(0.9), 0, 'f', 3)
-        .arg(at(0.99), 0, 'f', 3)
-        .arg(at(1.0), 0, 'f', 3);
-  }
-};
+using shopgen::Stats;
 
 double timed(const std::function<void()> &fn) {
   QElapsedTimer t;
@@ -140,22 +122,7 @@ int run(const QCoreApplication &app) {
   if (folder.isEmpty())
     folder = tmp.path();
 
-  shopgen::Shop shop;
-  if (reuse && QFileInfo::exists(folder + "/dbOffice.db")) {
-    shop.products = shopgen::catalogue(o);
-    shop.databasePath = folder + "/dbOffice.db";
-    TFrmdataconn::destroy();
-    TFrmdataconn::create()->setDatabasePath(shop.databasePath);
-    out << "reusing " << shop.databasePath << Qt::endl;
-  } else {
-    shop = shopgen::generate(folder, o);
-    out << QString("generated %1 products, %2 purchase and %3 sales lines in %4 s")
-               .arg(shop.products.size())
-               .arg(shop.purchaseLines)
-               .arg(shop.salesLines)
-               .arg(shop.seconds, 0, 'f', 1)
-        << Qt::endl;
-  }
+  const shopgen::Shop shop = shopgen::openOrGenerate(folder, o, reuse, out);
   out << QString("database %1: %2 MB")
              .arg(shop.databasePath)
              .arg(QFileInfo(shop.databasePath).size() / 1048576.0, 0, 'f', 1)

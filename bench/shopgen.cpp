@@ -1,4 +1,5 @@
 #include "shopgen.h"
+#include <QFileInfo>
 
 #include "core/dbfile.h"
 #include "core/schema.h"
@@ -363,6 +364,43 @@ Shop generate(const QString &folder, const Options &o) {
   conn->close();
   shop.seconds = timer.elapsed() / 1000.0;
   return shop;
+}
+
+Shop openOrGenerate(const QString &folder, const Options &o, bool reuse, QTextStream &out) {
+  Shop shop;
+  if (reuse && QFileInfo::exists(folder + QStringLiteral("/dbOffice.db"))) {
+    shop.products = catalogue(o);
+    shop.databasePath = folder + QStringLiteral("/dbOffice.db");
+    TFrmdataconn::destroy();
+    TFrmdataconn::create()->setDatabasePath(shop.databasePath);
+    out << "reusing " << shop.databasePath << Qt::endl;
+    return shop;
+  }
+  shop = generate(folder, o);
+  out << QStringLiteral("generated %1 products, %2 purchase and %3 sales lines in %4 s")
+             .arg(shop.products.size())
+             .arg(shop.purchaseLines)
+             .arg(shop.salesLines)
+             .arg(shop.seconds, 0, 'f', 1)
+      << Qt::endl;
+  return shop;
+}
+
+double Stats::at(double q) {
+  if (ms.empty())
+    return 0;
+  std::sort(ms.begin(), ms.end());
+  return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
+}
+
+QString Stats::line(const QString &what) {
+  return QStringLiteral("%1: n=%2 median %3 ms, p90 %4 ms, p99 %5 ms, max %6 ms")
+      .arg(what, -44)
+      .arg(ms.size())
+      .arg(at(0.5), 0, 'f', 3)
+      .arg(at(0.9), 0, 'f', 3)
+      .arg(at(0.99), 0, 'f', 3)
+      .arg(at(1.0), 0, 'f', 3);
 }
 
 } // namespace shopgen

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QTextStream>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -54,5 +56,20 @@ Shop generate(const QString &folder, const Options &o = {});
 
 // The product catalogue of the options alone, as generate() makes it.
 std::vector<Product> catalogue(const Options &o = {});
+
+// With reuse and a dbOffice.db in the folder, points the connection at it
+// and rebuilds only the catalogue; otherwise generate(). Says which on out.
+Shop openOrGenerate(const QString &folder, const Options &o, bool reuse, QTextStream &out);
+
+// Timings of one measured step, in milliseconds.
+struct Stats {
+  std::vector<double> ms;
+  void add(double v) { ms.push_back(v); }
+  double at(double q);
+  QString line(const QString &what);
+};
+
+// Milliseconds since t started.
+inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 } // namespace shopgen

@@ -125,33 +125,37 @@ void GridModel::reloadAfterInsert(const QSqlDatabase &db, const QString &keyFiel
   const QString sql = m_sql;
   const QVariantList binds = m_binds;
   setQuery(sql, binds, db);
-  if (!carry || keys.isEmpty() || sums.size() != m_fields.size())
-    return;
-  // Only the added rows that the list shows count.
-  QStringList marks;
-  QVariantList args = binds;
-  for (const QVariant &k : keys) {
-    marks << QStringLiteral("?");
-    args << k;
-  }
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  const QString added = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
-                            .arg(subSelect(sql), quoteIdentifier(keyField), marks.join(QLatin1Char(',')));
-  if (!q.prepare(added))
-    return;
-  for (const QVariant &v : args)
-    q.addBindValue(v);
-  if (!q.exec())
+  if (!carry || sums.size() != m_fields.size())
     return;
   m_sums = sums;
   m_rowTotal = rowTotal;
   m_footerValid = true;
-  while (q.next()) {
-    Row row(m_fields.size());
-    for (int c = 0; c < int(m_fields.size()); ++c)
-      row[c] = q.value(c);
-    applyFooterDelta(row, +1);
+  if (!keys.isEmpty()) {
+    // Only the added rows that the list shows count.
+    QStringList marks;
+    QVariantList args = binds;
+    for (const QVariant &k : keys) {
+      marks << QStringLiteral("?");
+      args << k;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString added = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
+                              .arg(subSelect(sql), quoteIdentifier(keyField), marks.join(QLatin1Char(',')));
+    bool ok = q.prepare(added);
+    for (const QVariant &v : args)
+      q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+      m_footerValid = false; // summed afresh at the next read
+    } else {
+      while (q.next()) {
+        Row row(m_fields.size());
+        for (int c = 0; c < int(m_fields.size()); ++c)
+          row[c] = q.value(c);
+        applyFooterDelta(row, +1);
+      }
+    }
   }
   emit footersChanged();
 }
