@@ -4,6 +4,9 @@
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/TFrmJMCSSZ.h"
+#include "documents/addlinepanel.h"
+#include "documents/amountpanel.h"
+#include "documents/purchaseproductpanel.h"
 #include "documents/rangemenu.h"
 #include "documents/recordlists.h"
 #include "documents/sheetinit.h"
@@ -76,6 +79,9 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
 
   // Behaviour of the panels: one controller per feature, each in its own
   // file, made here with the sheet as parent (new XxxPanel(this);).
+  new PurchaseProductPanel(this);
+  new PurchaseAmountPanel(this);
+  new PurchaseAddLinePanel(this);
 }
 
 CgSheet::~CgSheet() = default;
@@ -255,32 +261,69 @@ void CgSheet::loadcgrecords(const QString &year, const QString &monthday) {
   // The statement is kept before it runs, so a failing one is what a
   // refresh runs again.
   st->cgsql = listStatement(o);
-  gridlayouts::openList(m_w, g, st->cgsql.sql, st->cgsql.binds);
-
-  g->setColumnVisibleAt(0, false);
-  gridlayouts::loadOrCreate(g, listLayoutFile(Side::Purchase, o.mode), defaultWidths());
+  openList(o.mode);
 
   const QString caption = listCaption(o);
   ui->GPCG->setTitle(caption);
   g->setFooterText(g->fieldAt(1), listFooterCaption(o));
   st->cghjtext = caption;
-  if (!g->isEmpty()) {
-    g->setFooterText(g->fieldAt(1), st->cghjtext);
-    g->setFooterSum(o.mode == 2 ? QStringLiteral("退货数量") : QStringLiteral("进货数量"));
-    for (const char *f : {"合计", "已付金额", "欠款金额"})
-      g->setFooterSum(QString::fromUtf8(f), QStringLiteral("#0.##"));
-    if (o.mode == 2) {
-      g->setColumnVisible(QStringLiteral("入库数量"), false);
-      g->setColumnVisible(QStringLiteral("退货合计"), false);
-    }
-    g->setSortMarker(g->fieldAt(5), DataGrid::Marker::Down);
-  }
+  showFooters(o.mode);
 
   ui->Button_del->setEnabled(false);
   ui->BtnEditRK->setEnabled(false);
   ui->Panel_find1->hide();
   if (isVisible() && isEnabled())
     ui->Com_productClass->setFocus();
+}
+
+void CgSheet::refreshcgrecords(const QVariantList &added) {
+  TradingState *st = state();
+  DataGrid *g = ui->DBGridEh1;
+  const int mode = st->cgmode == 2 ? 2 : 1;
+  if (g->statement() != st->cgsql.sql) {
+    // Not the list on screen (its load failed): open it afresh.
+    openList(mode);
+    g->setFooterText(g->fieldAt(1), st->cghjtext);
+    showFooters(mode);
+    return;
+  }
+  // The list on screen runs again and keeps its columns, layout and
+  // footers. When it had rows its footers are set already, and the sums
+  // take the added lines over instead of adding up a long list again.
+  const bool hadRows = !g->isEmpty();
+  if (hadRows && !added.isEmpty())
+    g->reloadAfterInsert(added);
+  else
+    g->setQuery(st->cgsql.sql, st->cgsql.binds);
+  if (hadRows)
+    g->setSortMarker(g->fieldAt(5), DataGrid::Marker::Down);
+  else
+    showFooters(mode);
+}
+
+void CgSheet::openList(int mode) {
+  DataGrid *g = ui->DBGridEh1;
+  const ListStatement &s = state()->cgsql;
+  gridlayouts::openList(m_w, g, s.sql, s.binds);
+  g->setColumnVisibleAt(0, false);
+  gridlayouts::loadOrCreate(g, listLayoutFile(Side::Purchase, mode), defaultWidths());
+}
+
+void CgSheet::showFooters(int mode) {
+  DataGrid *g = ui->DBGridEh1;
+  if (g->isEmpty())
+    return;
+  const QString &caption = state()->cghjtext;
+  ui->GPCG->setTitle(caption);
+  g->setFooterText(g->fieldAt(1), caption);
+  g->setFooterSum(mode == 2 ? QStringLiteral("退货数量") : QStringLiteral("进货数量"));
+  for (const char *f : {"合计", "已付金额", "欠款金额"})
+    g->setFooterSum(QString::fromUtf8(f), QStringLiteral("#0.##"));
+  if (mode == 2) {
+    g->setColumnVisible(QStringLiteral("入库数量"), false);
+    g->setColumnVisible(QStringLiteral("退货合计"), false);
+  }
+  g->setSortMarker(g->fieldAt(5), DataGrid::Marker::Down);
 }
 
 void CgSheet::runRange(int index) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QList>
+#include <QVariantList>
 #include <QWidget>
 #include <memory>
 
@@ -57,6 +58,13 @@ public:
   // year "0": every period; otherwise monthday "0" the year, "m" a month,
   // "m-d" a day. Throws Error when the statement or the layout file fails.
   void loadcgrecords(const QString &year, const QString &monthday);
+  // Runs the stored statement cgsql again (after a line was added or saved).
+  // The list on screen keeps its columns, layout and footers; one that had
+  // no rows gets the footers of a list with rows. `added` names the stored
+  // lines by id, so the sums take them over without adding up the list
+  // again. A grid that does not show cgsql (its load failed) is loaded
+  // afresh. Throws Error like loadcgrecords.
+  void refreshcgrecords(const QVariantList &added = {});
   // Runs item index of POPCGJL (0 to 5 a range, 6 the dialog).
   void runRange(int index);
   void But_findall1Click();
@@ -81,6 +89,10 @@ private:
   void registerHandlers();
   void setModeCaptions(bool returns);
   bool isActivePage() const;
+  // The list statement cgsql into the grid with the layout of the mode.
+  void openList(int mode);
+  // With rows: the caption, the footers and the sort marker of the list.
+  void showFooters(int mode);
 
   std::unique_ptr<Ui::CgSheet> ui;
   TFrm_shopmanage *m_w;

@@ -4,9 +4,12 @@
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/TFrmJMCSSZ.h"
+#include "documents/addlinepanel.h"
+#include "documents/amountpanel.h"
 #include "documents/cgsheet.h"
 #include "documents/rangemenu.h"
 #include "documents/recordlists.h"
+#include "documents/salesproductpanel.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
 #include "platform/inifile.h"
@@ -84,6 +87,9 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
 
   // Behaviour of the panels: one controller per feature, each in its own
   // file, made here with the sheet as parent (new XxxPanel(this);).
+  new SalesProductPanel(this);
+  new SalesAmountPanel(this);
+  new SalesAddLinePanel(this);
 }
 
 XsSheet::~XsSheet() = default;
@@ -265,39 +271,74 @@ void XsSheet::loadxsrecords(const QString &year, const QString &monthday) {
 
   DataGrid *g = ui->DBGridEh2;
   st->xssql = listStatement(o);
-  gridlayouts::openList(m_w, g, st->xssql.sql, st->xssql.binds);
-
-  g->setColumnVisible(QStringLiteral("id"), false);
-  gridlayouts::loadOrCreate(g, listLayoutFile(Side::Sales, o.mode), defaultWidths());
+  openList(o.mode);
 
   const QString caption = listCaption(o);
   ui->GPXS->setTitle(caption);
   g->setFooterText(g->fieldAt(1), listFooterCaption(o));
   st->xshjtext = caption;
-  if (!g->isEmpty()) {
-    // The caption stands in the second column unless a sum does; the class
-    // column, moved elsewhere, keeps no caption of an earlier layout.
-    const QString first = g->fieldAt(1);
-    const QString cls = QStringLiteral("商品大类");
-    if (first.compare(cls, Qt::CaseInsensitive) != 0 && g->footerKind(first) != DataGrid::Footer::Sum) {
-      g->clearFooter(cls);
-      g->setFooterText(first, st->xshjtext);
-    }
-    g->setFooterSum(o.mode == 2 ? QStringLiteral("退货数量") : QStringLiteral("出货数量"));
-    for (const char *f : {"合计", "已付金额", "欠款金额"})
-      g->setFooterSum(QString::fromUtf8(f), QStringLiteral("#0.##"));
-    if (o.mode == 2) {
-      g->setColumnVisible(QStringLiteral("出库数量"), false);
-      g->setColumnVisible(QStringLiteral("退货合计"), false);
-    }
-    g->setSortMarker(QStringLiteral("单据号"), DataGrid::Marker::Down);
-  }
+  showFooters(o.mode);
 
   ui->BtnEditCK->setEnabled(false);
   ui->cButton_del->setEnabled(false);
   ui->Panel_find->hide();
   if (isVisible() && isEnabled())
     ui->Edit_productNumber->setFocus();
+}
+
+void XsSheet::refreshxsrecords(const QVariantList &added) {
+  TradingState *st = state();
+  DataGrid *g = ui->DBGridEh2;
+  const int mode = st->xsmode == 2 ? 2 : 1;
+  if (g->statement() != st->xssql.sql) {
+    // Not the list on screen (its load failed): open it afresh.
+    openList(mode);
+    g->setFooterText(g->fieldAt(1), st->xshjtext);
+    showFooters(mode);
+    return;
+  }
+  // The list on screen runs again and keeps its columns, layout and
+  // footers. When it had rows its footers are set already, and the sums
+  // take the added lines over instead of adding up a long list again.
+  const bool hadRows = !g->isEmpty();
+  if (hadRows && !added.isEmpty())
+    g->reloadAfterInsert(added);
+  else
+    g->setQuery(st->xssql.sql, st->xssql.binds);
+  if (hadRows)
+    g->setSortMarker(QStringLiteral("单据号"), DataGrid::Marker::Down);
+  else
+    showFooters(mode);
+}
+
+void XsSheet::openList(int mode) {
+  DataGrid *g = ui->DBGridEh2;
+  const ListStatement &s = state()->xssql;
+  gridlayouts::openList(m_w, g, s.sql, s.binds);
+  g->setColumnVisible(QStringLiteral("id"), false);
+  gridlayouts::loadOrCreate(g, listLayoutFile(Side::Sales, mode), defaultWidths());
+}
+
+void XsSheet::showFooters(int mode) {
+  DataGrid *g = ui->DBGridEh2;
+  if (g->isEmpty())
+    return;
+  // The caption stands in the second column unless a sum does; the class
+  // column, moved elsewhere, keeps no caption of an earlier layout.
+  const QString first = g->fieldAt(1);
+  const QString cls = QStringLiteral("商品大类");
+  if (first.compare(cls, Qt::CaseInsensitive) != 0 && g->footerKind(first) != DataGrid::Footer::Sum) {
+    g->clearFooter(cls);
+    g->setFooterText(first, state()->xshjtext);
+  }
+  g->setFooterSum(mode == 2 ? QStringLiteral("退货数量") : QStringLiteral("出货数量"));
+  for (const char *f : {"合计", "已付金额", "欠款金额"})
+    g->setFooterSum(QString::fromUtf8(f), QStringLiteral("#0.##"));
+  if (mode == 2) {
+    g->setColumnVisible(QStringLiteral("出库数量"), false);
+    g->setColumnVisible(QStringLiteral("退货合计"), false);
+  }
+  g->setSortMarker(QStringLiteral("单据号"), DataGrid::Marker::Down);
 }
 
 void XsSheet::runRange(int index) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QList>
+#include <QVariantList>
 #include <QWidget>
 #include <memory>
 
@@ -56,6 +57,8 @@ public:
   // --- record lists ------------------------------------------------------------
   // As CgSheet::loadcgrecords; also empties curid.
   void loadxsrecords(const QString &year, const QString &monthday);
+  // As CgSheet::refreshcgrecords, with xssql and xshjtext.
+  void refreshxsrecords(const QVariantList &added = {});
   // Runs item index of POPXSJL (0 to 5 a range, 6 the dialog).
   void runRange(int index);
   void qbxsjlClick();
@@ -82,6 +85,10 @@ private:
   void registerHandlers();
   void setModeCaptions(bool returns);
   bool isActivePage() const;
+  // The list statement xssql into the grid with the layout of the mode.
+  void openList(int mode);
+  // With rows: the footers and the sort marker of the list.
+  void showFooters(int mode);
 
   std::unique_ptr<Ui::XsSheet> ui;
   TFrm_shopmanage *m_w;

@@ -1,0 +1,125 @@
+// The money side of the purchase and sales entry panels while the user
+// types: quantity and price give the total, the total the paid default, the
+// paid amount the owed amount; the partner combo with its typing filter, its
+// debt and the last price for it; the debt offset button of returns; the
+// quick-add partner button; the numeric key filters of the amounts and the
+// Enter chain of the whole panel (product fields, amounts, partner, date,
+// clerk, note).
+// The rules are amounts.h: each handler reads the widgets and the shared
+// state into an amounts::Panel, runs one rule and writes back what changed,
+// with its own change handlers paused while it writes (the rule has already
+// run the nested handlers).
+//
+// Handlers, purchase / sales names:
+//   quantity change   Edit_productcountChange / CEdit_productcountChange
+//   price change      Edit_productmoneyChange / CEdit_productmoneyChange
+//   total change      Edit_sumChange / CEdit_sumHJChange
+//   paid change       Edit_sumYFChange / CEdit_sumChange
+//   quantity exit     Edit_productcountExit (purchase only)
+//   price exit        Edit_productmoneyExit / CEdit_productmoneyExit
+//   total enter       Edit_sumEnter (purchase only)
+//   partner           Com_GhsChange, -Click, -Enter, -Exit, -DropDown / Com_Kh...
+//   offsetClick       cgdkqkClick / xsdkqkClick
+//   quickAddClick     spSkinButton15Click / spSkinButton13Click
+// The change handlers do nothing while TradingState::loadflag is set; the
+// exit and enter checks always run. offsetClick and quickAddClick are also
+// registered with the main window under their names; F12 on the sheet runs
+// quickAddClick.
+#pragma once
+
+#include "documents/amounts.h"
+
+#include <QObject>
+#include <functional>
+
+class CgSheet;
+class ComboBox;
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class TFrm_shopmanage;
+class TradingState;
+class XsSheet;
+
+class AmountPanel : public QObject {
+  Q_OBJECT
+public:
+  // The amount controller of a purchase or sales sheet; nullptr when none.
+  static AmountPanel *of(const QWidget *sheet);
+
+  Side side() const { return m_side; }
+
+  // showcgdebt / showxsdebt: the debt text after a list row was loaded into
+  // the panel, with ljqk already the partner's debt over the other lines;
+  // loadedOwed is the row's stored 欠款金额.
+  void showDebtAfterLoad(double loadedOwed);
+  // cgdebtoffset / xsdebtoffset: sets a return off against `debt`.
+  void debtOffset(double debt);
+  void offsetClick();
+  void quickAddClick();
+
+protected:
+  struct Widgets {
+    QLineEdit *quantity = nullptr;
+    QLineEdit *price = nullptr;
+    QLineEdit *total = nullptr;
+    QLineEdit *paid = nullptr;
+    QLabel *owed = nullptr;
+    QAbstractButton *offset = nullptr;
+    ComboBox *partner = nullptr;
+    QLabel *debt = nullptr;
+    QAbstractButton *quickAdd = nullptr;
+    // After the partner the Enter chain goes on through these.
+    QWidget *date = nullptr;
+    ComboBox *clerk = nullptr;
+    QWidget *note = nullptr;
+    // The product on the panel, for the last price of a partner.
+    std::function<QString()> code;
+    std::function<QString()> spec;
+    bool quantityExit = false; // leaving the quantity checks it
+    bool totalEnter = false;   // entering the total checks the price
+    QString offsetHandler;     // names registered with the main window
+    QString quickAddHandler;
+  };
+
+  AmountPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, Widgets widgets);
+
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  TradingState *state() const;
+  int mode() const;
+  bool &inputFlag() const;
+  bool &fillFlag() const;
+
+  amounts::Panel panel() const;
+  // Writes the panel texts that differ, the button, the partner colour and
+  // the debt fields, with the change handlers paused.
+  void apply(const amounts::Result &r);
+  // The message (then the focus) or the error of a result.
+  void report(const amounts::Result &r);
+  void run(const amounts::Result &r);
+
+  void changed(amounts::Result (*rule)(const amounts::Panel &));
+  void check(amounts::Result (*rule)(const amounts::Panel &));
+  void partnerChange();
+  void partnerDropDown();
+
+  QWidget *m_sheet;
+  TFrm_shopmanage *m_w;
+  Side m_side;
+  Widgets m_ui;
+  bool m_writing = false;
+};
+
+class PurchaseAmountPanel : public AmountPanel {
+  Q_OBJECT
+public:
+  explicit PurchaseAmountPanel(CgSheet *sheet);
+};
+
+class SalesAmountPanel : public AmountPanel {
+  Q_OBJECT
+public:
+  explicit SalesAmountPanel(XsSheet *sheet);
+};
