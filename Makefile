@@ -14,7 +14,10 @@ $(BUILD)/build.ninja: CMakeLists.txt
 
 configure: deps $(BUILD)/build.ninja
 
+# moc/uic run again on every build (they only redo changed files): a source
+# added to a folder then finds its ui_*.h in an existing build folder too.
 build: configure
+	rm -f $(BUILD)/*_autogen/timestamp
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
