@@ -1,9 +1,9 @@
 // Program start: one running copy, the application title, the login form as
 // the main form, the message loop.
+#include "accounts/accountsheets.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/programblock.h"
-#include "documents/documentsheets.h"
 #include "platform/messages.h"
 #include "platform/report/reporttemplates.h"
 #include "platform/report/reportwindows.h"
@@ -25,7 +25,7 @@ int main(int argc, char *argv[]) {
 
   // The main window's sheets of the other subsystems, the report preview and
   // designer, and the default report templates beside the program.
-  installDocumentSheets();
+  installAccountSheets();
   reportwindows::install();
 
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
