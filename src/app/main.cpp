@@ -1,5 +1,6 @@
 // Program start: one running copy, the application title, the login form as
 // the main form, the message loop.
+#include "accounts/TFrmHK.h"
 #include "accounts/accountsheets.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
@@ -28,6 +29,12 @@ int main(int argc, char *argv[]) {
   installAccountSheets();
   reportwindows::install();
 
+  // Handlers of the accounts layer that hang on the main window itself.
+  Tfrmjxclogin::setMainWindowFactory([](Tfrmjxclogin *l) {
+    auto *w = new TFrm_shopmanage(l);
+    installRepayment(w);
+    return w;
+  });
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
   reporttemplates::installMissing();
   instance.setMainWindowProbe([&login] {

@@ -51,6 +51,9 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
   connect(ui->But_findall1, &QToolButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->sbcgall, &QPushButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->btnsavecgcolumn, &QPushButton::clicked, this, guardedSlot(this, [this] { btnsavecgcolumnClick(); }));
+  // The repayment dialog belongs to the accounts layer; it registers its opener by name.
+  connect(ui->btncghk, &QPushButton::clicked, this,
+          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btncghkClick")); }));
 
   // Drop-downs whose items come with their features (batch entry, printing).
   auto *add = new QMenu(ui->BCGPL);

@@ -60,6 +60,9 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   connect(ui->btnsavexscolumn, &QToolButton::clicked, this, guardedSlot(this, [this] { btnsavexscolumnClick(); }));
   connect(save, &QAction::triggered, this, guardedSlot(this, [this] { MenuItem26Click(); }));
   connect(restore, &QAction::triggered, this, guardedSlot(this, [this] { INITCOLUMNClick(); }));
+  // The repayment dialog belongs to the accounts layer; it registers its opener by name.
+  connect(ui->btnhyhk, &QPushButton::clicked, this,
+          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btnhyhkClick")); }));
 
   // Drop-downs whose items come with their features (batch entry, printing).
   auto *add = new QMenu(ui->BXSPL);
