@@ -1,6 +1,7 @@
 #include "documents/documentsheets.h"
 #include "core/TFrm_shopmanage.h"
 #include "documents/cgsheet.h"
+#include "documents/kcsheet.h"
 #include "documents/xssheet.h"
 
 QWidget *makeDocumentSheet(const QString &objectName, TFrm_shopmanage *w) {
@@ -8,6 +9,8 @@ QWidget *makeDocumentSheet(const QString &objectName, TFrm_shopmanage *w) {
     return new CgSheet(w);
   if (objectName == QLatin1String("spSkinTabSheet2"))
     return new XsSheet(w);
+  if (objectName == QLatin1String("spSkinTabSheet3"))
+    return new KcSheet(w);
   return nullptr;
 }
 

@@ -1,0 +1,61 @@
+// The stock and profit list: every product with its purchases, sales,
+// stock and profit, all-time and for one period, as one statement over
+// yprk and ypck; its column titles and the columns of each view.
+//
+// The unit cost of a product in a period (unitCostSql) is the average price
+// of its purchases in the period when their quantity is not 0 and covers the
+// period's sales; else the same test over its purchases up to the period's
+// end; else its average purchase cost (all purchases, or its positive
+// purchase rows when they cancel out, or 0).
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+enum class StockPeriodKind { Day = 0, Month = 1, Year = 2, Range = 3, AllTime = 4 };
+
+struct StockQuery {
+  StockPeriodKind kind = StockPeriodKind::Month;
+  QDate day;             // Day
+  QString month;         // Month: the month text (1 to 12)
+  QString year;          // Month: the year text; Year: the year text
+  QDate from, to;        // Range, both days included
+  // Party: the period's sales shown (not the unit cost) are those whose
+  // customer and seller contain these texts.
+  QString customer, seller;
+  // Product: each non-empty text must be contained in its column.
+  QString productClass, name, spec, code;
+  // Stock-state boxes: current stock above, at or below zero. Any of them
+  // ticked replaces the movement test.
+  bool stockAbove = false, stockZero = false, stockBelow = false;
+  // A shortcut run: every product; party, product and stock boxes ignored.
+  bool shortcut = false;
+};
+
+struct StockStatement {
+  QString sql;
+  QVariantList binds;
+  QString periodkind; // "日期", "<m>月", "<y>年", "时间段", "所有时间"
+  QString periodtext; // the period as titles and print captions show it
+  QString partytext;  // customer text followed by seller text
+};
+
+// The statement of a query. Throws Error when a month or year text is not
+// a whole number or names no real month.
+StockStatement stockStatement(const StockQuery &q);
+
+// The unit-cost expression over the aggregate names of the statement
+// (Q1/A1 period purchases, Q2/A2 purchases to the period's end, QS period
+// sales to everybody, A the average purchase cost).
+QString unitCostSql();
+
+// The 21 grid columns in their order.
+const QStringList &stockGridColumns();
+// The columns that only the profit view shows.
+const QStringList &profitOnlyColumns();
+// The columns with sums in the footer.
+const QStringList &stockSumColumns();
+// The grid titles ("group|column") for a run's period and party texts.
+QString stockTitle(const QString &column, const QString &periodtext, const QString &partytext);
