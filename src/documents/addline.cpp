@@ -21,41 +21,21 @@ std::function<void()> &storeHook() {
 }
 
 // Table and column names and the words of the messages for one side and mode.
-struct Words {
+struct Words : Columns {
   bool purchase;
   bool returning;
-  QString table, priceCol, qtyCol, partnerCol, clerkCol, dateCol;
   QString trade;       // 出货 / 进货 / 退货: the word of the date, quantity and price messages
   QString partnerName; // 客户 / 供货商
   QString clerkName;   // 出货人 / 进货人 / 退货人
-  QString peotype;     // KhGHS.Peotype of the partner
 };
 
 Words wordsOf(const Context &ctx) {
   Words w;
+  static_cast<Columns &>(w) = columnsOf(ctx.side);
   w.purchase = ctx.side == Side::Purchase;
   w.returning = ctx.mode == 2;
-  if (w.purchase) {
-    w.table = QStringLiteral("yprk");
-    w.priceCol = QStringLiteral("入库单价");
-    w.qtyCol = QStringLiteral("入库数量");
-    w.partnerCol = QStringLiteral("供货商");
-    w.clerkCol = QStringLiteral("入库人");
-    w.dateCol = QStringLiteral("入库日期");
-    w.trade = QStringLiteral("进货");
-    w.partnerName = QStringLiteral("供货商");
-    w.peotype = QStringLiteral("2");
-  } else {
-    w.table = QStringLiteral("ypck");
-    w.priceCol = QStringLiteral("出库单价");
-    w.qtyCol = QStringLiteral("出库数量");
-    w.partnerCol = QStringLiteral("客户");
-    w.clerkCol = QStringLiteral("出库人");
-    w.dateCol = QStringLiteral("出库日期");
-    w.trade = QStringLiteral("出货");
-    w.partnerName = QStringLiteral("客户");
-    w.peotype = QStringLiteral("1");
-  }
+  w.trade = w.purchase ? QStringLiteral("进货") : QStringLiteral("出货");
+  w.partnerName = w.partnerCol;
   if (w.returning)
     w.trade = QStringLiteral("退货");
   w.clerkName = w.trade + QStringLiteral("人");
@@ -65,39 +45,22 @@ Words wordsOf(const Context &ctx) {
 // A negated amount without a negative zero.
 double negated(double x) { return x == 0 ? 0.0 : -x; }
 
+Result refusal(const Result &base, const QString &message, Field focus = Field::None,
+               Result::Box box = Result::Box::Info) {
+  Result fail = base;
+  fail.kind = Result::Kind::Refused;
+  fail.box = box;
+  fail.message = message;
+  fail.focus = focus;
+  return fail;
+}
+
 struct LengthRule {
   const QString *value;
   QString column;
   QString caption;
   Field field;
 };
-
-struct LengthFault {
-  QString message;
-  Field field;
-};
-
-// The first text longer than its column allows. The file does not enforce
-// the sizes, so they are kept here.
-std::optional<LengthFault> checkLengths(const Entry &e, const Words &w) {
-  const QString cls = e.productClass.trimmed(), name = e.product.trimmed(), spec = e.spec.trimmed(),
-                code = e.code.trimmed(), partner = e.partner.trimmed(), clerk = e.clerk.trimmed();
-  const LengthRule rules[] = {
-      {&cls, QStringLiteral("商品大类"), QStringLiteral("商品大类"), Field::ProductClass},
-      {&name, QStringLiteral("商品名称"), QStringLiteral("商品名称"), Field::Product},
-      {&spec, QStringLiteral("商品规格"), QStringLiteral("商品规格"), Field::Spec},
-      {&code, QStringLiteral("商品编码"), QStringLiteral("商品编码"), Field::Code},
-      {&partner, w.partnerCol, w.partnerName, Field::Partner},
-      {&clerk, w.clerkCol, w.clerkName, Field::Clerk},
-      {&e.note, QStringLiteral("备注"), QStringLiteral("备注"), Field::Note},
-  };
-  for (const LengthRule &r : rules) {
-    const int size = schema::textSize(w.table, r.column);
-    if (size > 0 && r.value->size() > size)
-      return LengthFault{QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(r.caption).arg(size), r.field};
-  }
-  return std::nullopt;
-}
 
 struct Stored {
   qint64 lineId = 0;
@@ -106,42 +69,15 @@ struct Stored {
 
 // The new partner row and the line, both or neither.
 Stored store(const Entry &e, const Context &ctx, const Words &w) {
-  const double price = numtext::strToFloat(e.price.trimmed());
-  const double qty = numtext::strToFloat(e.quantity.trimmed());
-  const double total = numtext::strToFloat(e.total);
-  const double paid = numtext::strToFloat(e.paid);
-  const double owed = numtext::strToFloat(e.owed);
-  QDate date = numtext::parseDate(e.date);
-  if (!date.isValid())
-    throw Error(QStringLiteral("“%1”不是合法的日期").arg(e.date));
-  if (!w.purchase && ctx.ggrqright)
-    date = ctx.today;
-  // A return is stored with quantity and amounts negated; the price stays positive.
-  auto signedAmount = [&w](double x) { return w.returning ? negated(x) : x; };
-  const QString partner = e.partner.trimmed();
-
+  const QVariantList values = storedValues(e, ctx);
   Stored s;
   db::Transaction tx;
-  // A partner name new to its kind becomes a partner of that kind (a name
-  // known only as a supplier still becomes a customer).
-  if (!partner.isEmpty()) {
-    const QVariant known = db::scalar(QStringLiteral("SELECT PeoId FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
-                                      {partner, w.peotype});
-    if (!known.isValid())
-      s.partnerId = db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), {partner, w.peotype})
-                        .lastInsertId()
-                        .toLongLong();
-  }
+  s.partnerId = addPartnerIfNew(ctx.side, e.partner);
   if (storeHook())
     storeHook()();
-  const QString sql = QStringLiteral("INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, 合计, 已付金额, 欠款金额, "
-                                     "%4, %5, %6, 备注) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(w.table, w.priceCol, w.qtyCol, w.clerkCol, w.dateCol, w.partnerCol);
-  s.lineId = db::exec(sql, {e.productClass.trimmed(), e.product.trimmed(), e.spec.trimmed(), e.code.trimmed(), price,
-                            signedAmount(qty), signedAmount(total), signedAmount(paid), signedAmount(owed),
-                            e.clerk.trimmed(), numtext::dateText(date), partner, e.note})
-                 .lastInsertId()
-                 .toLongLong();
+  const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(w.table, storedColumns(ctx.side).join(QStringLiteral(", ")));
+  s.lineId = db::exec(sql, values).lastInsertId().toLongLong();
   tx.commit();
   return s;
 }
@@ -152,14 +88,6 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
   // r collects what the rules changed so far (debt read, panel texts); every
   // refusal carries it.
   Result r;
-  auto refused = [&r](const QString &message, Field focus = Field::None, Result::Box box = Result::Box::Info) {
-    Result fail = r;
-    fail.kind = Result::Kind::Refused;
-    fail.box = box;
-    fail.message = message;
-    fail.focus = focus;
-    return fail;
-  };
   // Numbers read outside the store: a text that is no number is reported
   // with the conversion's own text.
   QString conversionError;
@@ -180,32 +108,9 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
     return r;
   }
 
-  if (w.purchase) {
-    if (e.productClass.trimmed().isEmpty())
-      return refused(QStringLiteral("商品大类不能为空！"));
-    if (e.product.trimmed().isEmpty())
-      return refused(QStringLiteral("商品名称不能为空！"));
-    if (e.code.trimmed().isEmpty())
-      return refused(QStringLiteral("商品编码不能为空！"));
-  } else {
-    if (e.code.trimmed().isEmpty())
-      return refused(QStringLiteral("商品编码不能为空！"));
-    if (e.productClass.trimmed().isEmpty())
-      return refused(QStringLiteral("您输入的商品编码不存在，请重新输入"));
-  }
-
-  if (e.date.trimmed().isEmpty())
-    return refused(w.trade + QStringLiteral("日期不能为空！"));
-  if (e.quantity.trimmed().isEmpty())
-    return refused(w.trade + QStringLiteral("数量不能为空！"));
-  if (e.price.trimmed().isEmpty())
-    return refused(w.trade + QStringLiteral("单价不能为空！"));
-  const std::optional<double> price = numtext::tryStrToFloat(e.price);
-  if (!price)
-    return refused(w.trade + QStringLiteral("单价输入有误,应为数字！"));
-  const std::optional<double> qty = numtext::tryStrToFloat(e.quantity);
-  if (!qty)
-    return refused(w.trade + QStringLiteral("数量输入有误,应为数字！"));
+  if (std::optional<Result> fail = checkFields(e, ctx, r))
+    return *fail;
+  const double qty = *numtext::tryStrToFloat(e.quantity);
 
   // A return may set off at most what the partner owes; a larger offset is
   // turned into money paid back.
@@ -213,15 +118,13 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
     r.yyqk = numtext::round6(amounts::partnerDebt(ctx.side, e.partner.trimmed()));
     const std::optional<double> owed = readNumber(e.owed);
     if (!owed)
-      return refused(conversionError, Field::None, Result::Box::Error);
+      return refusal(r, conversionError, Field::None, Result::Box::Error);
     if (std::abs(numtext::round6(*owed)) > std::abs(*r.yyqk)) {
       const std::optional<double> total = readNumber(e.total);
       if (!total)
-        return refused(conversionError, Field::None, Result::Box::Error);
+        return refusal(r, conversionError, Field::None, Result::Box::Error);
       r.paid = numtext::floatToStr(numtext::round6(*total) - *r.yyqk);
-      return refused(QStringLiteral("此记录的欠款金额(抵扣欠款)") + e.owed.trimmed() +
-                     (w.purchase ? QStringLiteral("大于该供货商的累计欠款金额") : QStringLiteral("大于该客户的累计欠款金额")) +
-                     numtext::floatToStr(*r.yyqk) + QStringLiteral("，系统将自动产生正确的欠款金额"));
+      return refusal(r, offsetRefusal(ctx.side, e.owed.trimmed(), *r.yyqk));
     }
   }
 
@@ -233,48 +136,21 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
     const QString verb = w.purchase ? QStringLiteral("采购退货") : QStringLiteral("销售出货");
     const std::optional<double> stock = numtext::tryStrToFloat(kc);
     if (!stock || *stock <= 0)
-      return refused(QStringLiteral("该商品库存数为") + kc + QStringLiteral(",不能") + verb);
-    if (*qty > *stock)
-      return refused(QStringLiteral("您录入的") + (w.purchase ? QStringLiteral("采购退货") : QStringLiteral("出货")) +
-                     QStringLiteral("数量") + e.quantity.trimmed() + QStringLiteral("大于该商品现有库存数") + kc +
-                     QStringLiteral("，不能") + verb);
+      return refusal(r, QStringLiteral("该商品库存数为") + kc + QStringLiteral(",不能") + verb);
+    if (qty > *stock)
+      return refusal(r, QStringLiteral("您录入的") + (w.purchase ? QStringLiteral("采购退货") : QStringLiteral("出货")) +
+                            QStringLiteral("数量") + e.quantity.trimmed() + QStringLiteral("大于该商品现有库存数") + kc +
+                            QStringLiteral("，不能") + verb);
   }
 
   if (ctx.ggyhright && e.clerk.trimmed() != ctx.dqyhm) {
     const QString clerk = w.purchase ? QStringLiteral("进货人") : QStringLiteral("出货人");
-    return refused(QStringLiteral("您已设置了\"不允许更改") + clerk + QStringLiteral("的名称\"的权限，仅允许增加") + clerk +
-                   QStringLiteral("为:") + ctx.dqyhm + QStringLiteral("的记录"));
+    return refusal(r, QStringLiteral("您已设置了\"不允许更改") + clerk + QStringLiteral("的名称\"的权限，仅允许增加") +
+                          clerk + QStringLiteral("为:") + ctx.dqyhm + QStringLiteral("的记录"));
   }
 
-  if (e.total.trimmed().isEmpty()) {
-    e.total = numtext::floatToStr(*price * *qty);
-    r.total = e.total;
-    if (ctx.totalWritten) {
-      const QString paidBefore = e.paid;
-      ctx.totalWritten(e);
-      if (e.paid != paidBefore)
-        r.paid = e.paid;
-    }
-  }
-
-  if (!w.returning && e.paid.isEmpty()) {
-    if (e.owed == QLatin1String("0")) {
-      e.paid = e.total;
-      r.paid = e.paid;
-    } else if (e.paid.trimmed().isEmpty()) {
-      return refused(QStringLiteral("已付金额不能为空！"));
-    }
-  }
-  const std::optional<double> total = numtext::tryStrToFloat(e.total);
-  if (!total)
-    return refused(QStringLiteral("合计输入有误,应为数字！"));
-  if (!w.returning && !numtext::tryStrToFloat(e.paid))
-    return refused(QStringLiteral("已付金额输入有误,应为数字！"));
-  const std::optional<double> paid = readNumber(e.paid);
-  if (!paid)
-    return refused(conversionError, Field::None, Result::Box::Error);
-  if (*paid > *total)
-    return refused(QStringLiteral("已付金额大于合计，请重新输入"), Field::Paid);
+  if (std::optional<Result> fail = checkTotals(e, ctx, r))
+    return *fail;
 
   // A purchase code names one product: class and name must be those of the
   // first purchase line that used the code.
@@ -284,19 +160,19 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
     if (q.next() && (q.value(0).toString().trimmed() != e.productClass.trimmed() ||
                      q.value(1).toString().trimmed() != e.product.trimmed())) {
       r.clearCode = true;
-      return refused(QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Field::None,
+      return refusal(r, QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Field::None,
                      Result::Box::Plain);
     }
   }
 
-  if (const std::optional<LengthFault> fault = checkLengths(e, w))
-    return refused(fault->message, fault->field);
+  if (std::optional<Result> fail = checkLengths(e, ctx, r))
+    return *fail;
 
   Stored s;
   try {
     s = store(e, ctx, w);
   } catch (const std::exception &) {
-    return refused(QStringLiteral("数据处理失败！"));
+    return refusal(r, QStringLiteral("数据处理失败！"));
   }
 
   // The partner's running debt now holds this line's owed amount; a
@@ -329,6 +205,152 @@ Result add(const Entry &entry, const Context &ctx) {
     r.message = err.message();
     return r;
   }
+}
+
+
+// --- shared steps ------------------------------------------------------------------
+
+Columns columnsOf(Side side) {
+  if (side == Side::Purchase)
+    return {QStringLiteral("yprk"),   QStringLiteral("入库单价"), QStringLiteral("入库数量"), QStringLiteral("供货商"),
+            QStringLiteral("入库人"), QStringLiteral("入库日期"), QStringLiteral("2")};
+  return {QStringLiteral("ypck"),   QStringLiteral("出库单价"), QStringLiteral("出库数量"), QStringLiteral("客户"),
+          QStringLiteral("出库人"), QStringLiteral("出库日期"), QStringLiteral("1")};
+}
+
+QStringList storedColumns(Side side) {
+  const Columns c = columnsOf(side);
+  return {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品编码"),
+          c.priceCol,                 c.qtyCol,                   QStringLiteral("合计"),     QStringLiteral("已付金额"),
+          QStringLiteral("欠款金额"), c.clerkCol,                 c.dateCol,                  c.partnerCol,
+          QStringLiteral("备注")};
+}
+
+QVariantList storedValues(const Entry &e, const Context &ctx) {
+  const bool returning = ctx.mode == 2;
+  const double price = numtext::strToFloat(e.price.trimmed());
+  const double qty = numtext::strToFloat(e.quantity.trimmed());
+  const double total = numtext::strToFloat(e.total);
+  const double paid = numtext::strToFloat(e.paid);
+  const double owed = numtext::strToFloat(e.owed);
+  QDate date = numtext::parseDate(e.date);
+  if (!date.isValid())
+    throw Error(QStringLiteral("“%1”不是合法的日期").arg(e.date));
+  if (ctx.side == Side::Sales && ctx.ggrqright)
+    date = ctx.today;
+  // A return is stored with quantity and amounts negated; the price stays positive.
+  auto signedAmount = [returning](double x) { return returning ? negated(x) : x; };
+  return {e.productClass.trimmed(), e.product.trimmed(), e.spec.trimmed(), e.code.trimmed(), price,
+          signedAmount(qty),        signedAmount(total), signedAmount(paid), signedAmount(owed), e.clerk.trimmed(),
+          numtext::dateText(date),  e.partner.trimmed(), e.note};
+}
+
+qint64 addPartnerIfNew(Side side, const QString &name) {
+  // A partner name new to its kind becomes a partner of that kind (a name
+  // known only as a supplier still becomes a customer).
+  const QString partner = name.trimmed();
+  if (partner.isEmpty())
+    return 0;
+  const QString peotype = columnsOf(side).peotype;
+  const QVariant known =
+      db::scalar(QStringLiteral("SELECT PeoId FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"), {partner, peotype});
+  if (known.isValid())
+    return 0;
+  return db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), {partner, peotype})
+      .lastInsertId()
+      .toLongLong();
+}
+
+QString offsetRefusal(Side side, const QString &owedText, double allowed) {
+  return QStringLiteral("此记录的欠款金额(抵扣欠款)") + owedText +
+         (side == Side::Purchase ? QStringLiteral("大于该供货商的累计欠款金额") : QStringLiteral("大于该客户的累计欠款金额")) +
+         numtext::floatToStr(allowed) + QStringLiteral("，系统将自动产生正确的欠款金额");
+}
+
+std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Result &base) {
+  const Words w = wordsOf(ctx);
+  if (w.purchase) {
+    if (e.productClass.trimmed().isEmpty())
+      return refusal(base, QStringLiteral("商品大类不能为空！"));
+    if (e.product.trimmed().isEmpty())
+      return refusal(base, QStringLiteral("商品名称不能为空！"));
+    if (e.code.trimmed().isEmpty())
+      return refusal(base, QStringLiteral("商品编码不能为空！"));
+  } else {
+    if (e.code.trimmed().isEmpty())
+      return refusal(base, QStringLiteral("商品编码不能为空！"));
+    if (e.productClass.trimmed().isEmpty())
+      return refusal(base, QStringLiteral("您输入的商品编码不存在，请重新输入"));
+  }
+  if (e.date.trimmed().isEmpty())
+    return refusal(base, w.trade + QStringLiteral("日期不能为空！"));
+  if (e.quantity.trimmed().isEmpty())
+    return refusal(base, w.trade + QStringLiteral("数量不能为空！"));
+  if (e.price.trimmed().isEmpty())
+    return refusal(base, w.trade + QStringLiteral("单价不能为空！"));
+  if (!numtext::tryStrToFloat(e.price))
+    return refusal(base, w.trade + QStringLiteral("单价输入有误,应为数字！"));
+  if (!numtext::tryStrToFloat(e.quantity))
+    return refusal(base, w.trade + QStringLiteral("数量输入有误,应为数字！"));
+  return std::nullopt;
+}
+
+std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &r) {
+  const bool returning = ctx.mode == 2;
+  if (e.total.trimmed().isEmpty()) {
+    e.total = numtext::floatToStr(numtext::strToFloat(e.price) * numtext::strToFloat(e.quantity));
+    r.total = e.total;
+    if (ctx.totalWritten) {
+      const QString paidBefore = e.paid;
+      ctx.totalWritten(e);
+      if (e.paid != paidBefore)
+        r.paid = e.paid;
+    }
+  }
+  if (!returning && e.paid.isEmpty()) {
+    if (e.owed == QLatin1String("0")) {
+      e.paid = e.total;
+      r.paid = e.paid;
+    } else if (e.paid.trimmed().isEmpty()) {
+      return refusal(r, QStringLiteral("已付金额不能为空！"));
+    }
+  }
+  const std::optional<double> total = numtext::tryStrToFloat(e.total);
+  if (!total)
+    return refusal(r, QStringLiteral("合计输入有误,应为数字！"));
+  if (!returning && !numtext::tryStrToFloat(e.paid))
+    return refusal(r, QStringLiteral("已付金额输入有误,应为数字！"));
+  double paid = 0;
+  try {
+    paid = numtext::strToFloat(e.paid);
+  } catch (const Error &err) { // a return's refund that is no number
+    return refusal(r, err.message(), Field::None, Result::Box::Error);
+  }
+  if (paid > *total)
+    return refusal(r, QStringLiteral("已付金额大于合计，请重新输入"), Field::Paid);
+  return std::nullopt;
+}
+
+std::optional<Result> checkLengths(const Entry &e, const Context &ctx, const Result &base) {
+  // The file does not enforce the sizes, so they are kept here.
+  const Words w = wordsOf(ctx);
+  const QString cls = e.productClass.trimmed(), name = e.product.trimmed(), spec = e.spec.trimmed(),
+                code = e.code.trimmed(), partner = e.partner.trimmed(), clerk = e.clerk.trimmed();
+  const LengthRule rules[] = {
+      {&cls, QStringLiteral("商品大类"), QStringLiteral("商品大类"), Field::ProductClass},
+      {&name, QStringLiteral("商品名称"), QStringLiteral("商品名称"), Field::Product},
+      {&spec, QStringLiteral("商品规格"), QStringLiteral("商品规格"), Field::Spec},
+      {&code, QStringLiteral("商品编码"), QStringLiteral("商品编码"), Field::Code},
+      {&partner, w.partnerCol, w.partnerName, Field::Partner},
+      {&clerk, w.clerkCol, w.clerkName, Field::Clerk},
+      {&e.note, QStringLiteral("备注"), QStringLiteral("备注"), Field::Note},
+  };
+  for (const LengthRule &rule : rules) {
+    const int size = schema::textSize(w.table, rule.column);
+    if (size > 0 && rule.value->size() > size)
+      return refusal(base, QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(rule.caption).arg(size), rule.field);
+  }
+  return std::nullopt;
 }
 
 } // namespace addline

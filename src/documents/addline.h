@@ -96,4 +96,39 @@ Result add(const Entry &entry, const Context &ctx);
 // the line; an exception it throws fails the store. Empty to remove.
 void setStoreHook(std::function<void()> hook);
 
+// --- steps shared with the modify of a stored line (modifyline.h) -------------
+
+// Each check returns the refusal to give, built on `base` (what the rules
+// changed so far), or nothing when the entry passes.
+
+// The product, date, quantity and price texts in their fixed order: sales
+// code and known product, or purchase class, name and code; then date,
+// quantity, price, price number, quantity number.
+std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Result &base = {});
+// The total filled in (price x quantity) when empty, the paid default, the
+// total and paid numbers, paid not above the total. Writes what it filled
+// into e and base (total, paid).
+std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &base);
+// Texts longer than their columns allow.
+std::optional<Result> checkLengths(const Entry &e, const Context &ctx, const Result &base = {});
+// The return's offset above what may be set off: the refusal text.
+QString offsetRefusal(Side side, const QString &owedText, double allowed);
+
+// Where a side stores its lines.
+struct Columns {
+  QString table, priceCol, qtyCol, partnerCol, clerkCol, dateCol;
+  QString peotype; // KhGHS.Peotype of the partner
+};
+Columns columnsOf(Side side);
+// The stored columns in this order: 商品大类, 商品名称, 商品规格, 商品编码,
+// price, quantity, 合计, 已付金额, 欠款金额, clerk, date, partner, 备注.
+QStringList storedColumns(Side side);
+// Their values for an entry that passed the checks: texts trimmed (the note
+// as typed), a return's quantity and amounts negated, a sale dated today
+// under ggrqright. Throws Error for a date or number it cannot read.
+QVariantList storedValues(const Entry &e, const Context &ctx);
+// Inside the caller's transaction: a KhGHS row for a partner name new to
+// its kind. Returns the new row's id, 0 when the name is empty or known.
+qint64 addPartnerIfNew(Side side, const QString &partner);
+
 } // namespace addline

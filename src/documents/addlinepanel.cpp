@@ -99,8 +99,10 @@ PurchaseAddLinePanel::PurchaseAddLinePanel(CgSheet *sheet)
           [this] { msg::guarded(mainWindow(), [this] { addClick(); }); });
 }
 
-addline::Entry PurchaseAddLinePanel::entry() const {
-  const Ui::CgSheet *f = m_sheet->form();
+addline::Entry PurchaseAddLinePanel::entry() const { return readEntry(m_sheet); }
+
+addline::Entry PurchaseAddLinePanel::readEntry(const CgSheet *sheet) {
+  const Ui::CgSheet *f = sheet->form();
   addline::Entry e;
   e.quantityCaption = f->spSkinLabel5->text();
   e.productClass = f->Com_productClass->text();
@@ -171,9 +173,11 @@ void PurchaseAddLinePanel::resetPanel() {
 
 void PurchaseAddLinePanel::refreshList(qint64 lineId) { m_sheet->refreshcgrecords({lineId}); }
 
-void PurchaseAddLinePanel::clearPanel() {
-  Ui::CgSheet *f = m_sheet->form();
-  TradingState *st = state();
+void PurchaseAddLinePanel::clearPanel() { clearEntryPanel(m_sheet); }
+
+void PurchaseAddLinePanel::clearEntryPanel(CgSheet *sheet) {
+  Ui::CgSheet *f = sheet->form();
+  TradingState *st = sheet->state();
   f->Edit_Date->setDateTime(QDateTime::currentDateTime());
   for (ComboBox *c : {f->Com_product, f->Com_model, f->Com_number, f->Com_productClass1, f->Com_product1,
                       f->Com_model1})
@@ -191,7 +195,7 @@ void PurchaseAddLinePanel::clearPanel() {
   f->Button_del->setEnabled(false);
   f->BtnEditRK->setEnabled(false);
   f->Panel_find1->hide();
-  if (m_sheet->isVisible() && m_sheet->isEnabled())
+  if (sheet->isVisible() && sheet->isEnabled())
     f->Com_productClass->setFocus(Qt::OtherFocusReason);
   f->Labghsqkje->clear();
 }
@@ -204,8 +208,10 @@ SalesAddLinePanel::SalesAddLinePanel(XsSheet *sheet)
           [this] { msg::guarded(mainWindow(), [this] { addClick(); }); });
 }
 
-addline::Entry SalesAddLinePanel::entry() const {
-  const Ui::XsSheet *f = m_sheet->form();
+addline::Entry SalesAddLinePanel::entry() const { return readEntry(m_sheet); }
+
+addline::Entry SalesAddLinePanel::readEntry(const XsSheet *sheet) {
+  const Ui::XsSheet *f = sheet->form();
   addline::Entry e;
   e.quantityCaption = f->spSkinLabel12->text();
   e.productClass = f->Edit_productClass->text();
@@ -279,8 +285,10 @@ void SalesAddLinePanel::resetPanel() {
 
 void SalesAddLinePanel::refreshList(qint64 lineId) { m_sheet->refreshxsrecords({lineId}); }
 
-void SalesAddLinePanel::clearPanel() {
-  Ui::XsSheet *f = m_sheet->form();
+void SalesAddLinePanel::clearPanel() { clearEntryPanel(m_sheet); }
+
+void SalesAddLinePanel::clearEntryPanel(XsSheet *sheet) {
+  Ui::XsSheet *f = sheet->form();
   f->Edit_productClass->clear();
   f->Edit_product->clear();
   f->Edit_productNumber->clear();
@@ -296,6 +304,6 @@ void SalesAddLinePanel::clearPanel() {
   f->BtnEditCK->setEnabled(false);
   f->cButton_del->setEnabled(false);
   f->Panel_find->hide();
-  if (m_sheet->isVisible() && m_sheet->isEnabled())
+  if (sheet->isVisible() && sheet->isEnabled())
     f->Edit_productNumber->setFocus(Qt::OtherFocusReason);
 }

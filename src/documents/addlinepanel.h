@@ -61,6 +61,12 @@ class PurchaseAddLinePanel : public AddLinePanel {
 public:
   explicit PurchaseAddLinePanel(CgSheet *sheet);
 
+  // The panel as an entry, and the panel cleared after a store (partner and
+  // clerk kept; modify and delete buttons disabled, query panel hidden);
+  // the modify of a loaded line shares them.
+  static addline::Entry readEntry(const CgSheet *sheet);
+  static void clearEntryPanel(CgSheet *sheet);
+
 private:
   addline::Entry entry() const override;
   QLineEdit *totalEdit() const override;
@@ -80,6 +86,12 @@ class SalesAddLinePanel : public AddLinePanel {
   Q_OBJECT
 public:
   explicit SalesAddLinePanel(XsSheet *sheet);
+
+  // The panel as an entry, and the panel cleared after a store (partner and
+  // clerk kept; modify and delete buttons disabled, query panel hidden);
+  // the modify of a loaded line shares them.
+  static addline::Entry readEntry(const XsSheet *sheet);
+  static void clearEntryPanel(XsSheet *sheet);
 
 private:
   addline::Entry entry() const override;

@@ -6,6 +6,7 @@
 #include "documents/TFrmJMCSSZ.h"
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
+#include "documents/modifypanel.h"
 #include "documents/purchaseproductpanel.h"
 #include "documents/rangemenu.h"
 #include "documents/recordlists.h"
@@ -85,6 +86,7 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
   new PurchaseProductPanel(this);
   new PurchaseAmountPanel(this);
   new PurchaseAddLinePanel(this);
+  new PurchaseModifyPanel(this);
 }
 
 CgSheet::~CgSheet() = default;

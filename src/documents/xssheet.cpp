@@ -6,6 +6,7 @@
 #include "documents/TFrmJMCSSZ.h"
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
+#include "documents/modifypanel.h"
 #include "documents/cgsheet.h"
 #include "documents/rangemenu.h"
 #include "documents/recordlists.h"
@@ -93,6 +94,7 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   new SalesProductPanel(this);
   new SalesAmountPanel(this);
   new SalesAddLinePanel(this);
+  new SalesModifyPanel(this);
 }
 
 XsSheet::~XsSheet() = default;

@@ -1,0 +1,454 @@
+// Changing and deleting lines on the real purchase and sales tabs: a row
+// click loads the line into the panel (with the return words for a return
+// in the combined list), 修改 writes the panel over the line and shows it in
+// the refreshed list, 删除 asks with the count and removes the selected rows,
+// and the restrictions stop both.
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
+#include "documents/cgsheet.h"
+#include "documents/documentsheets.h"
+#include "documents/tradingstate.h"
+#include "documents/xssheet.h"
+#include "platform/dbconn.h"
+#include "platform/grid/datagrid.h"
+#include "platform/widgets/combobox.h"
+#include "support/fixtures.h"
+#include "ui_CgSheet.h"
+#include "ui_XsSheet.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+// A line of the television DSJ; returns its id.
+qint64 line(bool purchase, const QString &partner, double qty, double price, double owed, const QString &date,
+            const QString &note = {}) {
+  const double total = qty * price;
+  return seed::insertRow(purchase ? "yprk" : "ypck", {{"商品大类", "电器"},
+                                                      {"商品名称", "电视机"},
+                                                      {"商品规格", "39寸"},
+                                                      {"商品编码", "DSJ"},
+                                                      {purchase ? "入库数量" : "出库数量", qty},
+                                                      {purchase ? "入库单价" : "出库单价", price},
+                                                      {"合计", total},
+                                                      {"已付金额", total - owed},
+                                                      {"欠款金额", owed},
+                                                      {purchase ? "入库日期" : "出库日期", date},
+                                                      {purchase ? "入库人" : "出库人", "艾米"},
+                                                      {"备注", note},
+                                                      {purchase ? "供货商" : "客户", partner}});
+}
+
+QString day(int daysAgo) { return QDate::currentDate().addDays(-daysAgo).toString("yyyy-MM-dd"); }
+
+void typeOver(QLineEdit *e, const QString &text) {
+  e->setFocus(Qt::MouseFocusReason);
+  e->selectAll();
+  for (QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void clickRow(DataGrid *g, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  const QModelIndex i = g->model()->index(row, g->fields().indexOf("商品名称"));
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualRect(i).center());
+}
+
+// The entry panel of either tab by role.
+struct Tab {
+  QWidget *sheet;
+  DataGrid *grid;
+  QLineEdit *quantity, *price, *total, *paid;
+  QLabel *owed, *debt, *qtyCaption;
+  ComboBox *partner, *clerk;
+  QPushButton *edit, *del;
+  QAbstractButton *offset;
+  QString code() const {
+    if (auto *c = sheet->findChild<ComboBox *>("Com_number"))
+      return c->text();
+    return sheet->findChild<QLineEdit *>("Edit_productNumber")->text();
+  }
+  QString table() const { return qobject_cast<CgSheet *>(sheet) ? "yprk" : "ypck"; }
+  QString qtyCol() const { return qobject_cast<CgSheet *>(sheet) ? "入库数量" : "出库数量"; }
+};
+
+} // namespace
+
+class TestModifyPanel : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void clickLoadsLine_data();
+  void clickLoadsLine();
+  void returnLineInCombinedList();
+  void modifyThroughPanel_data();
+  void modifyThroughPanel();
+  void deleteSelected_data();
+  void deleteSelected();
+  void restrictions_data();
+  void restrictions();
+
+private:
+  std::unique_ptr<TFrm_shopmanage> open(const QString &user = "超级用户");
+  Tab tab(TFrm_shopmanage *w, bool purchase, int mode);
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<MessageRecorder> m_messages;
+  std::unique_ptr<Tfrmjxclogin> m_login;
+};
+
+void TestModifyPanel::init() {
+  m_folder = std::make_unique<TempProgramFolder>();
+  m_messages = std::make_unique<MessageRecorder>();
+  m_login = std::make_unique<Tfrmjxclogin>();
+  installDocumentSheets();
+  Navigation::setModalRunner([](QDialog *) {});
+}
+
+void TestModifyPanel::cleanup() {
+  Navigation::setModalRunner(nullptr);
+  TFrm_shopmanage::setSheetFactory(nullptr);
+  m_login.reset();
+  m_messages.reset();
+  m_folder.reset();
+}
+
+std::unique_ptr<TFrm_shopmanage> TestModifyPanel::open(const QString &user) {
+  m_login->Com_user()->setEditText(user);
+  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
+  w->Timer1()->stop();
+  w->show();
+  if (!QTest::qWaitForWindowActive(w.get()))
+    qWarning("main window not active");
+  return w;
+}
+
+Tab TestModifyPanel::tab(TFrm_shopmanage *w, bool purchase, int mode) {
+  if (purchase) {
+    w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick");
+    CgSheet *s = CgSheet::of(w);
+    Ui::CgSheet *f = s->form();
+    m_messages->clear();
+    return {s,
+            s->DBGridEh1(),
+            f->Edit_productcount,
+            f->Edit_productmoney,
+            f->Edit_sum,
+            f->Edit_sumYF,
+            f->cgqkje,
+            f->Labghsqkje,
+            f->spSkinLabel5,
+            f->Com_Ghs,
+            f->Com_jhr,
+            f->BtnEditRK,
+            f->Button_del,
+            f->cgdkqk};
+  }
+  w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  XsSheet *s = XsSheet::of(w);
+  Ui::XsSheet *f = s->form();
+  m_messages->clear();
+  return {s,
+          s->DBGridEh2(),
+          f->CEdit_productcount,
+          f->CEdit_productmoney,
+          f->CEdit_sumHJ,
+          f->CEdit_sum,
+          f->edqkje,
+          f->Labkhqkje,
+          f->spSkinLabel12,
+          f->Com_Kh,
+          f->Com_chr,
+          f->BtnEditCK,
+          f->cButton_del,
+          f->xsdkqk};
+}
+
+// --- loading --------------------------------------------------------------------------------
+
+void TestModifyPanel::clickLoadsLine_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QStringList>("amounts"); // quantity, price, total, paid, owed
+  QTest::addColumn<QString>("debt");
+  QTest::addColumn<QString>("offset");
+  // The partner owes 10 on another line: the debt texts add this line's.
+  QTest::newRow("sale") << false << 1 << QStringList{"3", "15", "45", "25", "20"} << "本单欠款:20\n该客户累计欠款:30"
+                        << "抵扣欠款";
+  QTest::newRow("purchase") << true << 1 << QStringList{"3", "15", "45", "25", "20"}
+                            << "本单欠款:20\n该供货商累计欠款:30"
+                            << "抵扣欠款";
+  QTest::newRow("customer return") << false << 2 << QStringList{"3", "15", "45", "25", "20"}
+                                   << "本单退货抵扣欠款：20\n该客户累计欠款：-10"
+                                   << "不抵扣欠款";
+  QTest::newRow("purchase return") << true << 2 << QStringList{"3", "15", "45", "25", "20"}
+                                   << "本单退货抵扣欠款:20\n该供货商累计欠款：-10"
+                                   << "不抵扣欠款";
+}
+
+void TestModifyPanel::clickLoadsLine() {
+  QFETCH(bool, purchase);
+  QFETCH(int, mode);
+  QFETCH(QStringList, amounts);
+  QFETCH(QString, debt);
+  QFETCH(QString, offset);
+  const double sign = mode == 2 ? -1 : 1;
+  if (!purchase)
+    line(true, "", 10, 8, 0, day(9));
+  line(purchase, "老王", sign * 1, 10, 10, day(8));
+  const qint64 id = line(purchase, "老王", sign * 3, 15, sign * 20, day(2), "送货上门");
+  auto w = open();
+  TradingState *st = TradingState::of(w.get());
+  Tab t = tab(w.get(), purchase, mode);
+  QVERIFY(!t.edit->isEnabled());
+
+  DataGrid *g = t.grid;
+  const int row = g->rowOfKey(id);
+  // The amount handlers see the flag up while the row's values arrive.
+  QList<bool> flagWhileWriting;
+  for (QLineEdit *e : {t.price, t.quantity, t.total, t.paid})
+    connect(e, &QLineEdit::textChanged, this, [&] { flagWhileWriting << st->loadflag; });
+  clickRow(g, row);
+  QVERIFY(!flagWhileWriting.isEmpty());
+  QVERIFY(!flagWhileWriting.contains(false));
+  QCOMPARE(m_messages->texts(), QStringList());
+  QCOMPARE(st->curid, QString::number(id));
+  QVERIFY(!st->loadflag);
+  QVERIFY(t.edit->isEnabled() && t.del->isEnabled());
+  QCOMPARE(t.code(), QString("DSJ"));
+  QCOMPARE(QStringList({t.quantity->text(), t.price->text(), t.total->text(), t.paid->text(), t.owed->text()}),
+           amounts);
+  QCOMPARE(t.partner->text(), QString("老王"));
+  QCOMPARE(t.clerk->text(), QString("艾米"));
+  QCOMPARE(t.sheet->findChild<QDateTimeEdit *>(purchase ? "Edit_Date" : "cEdit_Date")->date(),
+           QDate::currentDate().addDays(-2));
+  QCOMPARE(t.sheet->findChild<QPlainTextEdit *>(purchase ? "memo_rk" : "memo_ck")->toPlainText(), QString("送货上门"));
+  QCOMPARE(t.debt->text(), debt);
+  QCOMPARE(t.offset->text(), offset);
+  if (purchase) {
+    auto *f = CgSheet::of(w.get())->form();
+    QCOMPARE(QStringList({f->Com_productClass->text(), f->Com_product->text(), f->Com_model->text()}),
+             QStringList({"电器", "电视机", "39寸"}));
+  } else {
+    auto *f = XsSheet::of(w.get())->form();
+    QCOMPARE(QStringList({f->Edit_productClass->text(), f->Edit_product->text(), f->Edit_productmodul->text()}),
+             QStringList({"电器", "电视机", "39寸"}));
+  }
+}
+
+// A return in the combined sales list loads with the return words; 修改
+// then asks to go to the return screen instead of saving.
+void TestModifyPanel::returnLineInCombinedList() {
+  line(true, "", 10, 8, 0, day(9));
+  line(false, "老王", 3, 15, 20, day(3));
+  const qint64 ret = line(false, "老王", -1, 15, -5, day(2));
+  auto w = open();
+  Tab t = tab(w.get(), false, 1);
+  auto *f = XsSheet::of(w.get())->form();
+  f->RGCHandTH->setChecked(true);
+  w->runHandler("qbxsjlClick");
+  QCOMPARE(t.grid->rowCount(), 2);
+
+  clickRow(t.grid, t.grid->rowOfKey(ret));
+  QCOMPARE(QStringList({f->spSkinLabel11->text(), f->spSkinLabel12->text(), f->spSkinLabel10->text(),
+                        f->spSkinLabel49->text(), f->lxsyf->text(), f->lxsqk->text()}),
+           QStringList({"退货单价", "退货数量", "退货日期", "退货人", "实际退还金额", "退货抵扣欠款"}));
+  QCOMPARE(QStringList({t.quantity->text(), t.total->text(), t.paid->text(), t.owed->text()}),
+           QStringList({"1", "15", "10", "5"}));
+
+  m_messages->answer(msg::Answer::No);
+  QTest::mouseClick(t.edit, Qt::LeftButton);
+  QCOMPARE(m_messages->texts(), QStringList{"修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！"});
+  QCOMPARE(TradingState::of(w.get())->xsmode, 1);
+  QCOMPARE(db::scalar("SELECT 出库数量 FROM ypck WHERE ID = ?", {ret}).toDouble(), -1.0);
+
+  // A sale clicked next takes the sale words back.
+  clickRow(t.grid, t.grid->rowOfKey(ret) == 0 ? 1 : 0);
+  QCOMPARE(f->spSkinLabel12->text(), QString("出货数量"));
+  QCOMPARE(f->lxsyf->text(), QString("已付金额"));
+}
+
+// --- modify ---------------------------------------------------------------------------------
+
+void TestModifyPanel::modifyThroughPanel_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("f4");
+  QTest::newRow("sale, button") << false << 1 << false;
+  QTest::newRow("sale, F4") << false << 1 << true;
+  QTest::newRow("customer return, button") << false << 2 << false;
+  QTest::newRow("purchase, button") << true << 1 << false;
+  QTest::newRow("purchase, F4") << true << 1 << true;
+  QTest::newRow("purchase return, F4") << true << 2 << true;
+}
+
+// Quantity 3 becomes 4: the total and the paid amount follow, the line is
+// stored (negated for a return), and the list shows it again.
+void TestModifyPanel::modifyThroughPanel() {
+  QFETCH(bool, purchase);
+  QFETCH(int, mode);
+  QFETCH(bool, f4);
+  const double sign = mode == 2 ? -1 : 1;
+  if (!purchase)
+    line(true, "", 10, 8, 0, day(9));
+  line(purchase, "老王", sign * 1, 10, 0, day(8));
+  const qint64 id = line(purchase, "老王", sign * 3, 15, sign * 20, day(2));
+  auto w = open();
+  TradingState *st = TradingState::of(w.get());
+  Tab t = tab(w.get(), purchase, mode);
+  DataGrid *g = t.grid;
+  const QString qtyTitle = mode == 2 ? "退货数量" : (purchase ? "进货数量" : "出货数量");
+  QCOMPARE(g->footerText("合计"), mode == 2 ? QString("-55") : QString("55"));
+
+  clickRow(g, g->rowOfKey(id));
+  typeOver(t.quantity, "4"); // total 60, paid in full
+  QCOMPARE(t.total->text(), QString("60"));
+  QCOMPARE(t.paid->text(), QString("60"));
+  if (f4)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  else
+    QTest::mouseClick(t.edit, Qt::LeftButton);
+
+  QCOMPARE(m_messages->texts(), QStringList{"修改成功！"});
+  QSqlQuery q =
+      db::exec(QString("SELECT %1, 合计, 已付金额, 欠款金额 FROM %2 WHERE ID = ?").arg(t.qtyCol(), t.table()), {id});
+  QVERIFY(q.next());
+  QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()}),
+           QList<double>({sign * 4, sign * 60, sign * 60, 0}));
+  QCOMPARE(seed::count(t.table()), 2);
+
+  // The list shows the line as stored, current again; its sums follow.
+  const int row = g->rowOfKey(id);
+  QCOMPARE(g->currentRow(), row);
+  QCOMPARE(g->value(row, qtyTitle).toDouble(), 4.0);
+  QCOMPARE(g->footerText("合计"), mode == 2 ? QString("-70") : QString("70"));
+  QCOMPARE(g->footerText("欠款金额"), QString("0"));
+
+  // The panel is empty for the next entry. The buttons stay; a return
+  // initialises the tab, which disables them (the sales list also lets the
+  // line go).
+  QCOMPARE(t.quantity->text(), QString("1"));
+  QCOMPARE(t.price->text(), QString());
+  QCOMPARE(t.code(), QString());
+  QCOMPARE(t.partner->text(), purchase ? QString() : QString("老王"));
+  QCOMPARE(t.edit->isEnabled(), mode == 1);
+  QCOMPARE(st->curid.isEmpty(), mode == 2 && !purchase);
+}
+
+// --- delete ---------------------------------------------------------------------------------
+
+void TestModifyPanel::deleteSelected_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<QString>("done");
+  const QString three = "您确定要删除选中的这3条记录吗？！", one = "您确定要删除这条记录吗？！";
+  QTest::newRow("sales, three, yes") << false << 3 << true << three << "删除出库记录成功！";
+  QTest::newRow("sales, three, no") << false << 3 << false << three << "";
+  QTest::newRow("sales, one, yes") << false << 1 << true << one << "删除出库记录成功！";
+  QTest::newRow("purchases, three, yes") << true << 3 << true << three << "删除入库记录成功！";
+  QTest::newRow("purchases, one, no") << true << 1 << false << one << "";
+}
+
+void TestModifyPanel::deleteSelected() {
+  QFETCH(bool, purchase);
+  QFETCH(int, count);
+  QFETCH(bool, yes);
+  QFETCH(QString, question);
+  QFETCH(QString, done);
+  if (!purchase)
+    line(true, "", 10, 8, 0, day(9));
+  for (int i = 1; i <= 4; ++i)
+    line(purchase, "老王", i, 10, 0, day(i));
+  const int before = seed::count(purchase ? "yprk" : "ypck");
+  auto w = open();
+  TradingState *st = TradingState::of(w.get());
+  Tab t = tab(w.get(), purchase, 1);
+  DataGrid *g = t.grid;
+  const int rows = g->rowCount();
+  const QString qtyTitle = purchase ? "进货数量" : "出货数量";
+  const double sum = g->footerValue(qtyTitle);
+
+  double chosen = 0;
+  for (int r = 0; r < count; ++r) {
+    clickRow(g, r, r ? Qt::ControlModifier : Qt::NoModifier);
+    chosen += g->value(r, qtyTitle).toDouble();
+  }
+  QCOMPARE(g->selectedRows().size(), count);
+  m_messages->answer(yes ? msg::Answer::Yes : msg::Answer::No);
+  QTest::keyClick(g, Qt::Key_F3);
+
+  QStringList expected{question};
+  if (yes)
+    expected << done;
+  QCOMPARE(m_messages->texts(), expected);
+  const int gone = yes ? count : 0;
+  QCOMPARE(seed::count(purchase ? "yprk" : "ypck"), before - gone);
+  QCOMPARE(g->rowCount(), rows - gone);
+  QCOMPARE(g->footerValue(qtyTitle), yes ? sum - chosen : sum);
+  QCOMPARE(st->curid.isEmpty(), yes);
+}
+
+// --- restrictions ---------------------------------------------------------------------------
+
+void TestModifyPanel::restrictions_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::newRow("sales") << false;
+  QTest::newRow("purchase") << true;
+}
+
+// Noeditright: neither 修改 nor 删除 changes anything, and each button is
+// disabled when pressed. Nockqtyhright fixes the seller filter of the sales
+// query panel.
+void TestModifyPanel::restrictions() {
+  QFETCH(bool, purchase);
+  seed::insertRow("userinfo", {{"userId", "Amy"},
+                               {"userName", "艾米"},
+                               {"rkright", 1},
+                               {"ckright", 1},
+                               {"Noeditright", 1},
+                               {"Nockqtyhright", 1}});
+  if (!purchase)
+    line(true, "", 10, 8, 0, day(9));
+  const qint64 id = line(purchase, "老王", 3, 15, 20, day(2));
+  auto w = open("Amy");
+  Tab t = tab(w.get(), purchase, 1);
+  clickRow(t.grid, t.grid->rowOfKey(id));
+  typeOver(t.quantity, "4");
+  QTest::mouseClick(t.edit, Qt::LeftButton);
+  QVERIFY(!t.edit->isEnabled());
+  m_messages->answer(msg::Answer::Yes);
+  QTest::mouseClick(t.del, Qt::LeftButton);
+  QVERIFY(!t.del->isEnabled());
+  QCOMPARE(m_messages->texts(), QStringList({"您无此权限。", "您无此权限。"}));
+  QCOMPARE(db::scalar(QString("SELECT %1 FROM %2 WHERE ID = ?").arg(t.qtyCol(), t.table()), {id}).toDouble(), 3.0);
+
+  if (purchase)
+    return;
+  auto *f = XsSheet::of(w.get())->form();
+  QTest::mouseClick(f->cButton_find, Qt::LeftButton);
+  QVERIFY(f->Panel_find->isVisible());
+  QCOMPARE(f->Com_chr1->text(), QString("艾米"));
+  QVERIFY(!f->Com_chr1->isEnabled());
+  QCOMPARE(f->Com_chr1->items(), QStringList({"超级用户", "艾米"}));
+  QCOMPARE(f->Com_Kh1->items(), QStringList({"老王"}));
+  QCOMPARE(f->Com_productClass2->items(), QStringList({"电器"}));
+  // Open already: nothing is filled again.
+  f->Com_Kh1->clear();
+  QTest::mouseClick(f->cButton_find, Qt::LeftButton);
+  QCOMPARE(f->Com_Kh1->items(), QStringList());
+}
+
+QTEST_MAIN(TestModifyPanel)
+#include "tst_modifypanel.moc"
