@@ -1,6 +1,7 @@
 // Program start: one running copy, the application title, the login form as
 // the main form, the message loop.
 #include "accounts/TFrmHK.h"
+#include "accounts/TFrmWLDW.h"
 #include "accounts/accountsheets.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
@@ -24,9 +25,11 @@ int main(int argc, char *argv[]) {
   if (refuseSecondInstance(instance))
     return 0;
 
-  // The main window's sheets of the other subsystems, the report preview and
-  // designer, and the default report templates beside the program.
+  // The main window's sheets of the other subsystems, the quick-add partner
+  // dialog, the report preview and designer, and the default report
+  // templates beside the program.
   installAccountSheets();
+  installQuickAddPartner();
   reportwindows::install();
 
   // Handlers of the accounts layer that hang on the main window itself.

@@ -2,6 +2,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/stockalarm.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
@@ -64,6 +65,7 @@ KcSheet::KcSheet(TFrm_shopmanage *w, QWidget *parent) : QWidget(parent), m_w(w) 
   setObjectName(kSheet);
   buildUi();
   registerHandlers();
+  new StockAlarm(this, m_w);
 }
 
 KcSheet::~KcSheet() = default;
