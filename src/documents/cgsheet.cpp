@@ -7,7 +7,9 @@
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
 #include "documents/modifypanel.h"
+#include "documents/printpanel.h"
 #include "documents/purchaseproductpanel.h"
+#include "documents/querypanel.h"
 #include "documents/rangemenu.h"
 #include "documents/recordlists.h"
 #include "documents/sheetinit.h"
@@ -87,6 +89,8 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
   new PurchaseAmountPanel(this);
   new PurchaseAddLinePanel(this);
   new PurchaseModifyPanel(this);
+  new PurchaseQueryPanel(this);
+  new PrintPanel(this);
 }
 
 CgSheet::~CgSheet() = default;
@@ -262,17 +266,22 @@ void CgSheet::loadcgrecords(const QString &year, const QString &monthday) {
   o.dqyhm = m_w->dqyhm();
   o.period = {year, monthday};
 
+  showList(listStatement(o), listCaption(o), listFooterCaption(o));
+}
+
+void CgSheet::showList(const ListStatement &s, const QString &caption, const QString &footerCaption) {
+  TradingState *st = state();
+  const int mode = st->cgmode == 2 ? 2 : 1;
   DataGrid *g = ui->DBGridEh1;
   // The statement is kept before it runs, so a failing one is what a
   // refresh runs again.
-  st->cgsql = listStatement(o);
-  openList(o.mode);
+  st->cgsql = s;
+  openList(mode);
 
-  const QString caption = listCaption(o);
   ui->GPCG->setTitle(caption);
-  g->setFooterText(g->fieldAt(1), listFooterCaption(o));
+  g->setFooterText(g->fieldAt(1), footerCaption);
   st->cghjtext = caption;
-  showFooters(o.mode);
+  showFooters(mode);
 
   ui->Button_del->setEnabled(false);
   ui->BtnEditRK->setEnabled(false);

@@ -23,6 +23,7 @@ namespace Ui {
 class CgSheet;
 }
 class DataGrid;
+struct ListStatement;
 class RangeMenu;
 class TFrm_shopmanage;
 class TradingState;
@@ -65,6 +66,12 @@ public:
   // again. A grid that does not show cgsql (its load failed) is loaded
   // afresh. Throws Error like loadcgrecords.
   void refreshcgrecords(const QVariantList &added = {});
+  // Shows statement s as the list: kept in cgsql with caption in cghjtext (a
+  // refresh runs it again), opened with the layout of the mode, the caption
+  // in the group box and in the footer of the second column (footerCaption),
+  // the footers of a list with rows; then the query panel hidden, modify and
+  // delete disabled. Throws Error like loadcgrecords.
+  void showList(const ListStatement &s, const QString &caption, const QString &footerCaption);
   // Runs item index of POPCGJL (0 to 5 a range, 6 the dialog).
   void runRange(int index);
   void But_findall1Click();

@@ -7,9 +7,11 @@
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
 #include "documents/modifypanel.h"
+#include "documents/querypanel.h"
 #include "documents/cgsheet.h"
 #include "documents/rangemenu.h"
 #include "documents/recordlists.h"
+#include "documents/printpanel.h"
 #include "documents/salesproductpanel.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
@@ -95,6 +97,8 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   new SalesAmountPanel(this);
   new SalesAddLinePanel(this);
   new SalesModifyPanel(this);
+  new SalesQueryPanel(this);
+  new PrintPanel(this);
 }
 
 XsSheet::~XsSheet() = default;
@@ -274,15 +278,20 @@ void XsSheet::loadxsrecords(const QString &year, const QString &monthday) {
   o.dqyhm = m_w->dqyhm();
   o.period = {year, monthday};
 
-  DataGrid *g = ui->DBGridEh2;
-  st->xssql = listStatement(o);
-  openList(o.mode);
+  showList(listStatement(o), listCaption(o), listFooterCaption(o));
+}
 
-  const QString caption = listCaption(o);
+void XsSheet::showList(const ListStatement &s, const QString &caption, const QString &footerCaption) {
+  TradingState *st = state();
+  const int mode = st->xsmode == 2 ? 2 : 1;
+  DataGrid *g = ui->DBGridEh2;
+  st->xssql = s;
+  openList(mode);
+
   ui->GPXS->setTitle(caption);
-  g->setFooterText(g->fieldAt(1), listFooterCaption(o));
+  g->setFooterText(g->fieldAt(1), footerCaption);
   st->xshjtext = caption;
-  showFooters(o.mode);
+  showFooters(mode);
 
   ui->BtnEditCK->setEnabled(false);
   ui->cButton_del->setEnabled(false);

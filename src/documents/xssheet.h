@@ -24,6 +24,7 @@ namespace Ui {
 class XsSheet;
 }
 class DataGrid;
+struct ListStatement;
 class RangeMenu;
 class TFrm_shopmanage;
 class TradingState;
@@ -59,6 +60,12 @@ public:
   void loadxsrecords(const QString &year, const QString &monthday);
   // As CgSheet::refreshcgrecords, with xssql and xshjtext.
   void refreshxsrecords(const QVariantList &added = {});
+  // Shows statement s as the list: kept in xssql with caption in xshjtext (a
+  // refresh runs it again), opened with the layout of the mode, the caption
+  // in the group box and in the footer of the second column (footerCaption),
+  // the footers of a list with rows; then the query panel hidden, modify and
+  // delete disabled. Throws Error like loadxsrecords.
+  void showList(const ListStatement &s, const QString &caption, const QString &footerCaption);
   // Runs item index of POPXSJL (0 to 5 a range, 6 the dialog).
   void runRange(int index);
   void qbxsjlClick();

@@ -1,0 +1,60 @@
+#include "documents/printpanel.h"
+#include "documents/cgsheet.h"
+#include "core/TFrm_shopmanage.h"
+#include "documents/printing.h"
+#include "documents/xssheet.h"
+#include "platform/messages.h"
+#include "ui_CgSheet.h"
+#include "ui_XsSheet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
+
+PrintPanel::PrintPanel(CgSheet *sheet)
+    : PrintPanel(sheet, sheet->mainWindow(), sheet->form()->sbcgdy, sheet->form()->sbcgsjbb) {}
+
+PrintPanel::PrintPanel(XsSheet *sheet)
+    : PrintPanel(sheet, sheet->mainWindow(), sheet->form()->cButton_spint, sheet->form()->sbxschsjbb) {}
+
+PrintPanel::PrintPanel(QWidget *sheet, TFrm_shopmanage *w, QToolButton *print, QAbstractButton *design)
+    : QObject(sheet), m_w(w) {
+  setObjectName(QStringLiteral("PrintPanel"));
+  Printing *p = Printing::of(w);
+  auto report = [this, p] { msg::guarded(m_w, [p] { p->cButton_spintClick(); }); };
+  auto document = [p] { p->MenuItem7Click(); };
+  auto header = [this, p] { msg::guarded(m_w, [p] { p->N3Click(); }); };
+  auto designer = [p] { p->N27Click(); };
+
+  connect(print, &QToolButton::clicked, this, report);
+  connect(design, &QAbstractButton::clicked, this, designer);
+
+  QMenu *menu = print->menu();
+  if (!menu) {
+    menu = new QMenu(print);
+    menu->setObjectName(QStringLiteral("MenuSpckPrint"));
+    print->setMenu(menu);
+  }
+  const struct {
+    const char *name;
+    const char *caption;
+    std::function<void()> run;
+  } items[]{
+      {"N5", "报表打印（可以打印月报表，年报表，商品分类表等）", report},
+      {"MenuItem7", "单据打印（先按\"查询\"按钮过滤选择客户后再打印）", document},
+      {"N3", "打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）", header},
+      {"N27", "打印设计器（根据自己的需求任意调整打印后的单据样式）", designer},
+  };
+  for (const auto &item : items) {
+    QAction *a = menu->addAction(QString::fromUtf8(item.caption));
+    a->setObjectName(QString::fromLatin1(item.name));
+    connect(a, &QAction::triggered, this, item.run);
+  }
+
+  auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), sheet);
+  f9->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f9, &QShortcut::activated, this, report);
+  auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), sheet);
+  f10->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f10, &QShortcut::activated, this, designer);
+}

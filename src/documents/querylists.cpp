@@ -1,0 +1,147 @@
+#include "documents/querylists.h"
+#include "platform/dbconn.h"
+#include "platform/numtext.h"
+
+#include <QSqlQuery>
+
+namespace querylists {
+
+namespace {
+
+QStringList column(const QString &sql, const QVariantList &binds = {}) {
+  QSqlQuery q = db::exec(sql, binds);
+  QStringList out;
+  while (q.next())
+    out << q.value(0).toString();
+  return out;
+}
+
+const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
+
+// A whole number from a combo's text; 0 when it holds none.
+int number(const QString &text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+// "col >= ? AND col < ?" over the days first..last; a period that names no
+// real day finds nothing.
+void dayRange(QString *where, QVariantList *binds, const QString &col, const QDate &first, const QDate &last) {
+  if (!first.isValid() || !last.isValid()) {
+    *where += QStringLiteral(" AND 0 = 1");
+    return;
+  }
+  const numtext::DayRange r = numtext::sqlDayRange(first, last);
+  *where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(col);
+  *binds << r.from << r.before;
+}
+
+} // namespace
+
+ListStatement queryStatement(const Query &q) {
+  const bool p = q.side == Side::Purchase;
+  const QString table = p ? QStringLiteral("yprk") : QStringLiteral("ypck");
+  const QString clerk = p ? QStringLiteral("入库人") : QStringLiteral("出库人");
+  const QString date = p ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
+  const QString qty = p ? QStringLiteral("入库数量") : QStringLiteral("出库数量");
+  const QString price = p ? QStringLiteral("入库单价") : QStringLiteral("出库单价");
+  const QString partner = p ? QStringLiteral("供货商") : QStringLiteral("客户");
+  const bool returns = q.mode == 2;
+
+  QString where;
+  QVariantList binds;
+  auto contains = [&](const QString &col, const QString &text) {
+    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + col + like;
+    binds << db::containsPattern(text.trimmed());
+  };
+  contains(QStringLiteral("商品大类"), q.cls);
+  contains(QStringLiteral("商品名称"), q.name);
+  contains(QStringLiteral("商品规格"), q.spec);
+  contains(QStringLiteral("商品编码"), q.code);
+  if (returns)
+    where += QStringLiteral(" AND %1 < 0").arg(qty);
+  else if (q.tradesOnly)
+    where += QStringLiteral(" AND %1 >= 0").arg(qty);
+
+  switch (q.period) {
+  case PeriodKind::Day: dayRange(&where, &binds, date, q.day, q.day); break;
+  case PeriodKind::Month: {
+    const int m = number(q.month), y = number(q.year);
+    const QDate first = m >= 1 && m <= 12 && y > 0 ? QDate(y, m, 1) : QDate();
+    dayRange(&where, &binds, date, first, first.isValid() ? first.addMonths(1).addDays(-1) : QDate());
+    break;
+  }
+  case PeriodKind::Year: {
+    const int y = number(q.year);
+    dayRange(&where, &binds, date, y > 0 ? QDate(y, 1, 1) : QDate(), y > 0 ? QDate(y, 12, 31) : QDate());
+    break;
+  }
+  case PeriodKind::Range: dayRange(&where, &binds, date, q.from, q.to); break;
+  case PeriodKind::All: break;
+  }
+  contains(partner, q.partner);
+  contains(clerk, q.clerk);
+  contains(QStringLiteral("备注"), q.note);
+  if (!returns && q.owedOnly)
+    where += QStringLiteral(" AND 欠款金额 <> 0");
+  if (q.ownOnly) {
+    where += QStringLiteral(" AND %1 = ?").arg(clerk);
+    binds << q.dqyhm;
+  }
+  if (!q.number.trimmed().isEmpty()) {
+    where += QStringLiteral(" AND 单据号") + like;
+    binds << db::containsPattern(q.number.trimmed());
+  }
+
+  // The columns of the lists by period, so the saved layouts fit.
+  QString cols;
+  if (returns) {
+    cols = QStringLiteral("ID AS id, 商品大类, 商品名称, 商品规格, 商品编码, %1 AS 退货日期, abs(%2) AS 退货数量, %3 AS 退货单价, "
+                          "合计, 已付金额, 欠款金额, %4, %5 AS 退货人, ")
+               .arg(date, qty, price, partner, clerk);
+    cols += p ? QStringLiteral("单据号, %1, ").arg(qty) : QStringLiteral("%1, 单据号, ").arg(qty);
+    cols += QStringLiteral("备注, abs(合计) AS 退货合计");
+  } else {
+    const QString word = p ? QStringLiteral("进货") : QStringLiteral("出货");
+    cols = QStringLiteral("ID AS id, 商品大类, 商品名称, 商品规格, 商品编码, %1 AS %2日期, %3 AS %2数量, %4 AS %2单价, 合计, "
+                          "已付金额, 欠款金额, %5, %6 AS %2人, 单据号, 备注")
+               .arg(date, word, qty, price, partner, clerk);
+  }
+  return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY id DESC, %4 DESC").arg(cols, table, where, date), binds};
+}
+
+QStringList querySuppliers() {
+  return column(QStringLiteral("SELECT 供货商 FROM (SELECT Peocode AS 供货商 FROM KhGHS WHERE Peotype = '2' "
+                               "UNION SELECT 供货商 FROM yprk GROUP BY 供货商) ORDER BY 供货商"));
+}
+
+QStringList monthKindYears() {
+  return column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
+                               "UNION SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) FROM yprk ORDER BY syear"));
+}
+
+QStringList yearKindYears(Side side) {
+  if (side == Side::Sales)
+    return column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
+                                 "WHERE 出库日期 IS NOT NULL GROUP BY syear ORDER BY syear"));
+  return column(QStringLiteral("SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) AS syear FROM yprk "
+                               "GROUP BY syear ORDER BY syear"));
+}
+
+CodeProduct productOfCode(const QString &code) {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格 FROM yprk WHERE 商品编码 = ? "
+                                        "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格 "
+                                        "LIMIT 1"),
+                         {code});
+  CodeProduct r;
+  if (q.next()) {
+    r.found = true;
+    r.cls = q.value(0).toString();
+    r.name = q.value(1).toString();
+    r.spec = q.value(2).toString();
+  }
+  return r;
+}
+
+} // namespace querylists
