@@ -45,11 +45,58 @@ const Lines &linesOf(Side s) { return s == Side::Purchase ? purchases : sales; }
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Sum of one product's quantities in a table, correlated with the candidate
-// row p; `extra` narrows the lines further.
-QString productSum(const Lines &l, const char *table, const QString &extra) {
+// row p: by class and name with specification and code bound, or by all four
+// columns of p when `wholeTuple`; `extra` narrows the lines further.
+QString productSum(const Lines &l, const char *table, const QString &extra, bool wholeTuple = false) {
+  const QString specCode = wholeTuple ? QStringLiteral("t.商品规格 = p.商品规格 AND t.商品编码 = p.商品编码")
+                                      : QStringLiteral("t.商品规格 = ? AND t.商品编码 = ?");
   return QStringLiteral("(SELECT sum(t.%1) FROM %2 t WHERE t.商品大类 = p.商品大类 AND t.商品名称 = p.商品名称 "
-                        "AND t.商品规格 = ? AND t.商品编码 = ?%3)")
-      .arg(u(l.qty), u(table), extra);
+                        "AND %3%4)")
+      .arg(u(l.qty), u(table), specCode, extra);
+}
+
+// The select list "bought, sold[, staged]" of the stock for candidate row p,
+// its binds appended; `product` binds specification and code unless the
+// sums correlate with p's whole tuple (empty).
+QString stockSums(const StockOptions &o, const QVariantList &product, QVariantList &binds) {
+  using Staged = StockOptions::Staged;
+  const bool whole = product.isEmpty();
+  // The open document's own stored lines are counted through its staging table.
+  const QString notDocument = QStringLiteral(" AND (t.单据号 IS NULL OR t.单据号 <> ?)");
+  const bool skipBought = o.staged == Staged::Purchases, skipSold = o.staged == Staged::Sales;
+  QString sql = QStringLiteral("%1 AS bought, %2 AS sold")
+                    .arg(productSum(purchases, purchases.table, skipBought ? notDocument : QString(), whole),
+                         productSum(sales, sales.table, skipSold ? notDocument : QString(), whole));
+  binds << product;
+  if (skipBought)
+    binds << text(o.document);
+  binds << product;
+  if (skipSold)
+    binds << text(o.document);
+  if (o.staged != Staged::None) {
+    const Lines &l = skipBought ? purchases : sales;
+    sql += QStringLiteral(", %1 AS staged")
+               .arg(productSum(l, l.staging, QStringLiteral(" AND t.单据号 = ? AND t.%1 <> 0").arg(u(l.qty)), whole));
+    binds << product << text(o.document);
+  }
+  return sql;
+}
+
+// The stock from the sums of stockSums (a missing sum counts as 0).
+double stockFrom(const QVariant &boughtSum, const QVariant &soldSum, const QVariant &stagedSum,
+                 const StockOptions &o) {
+  double bought = boughtSum.toDouble();
+  double sold = soldSum.toDouble();
+  if (o.roundPurchased)
+    bought = round_half_even(bought, 4);
+  if (o.roundSold)
+    sold = round_half_even(sold, 4);
+  double stock = bought - sold;
+  if (o.staged != StockOptions::Staged::None) {
+    const double staged = round_half_even(stagedSum.toDouble(), 4);
+    stock += o.staged == StockOptions::Staged::Purchases ? staged : -staged;
+  }
+  return round_half_even(stock, o.decimals);
 }
 
 } // namespace
@@ -102,25 +149,8 @@ TypedList typedSpec(const QString &cls, const QString &name, const QString &t) {
 
 std::optional<double> stockOnHand(const QString &code, const QString &spec, const StockOptions &o) {
   const QVariant c = text(code.trimmed()), s = text(spec.trimmed());
-  using Staged = StockOptions::Staged;
-  // The open document's own stored lines are counted through its staging table.
-  const QString notDocument = QStringLiteral(" AND (t.单据号 IS NULL OR t.单据号 <> ?)");
-  const bool skipBought = o.staged == Staged::Purchases, skipSold = o.staged == Staged::Sales;
-  QString sql = QStringLiteral("SELECT %1 AS bought, %2 AS sold")
-                    .arg(productSum(purchases, purchases.table, skipBought ? notDocument : QString()),
-                         productSum(sales, sales.table, skipSold ? notDocument : QString()));
-  QVariantList binds{s, c};
-  if (skipBought)
-    binds << text(o.document);
-  binds << s << c;
-  if (skipSold)
-    binds << text(o.document);
-  if (o.staged != Staged::None) {
-    const Lines &l = skipBought ? purchases : sales;
-    sql += QStringLiteral(", %1 AS staged")
-               .arg(productSum(l, l.staging, QStringLiteral(" AND t.单据号 = ? AND t.%1 <> 0").arg(u(l.qty))));
-    binds << s << c << text(o.document);
-  }
+  QVariantList binds;
+  QString sql = QStringLiteral("SELECT ") + stockSums(o, {s, c}, binds);
   // Candidates: the products carrying code and specification in either table.
   sql += QStringLiteral(" FROM (SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? AND 商品规格 = ? "
                         "UNION SELECT 商品大类, 商品名称 FROM ypck WHERE 商品编码 = ? AND 商品规格 = ?) AS p "
@@ -130,18 +160,7 @@ std::optional<double> stockOnHand(const QString &code, const QString &spec, cons
   QSqlQuery q = db::exec(sql, binds);
   if (!q.next())
     return std::nullopt;
-  double bought = q.value(0).toDouble(); // a missing part counts as 0
-  double sold = q.value(1).toDouble();
-  if (o.roundPurchased)
-    bought = round_half_even(bought, 4);
-  if (o.roundSold)
-    sold = round_half_even(sold, 4);
-  double stock = bought - sold;
-  if (o.staged != Staged::None) {
-    const double staged = round_half_even(q.value(2).toDouble(), 4);
-    stock += skipBought ? staged : -staged;
-  }
-  return round_half_even(stock, o.decimals);
+  return stockFrom(q.value(0), q.value(1), q.value(2), o);
 }
 
 QString stockText(const QString &code, const QString &spec, const StockOptions &o) {
@@ -246,6 +265,69 @@ SalesCode salesCodeChanged(const QString &code, const QString &customer) {
 PriceAndStock salesSpecChanged(const QString &code, const QString &spec, const QString &name,
                                const QString &customer) {
   return priceAndStock(Side::Sales, code, spec, name, customer);
+}
+
+// --- the lookup dialog ---------------------------------------------------------
+
+StockOptions StockOptions::lookup(const QString &findmode, const QString &djh) {
+  StockOptions o{false, false, 3, Staged::None, {}};
+  if (findmode == QLatin1String("pljh"))
+    o = {false, false, 3, Staged::Purchases, djh};
+  else if (findmode == QLatin1String("plch"))
+    o = {false, false, 3, Staged::Sales, djh};
+  return o;
+}
+
+namespace {
+
+// Distinct tuples of yprk matching `where` (bound by whereBinds), sorted,
+// with the stock of each when asked.
+QList<FoundProduct> foundProducts(const QString &where, const QVariantList &whereBinds,
+                                  const std::optional<StockOptions> &stock) {
+  QVariantList binds;
+  QString sql = QStringLiteral("SELECT p.商品大类, p.商品名称, p.商品规格, p.商品编码");
+  if (stock)
+    sql += QStringLiteral(", ") + stockSums(*stock, {}, binds);
+  sql += QStringLiteral(" FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk WHERE %1 "
+                        "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码) AS p "
+                        "ORDER BY p.商品大类, p.商品名称, p.商品规格, p.商品编码")
+             .arg(where);
+  binds << whereBinds;
+  QSqlQuery q = db::exec(sql, binds);
+  QList<FoundProduct> out;
+  while (q.next()) {
+    FoundProduct f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {}};
+    if (stock)
+      f.stock = stockFrom(q.value(4), q.value(5), q.value(6), *stock);
+    out << f;
+  }
+  return out;
+}
+
+const char *const kFields[] = {"商品大类", "商品名称", "商品规格", "商品编码"};
+
+} // namespace
+
+QList<FoundProduct> searchProducts(const QString &typed, const std::optional<StockOptions> &stock) {
+  QStringList any;
+  QVariantList binds;
+  for (const char *f : kFields) {
+    any << QStringLiteral("%1 LIKE ?").arg(u(f)) + likeEscape;
+    binds << db::containsPattern(typed);
+  }
+  return foundProducts(any.join(QStringLiteral(" OR ")), binds, stock);
+}
+
+QList<FoundProduct> searchByFields(const QString &cls, const QString &name, const QString &spec,
+                                   const QString &code) {
+  QStringList all;
+  QVariantList binds;
+  const QString texts[] = {cls, name, spec, code};
+  for (int i = 0; i < 4; ++i) {
+    all << QStringLiteral("%1 LIKE ?").arg(u(kFields[i])) + likeEscape;
+    binds << db::containsPattern(texts[i]);
+  }
+  return foundProducts(all.join(QStringLiteral(" AND ")), binds, std::nullopt);
 }
 
 bool codeTakenByOther(const QString &code, const QString &cls, const QString &name) {

@@ -1,7 +1,8 @@
 // Product look-ups of the entry panels: the pick lists of the purchase
 // cascade (class -> name -> specification -> code) with their typing
 // filters, the sales panel's code look-up, the code check on leaving the
-// purchase code field, the last price and the stock on hand.
+// purchase code field, the last price and the stock on hand; the searches of
+// the product lookup dialog.
 //
 // A product is a distinct tuple of class, name, specification and code; the
 // pick lists read the purchase lines (yprk), the stock also sees tuples that
@@ -16,6 +17,7 @@
 
 #include "documents/recordlists.h" // Side
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -90,6 +92,10 @@ struct StockOptions {
   // document counted from its staged purchase or sales lines.
   static StockOptions batchPurchase(const QString &djh) { return {true, true, 4, Staged::Purchases, djh}; }
   static StockOptions batchSale(const QString &djh) { return {true, true, 4, Staged::Sales, djh}; }
+  // The lookup dialog's stock column for its findmode ("", "pljh", "plch"):
+  // both sums unrounded, the result to three decimals; "pljh" and "plch"
+  // count the open document djh from its staged purchase or sales lines.
+  static StockOptions lookup(const QString &findmode, const QString &djh);
 };
 
 // Stock of the product with this code and specification (both trimmed
@@ -176,6 +182,26 @@ SalesCode salesCodeChanged(const QString &code, const QString &customer);
 // the name shown is not empty.
 PriceAndStock salesSpecChanged(const QString &code, const QString &spec, const QString &name,
                                const QString &customer);
+
+// --- the lookup dialog's searches ---------------------------------------------
+
+// A product found by a search: a distinct tuple of the purchase lines, with
+// its stock when the search counted it.
+struct FoundProduct {
+  QString cls, name, spec, code;
+  std::optional<double> stock;
+  bool operator==(const FoundProduct &) const = default;
+};
+// Products whose class, name, specification or code contains the text as
+// typed (not trimmed; % and _ are literal), sorted by the four columns; the
+// empty text finds every product with at least one of them not null. With
+// options, each carries its stock counted per whole tuple (a product shared
+// by several classes counts apart in each).
+QList<FoundProduct> searchProducts(const QString &typed, const std::optional<StockOptions> &stock);
+// The confirm button's search before a pick: class, name, specification and
+// code each contain their text; no stock.
+QList<FoundProduct> searchByFields(const QString &cls, const QString &name, const QString &spec,
+                                   const QString &code);
 
 // Com_numberExit: true when two or more purchase lines carry the trimmed
 // code and the first of them (oldest id) names another class or name than
