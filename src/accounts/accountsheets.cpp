@@ -1,11 +1,16 @@
 #include "accounts/accountsheets.h"
 #include "accounts/khglsheet.h"
+#include "accounts/salesstatsheet.h"
 #include "core/TFrm_shopmanage.h"
 #include "documents/documentsheets.h"
 
 QWidget *makeAccountSheet(const QString &objectName, TFrm_shopmanage *w) {
   if (objectName == QLatin1String("spSkinTabSheet7"))
     return new KhglSheet(w);
+  if (objectName == QLatin1String("spSkinTabSheet6"))
+    return new SalesStatSheet(SalesStatSheet::Monthly, w);
+  if (objectName == QLatin1String("spSkinTabSheet10"))
+    return new SalesStatSheet(SalesStatSheet::Daily, w);
   return nullptr;
 }
 
