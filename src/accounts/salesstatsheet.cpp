@@ -67,7 +67,7 @@ QString SalesStatSheet::name(const char *monthly, const char *daily) const {
 
 void SalesStatSheet::build() {
   auto *top = new QHBoxLayout(this);
-  top->addWidget(buildSidePanel());
+  top->addWidget(sidePanel(this, m_w, name("PanelMonthNav", "PanelDayNav")));
   auto *column = new QVBoxLayout;
   top->addLayout(column, 1);
 
@@ -179,9 +179,9 @@ void SalesStatSheet::build() {
   showSeries();
 }
 
-QWidget *SalesStatSheet::buildSidePanel() {
-  auto *panel = new QWidget(this);
-  panel->setObjectName(name("PanelMonthNav", "PanelDayNav"));
+QWidget *SalesStatSheet::sidePanel(QWidget *sheet, TFrm_shopmanage *w, const QString &panelName) {
+  auto *panel = new QWidget(sheet);
+  panel->setObjectName(panelName);
   auto *l = new QVBoxLayout(panel);
   const std::pair<const char *, const char *> buttons[] = {
       {"月销售统计", "N1Click"},           {"日销售统计", "NRXSTJClick"},
@@ -189,9 +189,9 @@ QWidget *SalesStatSheet::buildSidePanel() {
       {"客户欠款统计", "KHQKTJClick"},     {"供货商欠款统计", "GHSQKTJClick"}};
   for (const auto &[caption, handler] : buttons) {
     auto *b = new QPushButton(QString::fromUtf8(caption), panel);
-    b->setObjectName(QStringLiteral("%1_%2").arg(objectName(), QString::fromLatin1(handler)));
+    b->setObjectName(QStringLiteral("%1_%2").arg(sheet->objectName(), QString::fromLatin1(handler)));
     const QString h = QString::fromLatin1(handler);
-    connect(b, &QPushButton::clicked, this, [this, h] { msg::guarded(this, [this, h] { m_w->runHandler(h); }); });
+    QObject::connect(b, &QPushButton::clicked, sheet, [sheet, w, h] { msg::guarded(sheet, [w, h] { w->runHandler(h); }); });
     l->addWidget(b);
   }
   l->addStretch(1);

@@ -73,6 +73,11 @@ public:
   void printClick();  // spSkinButton12Click / BTDAYTJPRINTClick
   void fillxsyear();  // the year list of the sheet's year box
 
+  // The side panel of the four statistics sheets: one button per sheet's
+  // opener, each running its handler; buttons are named
+  // "<sheet name>_<handler>".
+  static QWidget *sidePanel(QWidget *sheet, TFrm_shopmanage *w, const QString &panelName);
+
 protected:
   void showEvent(QShowEvent *e) override;
   void hideEvent(QHideEvent *e) override;
@@ -80,7 +85,6 @@ protected:
 private:
   QString name(const char *monthly, const char *daily) const;
   void build();
-  QWidget *buildSidePanel();
   void registerHandlers();
   void fillChart();
 

@@ -1,0 +1,90 @@
+// The sheets 员工销售统计 (spSkinTabSheet5) and 客户销售统计 (spSkinTabSheet9):
+// each person's net sales of a year, a month or all time with their share
+// (accounts/staffcuststats.h), footers, a chart of the amounts and a print
+// of the grid under the chart's title.
+//
+// The staff chart is one pie (Series2); the customer chart holds a pie
+// (PieSeries1, index 0) and bars (Series4, index 1, one bar set per
+// customer so each bar has its own colour and legend entry), of which the
+// display choice 柱状显示 / 饼状显示 shows one. Every run fills both.
+//
+// Handlers registered with the main window:
+//   staff:    spSkinTabSheet5Show, Com_peryearChange, spSkinButton6Click
+//   customer: NKHXSTJClick, spSkinTabSheet9Show, comkhtjyearChange,
+//             SBKhxstjxsfsClick, spSkinButton16Click
+// N2Click (the staff opener) belongs to the navigation.
+#pragma once
+
+#include "accounts/staffcuststats.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class ComboBox;
+class DataGrid;
+class QBarSeries;
+class QChart;
+class QChartView;
+class QPieSeries;
+class QPushButton;
+class QRadioButton;
+class TFrm_shopmanage;
+
+class PartySalesSheet : public QWidget {
+  Q_OBJECT
+public:
+  using Party = staffcuststats::Party;
+  PartySalesSheet(Party party, TFrm_shopmanage *w, QWidget *parent = nullptr);
+
+  static PartySalesSheet *of(const TFrm_shopmanage *w, Party party);
+
+  Party party() const { return m_party; }
+  ComboBox *yearBox() const { return m_year;   }  // Com_peryear / comkhtjyear
+  ComboBox *monthBox() const { return m_month; }  // Com_permonth / comkhtjmonth
+  // SBKhxstjxsfs items 0 柱状显示 and 1 饼状显示 (nullptr on the staff sheet).
+  QRadioButton *displayItem(int i) const { return m_display[i]; }
+  DataGrid *grid() const { return m_grid; }              // DBGridEh8 / DBGridEh10
+  QChartView *chartView() const { return m_chartView; }  // Chart2 / Chart3
+  QChart *chart() const { return m_chart; }
+  QPushButton *printButton() const { return m_print; }
+  QPushButton *excelButton() const { return m_excel; }
+
+  // The chart's points: 0 the pie, 1 the bars (customer sheet only).
+  QStringList seriesLabels(int series) const;
+  QList<double> seriesValues(int series) const;
+  bool seriesVisible(int series) const;
+
+  // --- handlers ------------------------------------------------------------
+  void NKHXSTJClick();
+  void sheetShow();   // spSkinTabSheet5Show / spSkinTabSheet9Show
+  void run();         // Com_peryearChange / comkhtjyearChange
+  void showSeries();  // SBKhxstjxsfsClick
+  void printClick();  // spSkinButton6Click / spSkinButton16Click
+  void fillyearmonth(); // fillyearmonth / fillkhtjyear
+
+protected:
+  void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+
+private:
+  QString name(const char *staff, const char *customer) const;
+  void build();
+  void registerHandlers();
+  void fillChart();
+
+  Party m_party;
+  TFrm_shopmanage *m_w;
+  ComboBox *m_year = nullptr;
+  ComboBox *m_month = nullptr;
+  QRadioButton *m_display[2] = {};
+  DataGrid *m_grid = nullptr;
+  QChartView *m_chartView = nullptr;
+  QChart *m_chart = nullptr;
+  QPushButton *m_print = nullptr;
+  QPushButton *m_excel = nullptr;
+  QPieSeries *m_pie = nullptr;
+  QBarSeries *m_bars = nullptr;
+  QStringList m_labels; // the points' labels, in grid order
+  bool m_shown = false;
+};
