@@ -1,6 +1,8 @@
 #include "accounts/accountsheets.h"
+#include "accounts/incomeexpensesheet.h"
 #include "accounts/khglsheet.h"
 #include "accounts/salesstatsheet.h"
+#include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
 #include "documents/documentsheets.h"
 
@@ -11,6 +13,12 @@ QWidget *makeAccountSheet(const QString &objectName, TFrm_shopmanage *w) {
     return new SalesStatSheet(SalesStatSheet::Monthly, w);
   if (objectName == QLatin1String("spSkinTabSheet10"))
     return new SalesStatSheet(SalesStatSheet::Daily, w);
+  if (objectName == QLatin1String("spSkinTabSheet5"))
+    return new PartySalesSheet(staffcuststats::Staff, w);
+  if (objectName == QLatin1String("spSkinTabSheet9"))
+    return new PartySalesSheet(staffcuststats::Customer, w);
+  if (objectName == QLatin1String("spSkinTabSheet8"))
+    return new IncomeExpenseSheet(w);
   return nullptr;
 }
 

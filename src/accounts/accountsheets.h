@@ -7,8 +7,9 @@ class QWidget;
 class TFrm_shopmanage;
 
 // The partner sheet for "spSkinTabSheet7", the monthly and daily sales
-// statistics for "spSkinTabSheet6" and "spSkinTabSheet10"; nullptr for any
-// other name.
+// statistics for "spSkinTabSheet6" and "spSkinTabSheet10", the staff and
+// customer sales statistics for "spSkinTabSheet5" and "spSkinTabSheet9";
+// nullptr for any other name.
 QWidget *makeAccountSheet(const QString &objectName, TFrm_shopmanage *w);
 
 // Installs a sheet factory on the main window class that makes the sheets

@@ -1,6 +1,8 @@
 // Program start: one running copy, the application title, the login form as
 // the main form, the message loop.
 #include "accounts/TFrmHK.h"
+#include "accounts/TFrmqkhk.h"
+#include "accounts/TFrmQFDXPT.h"
 #include "accounts/TFrmWLDW.h"
 #include "accounts/accountsheets.h"
 #include "core/TFrm_shopmanage.h"
@@ -26,16 +28,18 @@ int main(int argc, char *argv[]) {
     return 0;
 
   // The main window's sheets of the other subsystems, the quick-add partner
-  // dialog, the report preview and designer, and the default report
+  // dialog, the bulk SMS form, the report preview and designer, and the default report
   // templates beside the program.
   installAccountSheets();
   installQuickAddPartner();
+  installBulkSms();
   reportwindows::install();
 
   // Handlers of the accounts layer that hang on the main window itself.
   Tfrmjxclogin::setMainWindowFactory([](Tfrmjxclogin *l) {
     auto *w = new TFrm_shopmanage(l);
     installRepayment(w);
+    installDebtStats(w);
     return w;
   });
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
