@@ -3,6 +3,7 @@
 #include "accounts/TFrmHK.h"
 #include "accounts/TFrmqkhk.h"
 #include "accounts/TFrmQFDXPT.h"
+#include "accounts/TFrmYGTC.h"
 #include "accounts/TFrmWLDW.h"
 #include "accounts/accountsheets.h"
 #include "core/TFrm_shopmanage.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[]) {
     auto *w = new TFrm_shopmanage(l);
     installRepayment(w);
     installDebtStats(w);
+    installCommission(w);
     return w;
   });
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;

@@ -1,0 +1,143 @@
+#include "accounts/commission.h"
+#include "documents/stockprofit.h"
+#include "platform/errors.h"
+#include "platform/numtext.h"
+
+namespace commission {
+
+namespace {
+
+int wholeNumber(const QString &text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok)
+    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  return n;
+}
+
+QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
+
+} // namespace
+
+QStringList baseCaptions() {
+  return {QStringLiteral("按销售金额提成"), QStringLiteral("按已付金额提成"), QStringLiteral("按销售利润提成"),
+          QStringLiteral("按销售数量提成"), QStringLiteral("按还款金额提成")};
+}
+
+QStringList periodCaptions() {
+  return {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
+          QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")};
+}
+
+QString baseWord(Base b) {
+  static const QStringList words{QStringLiteral("按销售额"), QStringLiteral("按已付金额"), QStringLiteral("按利润"),
+                                 QStringLiteral("按销售数量"), QStringLiteral("按还款金额")};
+  return words.value(int(b));
+}
+
+QString listTitle(const QString &periodtext) { return periodtext + QStringLiteral("员工销售业绩提成表"); }
+
+QString columnTitle(const QString &field, const QString &t, Base b) {
+  if (field == QStringLiteral("员工利润"))
+    return t + QStringLiteral("员工业绩(利润)");
+  if (field == QStringLiteral("提成金额"))
+    return t + baseWord(b) + QStringLiteral("提成金额");
+  if (field == QStringLiteral("销售数量合计") || field == QStringLiteral("销售金额合计") ||
+      field == QStringLiteral("已付金额合计") || field == QStringLiteral("还款金额"))
+    return t + field;
+  return field;
+}
+
+Statement statement(const Query &q) {
+  Statement st;
+  const std::optional<double> ratio = numtext::tryStrToFloat(q.ratio);
+  if (!ratio)
+    throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(q.ratio));
+
+  // The period as a half-open range of days [f, e).
+  bool all = false;
+  QDate f, e;
+  switch (q.period) {
+  case Period::Day:
+    f = q.day;
+    e = q.day.addDays(1);
+    st.periodtext = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
+    break;
+  case Period::Month: {
+    const int m = wholeNumber(q.month), y = wholeNumber(q.year);
+    f = QDate(y, m, 1);
+    e = f.addMonths(1);
+    st.periodtext = q.month.trimmed() + QStringLiteral("月");
+    break;
+  }
+  case Period::Year:
+    f = QDate(wholeNumber(q.year), 1, 1);
+    e = f.addYears(1);
+    st.periodtext = q.year.trimmed() + QStringLiteral("年");
+    break;
+  case Period::Range:
+    f = q.from;
+    e = q.to.addDays(1);
+    st.periodtext = iso(q.from) + QStringLiteral("至") + iso(q.to);
+    break;
+  case Period::All:
+    all = true;
+    st.periodtext = QStringLiteral("所有时间");
+    break;
+  }
+  // A month or year that names no real day finds nothing.
+  const bool none = !all && (!f.isValid() || !e.isValid());
+  auto in = [&](const QString &col) {
+    if (all)
+      return QStringLiteral("1");
+    return none ? QStringLiteral("0") : QStringLiteral("(%1 >= p.f AND %1 < p.e)").arg(col);
+  };
+  auto toEnd = [&](const QString &col) {
+    if (all)
+      return QStringLiteral("1");
+    return none ? QStringLiteral("0") : QStringLiteral("%1 < p.e").arg(col);
+  };
+
+  static const char *const kBase[] = {"s.销售金额合计", "s.已付金额合计", "s.员工利润", "s.销售数量合计", "h.还款金额"};
+  const QString tuple = QStringLiteral("商品大类 AS c, 商品名称 AS n, 商品规格 AS g, 商品编码 AS b");
+  const QString group = QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码");
+  // Quantities stay unrounded here; the sold quantity tested is the period's
+  // sales to everybody. A product without purchases costs 0.
+  st.sql =
+      QStringLiteral(
+          "WITH p(f, e) AS (SELECT ?, ?), "
+          "pc AS (SELECT %1, sum(入库数量) AS QA, sum(合计) AS AA, "
+          "sum(CASE WHEN 入库数量 > 0 THEN 入库数量 END) AS Q3, sum(CASE WHEN 入库数量 > 0 THEN 合计 END) AS A3, "
+          "sum(CASE WHEN %2 THEN 入库数量 END) AS Q2, sum(CASE WHEN %2 THEN 合计 END) AS A2, "
+          "sum(CASE WHEN %3 THEN 入库数量 END) AS Q1, sum(CASE WHEN %3 THEN 合计 END) AS A1 "
+          "FROM yprk, p%4), "
+          "sq AS (SELECT %1, sum(出库数量) AS QS FROM ypck, p WHERE %5%4), "
+          "ca AS (SELECT pc.*, sq.QS, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 "
+          "ELSE 0 END AS A FROM pc LEFT JOIN sq USING (c, n, g, b)), "
+          "cost AS (SELECT c, n, g, b, %6 AS U FROM ca), "
+          "ln AS (SELECT ifnull(k.出库人, '') AS clerk, k.出库数量 AS qty, k.合计 AS amt, k.已付金额 AS paid, "
+          "CASE WHEN ifnull(k.商品大类, '') = '' OR ifnull(k.商品名称, '') = '' OR ifnull(k.商品规格, '') = '' "
+          "OR ifnull(k.商品编码, '') = '' THEN NULL ELSE ifnull(u.U, 0) END AS U "
+          "FROM ypck k CROSS JOIN p LEFT JOIN cost u ON u.c = k.商品大类 AND u.n = k.商品名称 "
+          "AND u.g = k.商品规格 AND u.b = k.商品编码 WHERE %5), "
+          "s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, round_half_even(sum(amt), 3) AS 销售金额合计, "
+          "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
+          "FROM ln GROUP BY clerk), "
+          "h AS (SELECT ifnull(JSR, '') AS clerk, round_half_even(ifnull(sum(HKJE), 0), 3) AS 还款金额 "
+          "FROM hkjl, p WHERE HDLX = '客户还款' AND %7 GROUP BY ifnull(JSR, '')), "
+          "ck AS (SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE %5 "
+          "UNION SELECT ifnull(JSR, '') FROM hkjl, p WHERE %7) "
+          "SELECT ck.clerk AS 员工, "
+          "coalesce((SELECT userName FROM userinfo WHERE userId = ck.clerk LIMIT 1), "
+          "(SELECT userName FROM userinfo WHERE userName = ck.clerk LIMIT 1), '') AS 员工名, "
+          "s.销售数量合计, s.销售金额合计, s.已付金额合计, s.员工利润, h.还款金额, "
+          "round_half_even(%8 * ?, 5) AS 提成金额 "
+          "FROM ck LEFT JOIN s ON s.clerk = ck.clerk LEFT JOIN h ON h.clerk = ck.clerk ORDER BY ck.clerk DESC")
+          .arg(tuple, toEnd(QStringLiteral("入库日期")), in(QStringLiteral("入库日期")), group,
+               in(QStringLiteral("出库日期")), unitCostSql(), in(QStringLiteral("HKRQ")),
+               QString::fromUtf8(kBase[int(q.base)]));
+  st.binds = {all || none ? QVariant() : QVariant(iso(f)), all || none ? QVariant() : QVariant(iso(e)), *ratio};
+  return st;
+}
+
+} // namespace commission

@@ -1,0 +1,125 @@
+// The commission dialog through the main window's handler: who may open it,
+// the saved choices it computes with on showing, the titles and footers of
+// a run, a ratio that is no number, and the Excel restriction.
+#include "accounts/TFrmYGTC.h"
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
+#include "platform/grid/datagrid.h"
+#include "platform/inifile.h"
+#include "support/fixtures.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestCommissionDialog : public QObject {
+  Q_OBJECT
+private slots:
+  void init() {
+    m_folder = std::make_unique<TempProgramFolder>();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_login = std::make_unique<Tfrmjxclogin>();
+    Navigation::setModalRunner([this](QDialog *d) {
+      auto *f = qobject_cast<TFrmYGTC *>(d);
+      d->show();
+      if (m_drive && f)
+        m_drive(f);
+      d->hide();
+    });
+    seed::insertRow("ypck", {{"商品大类", "A"}, {"商品名称", "X"}, {"商品规格", "g"}, {"商品编码", "1"},
+                             {"出库数量", 4}, {"合计", 2000}, {"已付金额", 1500}, {"出库人", "张三"},
+                             {"出库日期", "2024-07-05"}});
+    seed::insertRow("hkjl", {{"JSR", "王五"}, {"HDLX", "客户还款"}, {"HKJE", 300}, {"HKRQ", "2024-07-06"}});
+  }
+  void cleanup() {
+    Navigation::setModalRunner(nullptr);
+    m_drive = nullptr;
+    m_login.reset();
+    m_messages.reset();
+    m_folder.reset();
+  }
+
+  void openers_data() {
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("splrright") << QStringList{"splrright"} << true;
+    QTest::newRow("without splrright") << QStringList{"statright"} << false;
+  }
+  void openers() {
+    QFETCH(QStringList, rights);
+    QFETCH(bool, shown);
+    auto w = open(rights);
+    bool seen = false;
+    m_drive = [&](TFrmYGTC *) { seen = true; };
+    QVERIFY(w->runHandler("BTYGTCClick"));
+    QCOMPARE(seen, shown);
+    QCOMPARE(m_messages->texts(), shown ? QStringList{} : QStringList{"对不起，您无此权限"});
+    QCOMPARE(Navigation::of(w.get())->hint(), QString("界面导航--可按不同的提成方式来统计各员工的销售提成"));
+  }
+
+  void savedChoicesComputeOnShow() {
+    auto w = open({"splrright", "DCexcelright"});
+    w->sysini().writeInteger("Sys", "RBYGTC", 4);
+    w->sysini().writeInteger("Sys", "RBYGTCSJD", 4);
+    w->sysini().writeString("Sys", "EdYGTCBL", "0.1");
+    m_drive = [&](TFrmYGTC *d) {
+      QCOMPARE(d->GBTCB->title(), QString("所有时间员工销售业绩提成表"));
+      DataGrid *g = d->DBYGTC;
+      QCOMPARE(g->model()->rowCount(), 2);
+      QCOMPARE(g->text(0, "员工"), QString("王五"));
+      QCOMPARE(g->text(0, "提成金额"), QString("30"));
+      QCOMPARE(g->text(1, "销售金额合计"), QString("2000"));
+      QCOMPARE(g->title("提成金额"), QString("所有时间按还款金额提成金额"));
+      QCOMPARE(g->footerText("员工"), QString("合计"));
+      QCOMPARE(g->footerValue("还款金额"), 300.0);
+      // Another base and a ratio, then Enter's button: the choices are kept.
+      d->RBYGTC->button(0)->click();
+      d->EdYGTCBL->setText("0.05");
+      d->BTCSTC->click();
+      QCOMPARE(g->text(1, "提成金额"), QString("100"));
+      QCOMPARE(g->title("提成金额"), QString("所有时间按销售额提成金额"));
+      // Excel is refused under DCexcelright.
+      d->EXCYGlr->click();
+    };
+    QVERIFY(w->runHandler("BTYGTCClick"));
+    QCOMPARE(m_messages->texts(), QStringList{"对不起，您无此权限"});
+    QCOMPARE(w->sysini().readInteger("Sys", "RBYGTC"), 0);
+    QCOMPARE(w->sysini().readString("Sys", "EdYGTCBL"), QString("0.05"));
+  }
+
+  void badRatioIsKeptAndShown() {
+    auto w = open({"splrright"});
+    w->sysini().writeString("Sys", "EdYGTCBL", "abc");
+    int rows = -1;
+    m_drive = [&](TFrmYGTC *d) { rows = d->DBYGTC->model()->rowCount(); };
+    QVERIFY(w->runHandler("BTYGTCClick"));
+    QCOMPARE(rows, 0);
+    QCOMPARE(m_messages->texts().size(), 1);
+    QCOMPARE(w->sysini().readString("Sys", "EdYGTCBL"), QString("abc"));
+  }
+
+private:
+  std::unique_ptr<TFrm_shopmanage> open(const QStringList &rights) {
+    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
+    for (const QString &r : rights)
+      row[r] = 1;
+    seed::insertRow("userinfo", row);
+    m_login->Com_user()->setEditText("clerk");
+    auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
+    w->Timer1()->stop();
+    installCommission(w.get());
+    return w;
+  }
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<MessageRecorder> m_messages;
+  std::unique_ptr<Tfrmjxclogin> m_login;
+  std::function<void(TFrmYGTC *)> m_drive;
+};
+
+QTEST_MAIN(TestCommissionDialog)
+#include "tst_commissiondialog.moc"
