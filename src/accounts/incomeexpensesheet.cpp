@@ -1,6 +1,7 @@
 #include "accounts/incomeexpensesheet.h"
 #include "accounts/TFrmHdlx.h"
 #include "accounts/TFrmWLDW.h"
+#include "accounts/finalincomepanel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
@@ -87,6 +88,7 @@ IncomeExpenseSheet::IncomeExpenseSheet(TFrm_shopmanage *w, QWidget *parent) : QW
   setObjectName(kSheet);
   build();
   registerHandlers();
+  new FinalIncomePanel(w, this);
 }
 
 IncomeExpenseSheet::~IncomeExpenseSheet() = default;

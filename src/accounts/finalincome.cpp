@@ -1,0 +1,89 @@
+#include "accounts/finalincome.h"
+#include "platform/dbconn.h"
+
+#include <cmath>
+
+namespace finalincome {
+
+namespace {
+
+double num(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+} // namespace
+
+Figures compute(const StockQuery &period) {
+  // The stock statement of every product gives each product's profit for
+  // the period by the shared unit-cost rule, and its first two binds are the
+  // period's half-open day range (both null for all time).
+  StockQuery q;
+  q.kind = period.kind;
+  q.day = period.day;
+  q.month = period.month;
+  q.year = period.year;
+  q.from = period.from;
+  q.to = period.to;
+  q.shortcut = true;
+  const StockStatement st = stockStatement(q);
+  const QVariant from = st.binds.value(0), end = st.binds.value(1);
+  const bool all = from.isNull();
+
+  auto inPeriod = [all](const char *col) {
+    return all ? QString() : QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(QString::fromUtf8(col));
+  };
+  QVariantList range;
+  if (!all)
+    range << from << end;
+
+  Figures f;
+  const QString z = inPeriod("日期");
+  auto items = [&](const char *category) {
+    return num(db::scalar(QStringLiteral("SELECT sum(金额) FROM zjsz WHERE 活动名称 LIKE ? ESCAPE '\\'") + z,
+                          QVariantList{db::containsPattern(QString::fromUtf8(category))} + range));
+  };
+  f.income = items("经营收入");
+  f.expense = std::abs(items("经营支出"));
+
+  auto paid = [&](const char *table, const char *dateCol, bool returns) {
+    return num(db::scalar(QStringLiteral("SELECT sum(已付金额) FROM %1 WHERE 合计 %2 0")
+                                  .arg(QString::fromUtf8(table), returns ? QStringLiteral("<") : QStringLiteral(">=")) +
+                              inPeriod(dateCol),
+                          range));
+  };
+  f.purchases = paid("yprk", "入库日期", false);
+  f.purchaseReturns = std::abs(paid("yprk", "入库日期", true));
+  f.sales = paid("ypck", "出库日期", false);
+  f.salesReturns = std::abs(paid("ypck", "出库日期", true));
+
+  // Products without sales in the period have no profit and add nothing.
+  f.productProfit = num(db::scalar(
+      QStringLiteral("SELECT sum(round_half_even(利润, 2)) FROM (") + st.sql + QStringLiteral(")"), st.binds));
+  return f;
+}
+
+const QStringList &columns() {
+  static const QStringList cols{"经营收入", "经营支出", "采购进货", "采购退货", "销售出货", "销售退货",
+                                "商品利润", "经营利润", "累计收入", "累计支出", "最终收益"};
+  return cols;
+}
+
+QVariantList row(const Figures &f) {
+  const double values[]{f.income,        f.expense,           f.purchases,  f.purchaseReturns,
+                        f.sales,         f.salesReturns,      f.productProfit, f.operatingProfit(),
+                        f.received(),    f.paid(),            f.finalIncome()};
+  QVariantList out;
+  for (double v : values)
+    out << round_half_even(v, 4);
+  return out;
+}
+
+Statement statement(const Figures &f) {
+  Statement s;
+  QStringList select;
+  for (const QString &c : columns())
+    select << QStringLiteral("? AS ") + c;
+  s.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", "));
+  s.binds = row(f);
+  return s;
+}
+
+} // namespace finalincome
