@@ -1,6 +1,7 @@
 #include "accounts/accountsheets.h"
 #include "accounts/incomeexpensesheet.h"
 #include "accounts/khglsheet.h"
+#include "accounts/profitstatsheet.h"
 #include "accounts/salesstatsheet.h"
 #include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -19,6 +20,10 @@ QWidget *makeAccountSheet(const QString &objectName, TFrm_shopmanage *w) {
     return new PartySalesSheet(staffcuststats::Customer, w);
   if (objectName == QLatin1String("spSkinTabSheet8"))
     return new IncomeExpenseSheet(w);
+  if (objectName == QLatin1String("TabSheetKHLR"))
+    return new ProfitSheet(profitstats::By::Customer, w);
+  if (objectName == QLatin1String("TabSheetYGLR"))
+    return new ProfitSheet(profitstats::By::Staff, w);
   return nullptr;
 }
 

@@ -78,6 +78,8 @@ const char *const kAverageCost = "CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <
 
 } // namespace
 
+QString averageCostSql() { return QString::fromUtf8(kAverageCost); }
+
 QString unitCostSql() {
   // A missing QS (no sales in the period) does not fail a quantity test.
   return QStringLiteral("CASE WHEN Q1 <> 0 AND (QS IS NULL OR Q1 >= QS) THEN 1.0 * A1 / Q1 "

@@ -50,6 +50,9 @@ StockStatement stockStatement(const StockQuery &q);
 // (Q1/A1 period purchases, Q2/A2 purchases to the period's end, QS period
 // sales to everybody, A the average purchase cost).
 QString unitCostSql();
+// The average purchase cost A over QA/AA (all purchases) and Q3/A3 (the
+// positive purchase rows).
+QString averageCostSql();
 
 // The 21 grid columns in their order.
 const QStringList &stockGridColumns();

@@ -1,0 +1,163 @@
+#include "accounts/profitstats.h"
+
+#include "platform/dbconn.h"
+
+namespace profitstats {
+namespace {
+
+struct Parts {
+  QString with;       // the p(f, e) parameters and the unit-cost table spcb
+  QString lines;      // conditions on ypck rows (period, product, party)
+  QVariantList binds; // with's binds, then lines'
+};
+
+StockQuery periodOnly(const Query &q) {
+  StockQuery s;
+  s.kind = q.kind;
+  s.day = q.day;
+  s.month = q.month;
+  s.year = q.year;
+  s.from = q.from;
+  s.to = q.to;
+  s.shortcut = true;
+  return s;
+}
+
+// The period as a half-open day range; null bounds for all time.
+std::pair<QVariant, QVariant> bounds(const Query &q) {
+  stockStatement(periodOnly(q)); // validates month and year texts
+  QDate from, end;
+  switch (q.kind) {
+  case StockPeriodKind::Day: from = q.day; end = q.day.addDays(1); break;
+  case StockPeriodKind::Month:
+    from = QDate(q.year.trimmed().toInt(), q.month.trimmed().toInt(), 1);
+    end = from.addMonths(1);
+    break;
+  case StockPeriodKind::Year:
+    from = QDate(q.year.trimmed().toInt(), 1, 1);
+    end = from.addYears(1);
+    break;
+  case StockPeriodKind::Range: from = q.from; end = q.to.addDays(1); break;
+  case StockPeriodKind::AllTime: return {};
+  }
+  return {from.toString(Qt::ISODate), end.toString(Qt::ISODate)};
+}
+
+Parts parts(const Query &q) {
+  Parts r;
+  const auto [from, end] = bounds(q);
+  const bool all = !from.isValid();
+  auto in = [all](const char *date) {
+    return all ? QStringLiteral("1") : QStringLiteral("%1 >= p.f AND %1 < p.e").arg(QString::fromUtf8(date));
+  };
+  auto toEnd = [all](const char *date) {
+    return all ? QStringLiteral("1") : QStringLiteral("%1 < p.e").arg(QString::fromUtf8(date));
+  };
+  const QString bin = in("入库日期"), bend = toEnd("入库日期"), sin = in("出库日期");
+  // Every product of purchases or sales, so one never purchased costs 0.
+  r.with = QStringLiteral(
+               "WITH p(f, e) AS (SELECT ?, ?), "
+               "m AS (SELECT c, n, g, b, round_half_even(sum(QA), 4) AS QA, sum(AA) AS AA, sum(Q3) AS Q3, sum(A3) AS A3, "
+               "sum(Q1) AS Q1, sum(A1) AS A1, sum(Q2) AS Q2, sum(A2) AS A2, sum(QS) AS QS FROM ("
+               "SELECT 商品大类 AS c, 商品名称 AS n, 商品规格 AS g, 商品编码 AS b, 入库数量 AS QA, 合计 AS AA, "
+               "CASE WHEN 入库数量 > 0 THEN 入库数量 END AS Q3, CASE WHEN 入库数量 > 0 THEN 合计 END AS A3, "
+               "CASE WHEN %1 THEN 入库数量 END AS Q1, CASE WHEN %1 THEN 合计 END AS A1, "
+               "CASE WHEN %2 THEN 入库数量 END AS Q2, CASE WHEN %2 THEN 合计 END AS A2, NULL AS QS FROM yprk, p "
+               "UNION ALL SELECT 商品大类, 商品名称, 商品规格, 商品编码, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+               "CASE WHEN %3 THEN 出库数量 END FROM ypck, p) GROUP BY c, n, g, b), "
+               "ma AS (SELECT *, %4 AS A FROM m), "
+               "spcb AS (SELECT c AS 商品大类, n AS 商品名称, g AS 商品规格, b AS 商品编码, %5 AS 单件成本 FROM ma) ")
+               .arg(bin, bend, sin, averageCostSql(), unitCostSql());
+  r.binds << from << end;
+
+  QString cond = all ? QString() : QStringLiteral(" AND 出库日期 >= ? AND 出库日期 < ?");
+  if (!all)
+    r.binds << from << end;
+  const std::pair<QString, const char *> product[]{
+      {q.productClass, "商品大类"}, {q.name, "商品名称"}, {q.spec, "商品规格"}, {q.code, "商品编码"}};
+  for (const auto &[text, col] : product) {
+    // The specification only when given; the others always (a line
+    // without the column is not listed).
+    if (QString::fromUtf8(col) == QStringLiteral("商品规格") && q.spec.trimmed().isEmpty())
+      continue;
+    cond += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QString::fromUtf8(col));
+    r.binds << db::containsPattern(text.trimmed());
+  }
+  if (!q.shortcut) {
+    if (!q.customer.trimmed().isEmpty()) {
+      cond += QStringLiteral(" AND 客户 LIKE ? ESCAPE '\\'");
+      r.binds << db::containsPattern(q.customer.trimmed());
+    }
+    if (!q.seller.trimmed().isEmpty()) {
+      cond += QStringLiteral(" AND 出库人 LIKE ? ESCAPE '\\'");
+      r.binds << db::containsPattern(q.seller.trimmed());
+    }
+  }
+  r.lines = cond;
+  return r;
+}
+
+const char *const kJoin = " LEFT JOIN spcb ON x.商品大类 = spcb.商品大类 AND x.商品名称 = spcb.商品名称"
+                          " AND x.商品规格 = spcb.商品规格 AND x.商品编码 = spcb.商品编码";
+
+} // namespace
+
+std::pair<QString, QString> periodTexts(const Query &q) {
+  const StockStatement st = stockStatement(periodOnly(q));
+  return {st.periodkind, st.periodtext};
+}
+
+QString keyColumn(By by) { return by == By::Customer ? QStringLiteral("客户") : QStringLiteral("员工"); }
+QString profitColumn(By by) { return by == By::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润"); }
+
+Statement master(By by, const Query &q) {
+  const Parts pr = parts(q);
+  const QString party = by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人");
+  const QString sums =
+      QStringLiteral("SELECT x.%1 AS k, round_half_even(sum(x.出库数量), 3) AS 销售数量合计, "
+                     "round_half_even(sum(x.合计), 3) AS 销售金额合计, sum(x.出库数量 * spcb.单件成本) AS 销售成本, "
+                     "sum(x.合计 - x.出库数量 * spcb.单件成本) AS %2 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 GROUP BY x.%1")
+          .arg(party, profitColumn(by), pr.lines, QString::fromUtf8(kJoin));
+  QString sql = pr.with;
+  if (by == By::Customer)
+    sql += QStringLiteral("SELECT z.k AS 客户, z.销售数量合计, z.销售金额合计, z.销售成本, z.客户利润, h.PeoTel AS 联系电话, "
+                          "h.Peomobil AS 手机, h.PeoCompanyname AS 公司名, h.PeoAddr AS 地址 FROM (%1) AS z "
+                          "LEFT JOIN (SELECT * FROM KhGHS WHERE Peotype = '1') AS h ON z.k = h.Peocode "
+                          "ORDER BY z.客户利润 DESC")
+               .arg(sums);
+  else
+    sql += QStringLiteral("SELECT z.k AS 员工, z.销售数量合计, z.销售金额合计, z.销售成本, z.员工利润, u.userName AS 员工名 "
+                          "FROM (%1) AS z LEFT JOIN userinfo AS u ON z.k = u.userId ORDER BY z.k DESC")
+               .arg(sums);
+  return {sql, pr.binds};
+}
+
+Statement detail(By by, const Query &q, const QVariant &masterKey) {
+  Parts pr = parts(q);
+  QString lines = pr.lines;
+  if (masterKey.isValid()) {
+    lines += by == By::Customer ? QStringLiteral(" AND 客户 IS ?") : QStringLiteral(" AND 出库人 IS ?");
+    pr.binds << masterKey;
+  }
+  const QString head = by == By::Customer ? QStringLiteral("x.客户, ") : QStringLiteral("x.出库人 AS 员工, ");
+  const QString tail = by == By::Customer ? QStringLiteral("x.出库人 AS 出货人, ") : QStringLiteral("x.客户 AS 客户, ");
+  const QString sql = pr.with +
+                      QStringLiteral("SELECT %1x.商品大类, x.商品名称, x.商品规格, x.商品编码, x.出库日期 AS 出货日期, "
+                                     "x.出库数量 AS 出货数量, x.出库单价 AS 出货单价, x.合计 AS 出货合计, spcb.单件成本, "
+                                     "spcb.单件成本 * x.出库数量 AS 销售成本, x.合计 - spcb.单件成本 * x.出库数量 AS 利润, "
+                                     "x.已付金额, x.欠款金额, %2x.备注 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 "
+                                     "ORDER BY x.出库日期 DESC, x.id DESC")
+                          .arg(head, tail, lines, QString::fromUtf8(kJoin));
+  return {sql, pr.binds};
+}
+
+QString runLabel(By by, const QString &periodtext, const QString &customer, const QString &seller) {
+  QString text = periodtext + (by == By::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩(利润)"));
+  if (!customer.trimmed().isEmpty())
+    text = (by == By::Customer ? QStringLiteral("客户:") : QStringLiteral("员工:")) + customer.trimmed() + text;
+  if (!seller.trimmed().isEmpty())
+    text = QStringLiteral("出货人:") + seller.trimmed() + text;
+  return text;
+}
+
+} // namespace profitstats

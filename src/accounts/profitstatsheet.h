@@ -1,0 +1,94 @@
+// The sheets 客户利润 (TabSheetKHLR) and 员工销售业绩 (TabSheetYGLR): per
+// customer (per clerk) quantity, amount, cost and profit of a period's
+// sales (accounts/profitstats.h) over the lines of the current row.
+//
+// Handlers registered with the main window (customer / staff):
+//   MenuKHLRClick / MenuYGLRClick      open the sheet (grant splrright)
+//   BTFindKHLRClick / BTFindYGLRClick, BtnkhlrcancelClick / BtnYGlrcancelClick
+//   btnCXKHLRClick / btnCXYGLRClick    the run
+//   BTQBKHLRClick / BTQBYGLRClick      all time, under the wait box
+//   BTBykhlrClick / BTByYGlrClick      this month
+//   BTPrintKHLRClick / BTPrintYGLRClick print
+#pragma once
+
+#include "accounts/profitstats.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class ComboBox;
+class DataGrid;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TFrm_shopmanage;
+
+// The wait box: "提醒", "正在计算中，请等待......."; made once per main
+// window, shown without blocking while an all-time run lasts.
+class TFrmKCDD : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFrmKCDD(QWidget *parent);
+  static TFrmKCDD *of(TFrm_shopmanage *w);
+};
+
+class ProfitSheet : public QWidget {
+  Q_OBJECT
+public:
+  using By = profitstats::By;
+  ProfitSheet(By by, TFrm_shopmanage *w, QWidget *parent = nullptr);
+
+  By by() const { return m_by; }
+  DataGrid *masterGrid() const { return m_master; }  // DGkhlr / DGYGLR
+  DataGrid *detailGrid() const { return m_detail; }  // DGkhlrmx / DGYGlrmx
+  QLabel *label() const { return m_label; }          // LabKHLR / LabYGLR
+  QWidget *findPanel() const { return m_panel; }
+  QRadioButton *periodItem(int i) const { return m_kind[i]; }
+  QDateEdit *dayEdit() const { return m_day; }
+  ComboBox *monthBox() const { return m_month; }
+  ComboBox *yearBox() const { return m_year; }
+  QDateEdit *fromEdit() const { return m_from; }
+  QDateEdit *toEdit() const { return m_to; }
+  ComboBox *customerBox() const { return m_customer; }
+  ComboBox *sellerBox() const { return m_seller; }
+  ComboBox *productBox(int i) const { return m_product[i]; } // class, name, spec, code
+  QString periodkind() const { return m_periodkind; }
+  QString periodtext() const { return m_periodtext; }
+  bool shortcutRunning() const { return m_shortcut; } // khlrshortcut / yglrshortcut
+
+  // --- handlers ------------------------------------------------------------
+  void menuClick();
+  void findClick();
+  void cancelClick();
+  void periodKindClick();
+  void run();
+  void allTimeClick();
+  void monthClick();
+  void printClick(); // the KHLR / YGLR template over the master rows and their lines
+  // Shows the lines of master row (none when out of range).
+  void showDetail(int row);
+
+private:
+  QString name(const char *customer, const char *staff) const;
+  void build();
+  void registerHandlers();
+  profitstats::Query query() const;
+  int kind() const;
+  void setKind(int kind);
+
+  By m_by;
+  TFrm_shopmanage *m_w;
+  DataGrid *m_master = nullptr, *m_detail = nullptr;
+  QLabel *m_label = nullptr;
+  QWidget *m_panel = nullptr, *m_monthPanel = nullptr, *m_rangePanel = nullptr;
+  QRadioButton *m_kind[5] = {};
+  QDateEdit *m_day = nullptr, *m_from = nullptr, *m_to = nullptr;
+  ComboBox *m_month = nullptr, *m_year = nullptr, *m_customer = nullptr, *m_seller = nullptr;
+  ComboBox *m_product[4] = {};
+  QPushButton *m_findButton = nullptr, *m_runButton = nullptr;
+  QString m_periodkind, m_periodtext;
+  profitstats::Query m_last;
+  bool m_shortcut = false;
+};
