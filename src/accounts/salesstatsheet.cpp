@@ -227,12 +227,8 @@ int SalesStatSheet::displayIndex() const { return m_display[1]->isChecked() ? 1 
 // --- handlers --------------------------------------------------------------------
 
 void SalesStatSheet::NRXSTJClick() {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(QStringLiteral("界面导航--轻松查看每日销售的图表"));
-  if (!m_w->rights().statright) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--轻松查看每日销售的图表"), m_w->rights().statright))
     return;
-  }
   m_w->activateSheet(objectName());
 }
 

@@ -153,12 +153,8 @@ void PartySalesSheet::registerHandlers() {
 // --- handlers --------------------------------------------------------------------
 
 void PartySalesSheet::NKHXSTJClick() {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(QStringLiteral("界面导航--轻松查看各客户销售统计图表"));
-  if (!m_w->rights().statright) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--轻松查看各客户销售统计图表"), m_w->rights().statright))
     return;
-  }
   m_w->activateSheet(objectName());
 }
 

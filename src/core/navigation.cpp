@@ -257,6 +257,17 @@ void Navigation::setHint(const QString &hint) {
     m_panel->LabJMDH()->setText(hint);
 }
 
+bool Navigation::enterFeature(TFrm_shopmanage *w, const QString &hint, bool granted, bool keepFilename) {
+  Navigation *nav = of(w);
+  if (nav)
+    nav->setHint(hint);
+  if (keepFilename)
+    w->sysini().writeString(kSys, QStringLiteral("filename"), w->windowTitle());
+  if (!granted)
+    msg::info(w, noRightText());
+  return granted;
+}
+
 void Navigation::run(const QString &handler) {
   msg::guarded(m_w, [&] { m_w->runHandler(handler); });
 }

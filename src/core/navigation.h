@@ -47,6 +47,10 @@ public:
   // the navigation panel. Every handler that opens a sheet sets it first.
   QString hint() const;
   void setHint(const QString &hint);
+  // The opening step of a feature of the main window: writes its hint,
+  // keeps the `filename` key when asked, and refuses with "对不起，您无此权限"
+  // when the grant is missing. Returns whether the feature may open.
+  static bool enterFeature(TFrm_shopmanage *w, const QString &hint, bool granted, bool keepFilename = false);
 
   QMenuBar *Menu1() const { return m_menu; }
   QToolBar *spSkinToolBar1() const { return m_toolBar; }

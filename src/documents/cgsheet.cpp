@@ -209,15 +209,10 @@ void CgSheet::setModeCaptions(bool returns) {
 }
 
 void CgSheet::SBCgjhClick() {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(QStringLiteral("界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品"
-                                "的库存数量)，进货单价等，最后按\"增加\"按钮，即完成商品的采购登记"));
-  m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
   // Without the grant neither the mode nor the captions change.
-  if (!m_w->rights().rkright) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品"
+      "的库存数量)，进货单价等，最后按\"增加\"按钮，即完成商品的采购登记"), m_w->rights().rkright, true))
     return;
-  }
   ui->PLJHandTH->show();
   ui->RBCGQK->show();
   TradingState *st = state();
@@ -238,14 +233,9 @@ void CgSheet::MenuItem1Click() {
 }
 
 void CgSheet::MenuItem2Click() {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(QStringLiteral("界面导航--操作提示：如需要退货给供货商，在此界面录入要退货的商品信息，退货数量和单价等，最后按\""
-                                "增加\"按钮"));
-  m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
-  if (!m_w->rights().rkright) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--操作提示：如需要退货给供货商，在此界面录入要退货的商品信息，退货数量和单价等，最后按\""
+      "增加\"按钮"), m_w->rights().rkright, true))
     return;
-  }
   ui->RBCGQK->hide();
   ui->PLJHandTH->hide();
   m_w->activateSheet(kSheet);

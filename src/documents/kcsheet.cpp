@@ -270,13 +270,12 @@ void KcSheet::registerHandlers() {
 // --- the two views ----------------------------------------------------------------------
 
 bool KcSheet::openView(bool stock) {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(stock ? QStringLiteral("界面导航--可查看所有商品的库存，按\"查询\"按钮可查询指定商品的库存，或者查询某一月的采购，销售，利润情况")
-                       : QStringLiteral("界面导航--可查看所有商品的利润，尝试点下方的\"客户利润\"，\"员工销售业绩\",\"员工提成\"按钮给您更多惊喜哦"));
-  if (!(stock ? m_w->rights().kcright : m_w->rights().splrright)) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(
+          m_w,
+          stock ? QStringLiteral("界面导航--可查看所有商品的库存，按\"查询\"按钮可查询指定商品的库存，或者查询某一月的采购，销售，利润情况")
+                : QStringLiteral("界面导航--可查看所有商品的利润，尝试点下方的\"客户利润\"，\"员工销售业绩\",\"员工提成\"按钮给您更多惊喜哦"),
+          stock ? m_w->rights().kcright : m_w->rights().splrright))
     return false;
-  }
   for (QWidget *b : std::initializer_list<QWidget *>{m_ygtc, m_yglr, m_khlr, m_splr})
     b->setVisible(!stock);
   kcckflag = stock ? 1 : 0;

@@ -224,15 +224,10 @@ void XsSheet::setModeCaptions(bool returns) {
 }
 
 void XsSheet::SBXschClick() {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(QStringLiteral("界面导航--操作提示：点商品编码右边的“查找商品”按钮，选择要销售的商品后，录入出货数量，出货单价等，"
-                                "最后按\"增加\"按钮即完成商品的销售登记"));
-  m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
   // Without the grant neither the mode nor the captions change.
-  if (!m_w->rights().ckright) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--操作提示：点商品编码右边的“查找商品”按钮，选择要销售的商品后，录入出货数量，出货单价等，"
+      "最后按\"增加\"按钮即完成商品的销售登记"), m_w->rights().ckright, true))
     return;
-  }
   ui->RBQK->show();
   ui->PLCHandTH->show();
   state()->xsmode = 1;
@@ -249,14 +244,9 @@ void XsSheet::MenuItem3Click() {
 }
 
 void XsSheet::MenuItem4Click() {
-  if (Navigation *nav = Navigation::of(m_w))
-    nav->setHint(QStringLiteral("界面导航--操作提示：如客户需要退货，在此界面录入客户要退货的商品信息，退货数量和单价等，最后按\""
-                                "增加\"按钮"));
-  m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
-  if (!m_w->rights().ckright) {
-    msg::info(m_w, noRightText());
+  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--操作提示：如客户需要退货，在此界面录入客户要退货的商品信息，退货数量和单价等，最后按\""
+      "增加\"按钮"), m_w->rights().ckright, true))
     return;
-  }
   ui->RBQK->hide();
   ui->PLCHandTH->hide();
   m_w->activateSheet(kSheet);
