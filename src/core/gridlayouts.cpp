@@ -37,6 +37,15 @@ void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVarian
   g->setQuery(sql, binds);
 }
 
+bool rerun(DataGrid *g, const QString &sql, const QVariantList &binds, const QVariantList &added) {
+  const bool hadRows = !g->isEmpty();
+  if (hadRows && !added.isEmpty())
+    g->reloadAfterInsert(added);
+  else
+    g->setQuery(sql, binds);
+  return hadRows;
+}
+
 void applyWidths(DataGrid *g, const QList<int> &widths) {
   if (g->columnCount() <= widths.size())
     throw Error(QStringLiteral("列索引超出范围 (%1)").arg(widths.size()));

@@ -36,6 +36,12 @@ void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVarian
 // Widths of the columns at positions 1 to widths.size() (position 0 keeps
 // its width). Throws Error, changing nothing, when the grid has fewer columns.
 void applyWidths(DataGrid *g, const QList<int> &widths);
+// Runs the statement the grid shows again after lines with these keys were
+// stored. A list that had rows keeps its columns, layout and footers, and
+// its sums take the stored lines over instead of adding up a long list
+// again. Returns false when the list had no rows: the caller sets its
+// footers then.
+bool rerun(DataGrid *g, const QString &sql, const QVariantList &binds, const QVariantList &added);
 
 // Saves the grid's columns to the file (creating the folder or replacing the
 // file); throws Error when it cannot be written.

@@ -291,15 +291,7 @@ void CgSheet::refreshcgrecords(const QVariantList &added) {
     showFooters(mode);
     return;
   }
-  // The list on screen runs again and keeps its columns, layout and
-  // footers. When it had rows its footers are set already, and the sums
-  // take the added lines over instead of adding up a long list again.
-  const bool hadRows = !g->isEmpty();
-  if (hadRows && !added.isEmpty())
-    g->reloadAfterInsert(added);
-  else
-    g->setQuery(st->cgsql.sql, st->cgsql.binds);
-  if (hadRows)
+  if (gridlayouts::rerun(g, st->cgsql.sql, st->cgsql.binds, added))
     g->setSortMarker(g->fieldAt(5), DataGrid::Marker::Down);
   else
     showFooters(mode);

@@ -301,15 +301,7 @@ void XsSheet::refreshxsrecords(const QVariantList &added) {
     showFooters(mode);
     return;
   }
-  // The list on screen runs again and keeps its columns, layout and
-  // footers. When it had rows its footers are set already, and the sums
-  // take the added lines over instead of adding up a long list again.
-  const bool hadRows = !g->isEmpty();
-  if (hadRows && !added.isEmpty())
-    g->reloadAfterInsert(added);
-  else
-    g->setQuery(st->xssql.sql, st->xssql.binds);
-  if (hadRows)
+  if (gridlayouts::rerun(g, st->xssql.sql, st->xssql.binds, added))
     g->setSortMarker(QStringLiteral("单据号"), DataGrid::Marker::Down);
   else
     showFooters(mode);
