@@ -54,29 +54,9 @@ int run(const QApplication &app) {
   int adds = 200;
   QString folder;
   bool reuse = false;
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    const QString a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--sales" && hasValue)
-      o.salesLines = args[++i].toLongLong();
-    else if (a == "--purchases" && hasValue)
-      o.purchaseLines = args[++i].toLongLong();
-    else if (a == "--products" && hasValue)
-      o.products = args[++i].toInt();
-    else if (a == "--adds" && hasValue)
-      adds = args[++i].toInt();
-    else if (a == "--folder" && hasValue)
-      folder = args[++i];
-    else if (a == "--reuse")
-      reuse = true;
-    else {
-      out << "usage: bench_addlinepanel [--sales N] [--purchases N] [--products N] [--adds N] [--folder DIR "
-             "[--reuse]]"
-          << Qt::endl;
-      return 2;
-    }
-  }
+  if (!shopgen::parseArgs(app.arguments(), o, folder, reuse, {{"--adds", [&](const QString &v) { adds = v.toInt(); }}},
+                          QStringLiteral("bench_addlinepanel [--sales N] [--purchases N] [--products N] [--seed S] [--adds N] [--folder DIR [--reuse]]"), out))
+    return 2;
   QTemporaryDir tmp;
   if (folder.isEmpty())
     folder = tmp.path();

@@ -91,33 +91,9 @@ int run(const QCoreApplication &app) {
   QString folder;
   bool reuse = false;
   int cacheMb = 0; // 0: SQLite's default page cache, as the program runs
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    const QString a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--sales" && hasValue)
-      o.salesLines = args[++i].toLongLong();
-    else if (a == "--purchases" && hasValue)
-      o.purchaseLines = args[++i].toLongLong();
-    else if (a == "--products" && hasValue)
-      o.products = args[++i].toInt();
-    else if (a == "--keystrokes" && hasValue)
-      keystrokes = args[++i].toInt();
-    else if (a == "--seed" && hasValue)
-      o.seed = args[++i].toULongLong();
-    else if (a == "--folder" && hasValue)
-      folder = args[++i];
-    else if (a == "--cache-mb" && hasValue)
-      cacheMb = args[++i].toInt();
-    else if (a == "--reuse")
-      reuse = true;
-    else {
-      out << "usage: bench_productlookup [--sales N] [--purchases N] [--products N] [--keystrokes N] [--seed S] "
-             "[--folder DIR [--reuse]] [--cache-mb N]"
-          << Qt::endl;
-      return 2;
-    }
-  }
+  if (!shopgen::parseArgs(app.arguments(), o, folder, reuse, {{"--keystrokes", [&](const QString &v) { keystrokes = v.toInt(); }}, {"--cache-mb", [&](const QString &v) { cacheMb = v.toInt(); }}},
+                          QStringLiteral("bench_productlookup [--sales N] [--purchases N] [--products N] [--seed S] [--keystrokes N] [--folder DIR [--reuse]] [--cache-mb N]"), out))
+    return 2;
   QTemporaryDir tmp;
   if (folder.isEmpty())
     folder = tmp.path();

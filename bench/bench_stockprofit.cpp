@@ -22,21 +22,9 @@ int run(const QCoreApplication &app) {
   shopgen::Options o;
   QString folder;
   bool reuse = false;
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    const QString a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--sales" && hasValue)
-      o.salesLines = args[++i].toLongLong();
-    else if (a == "--purchases" && hasValue)
-      o.purchaseLines = args[++i].toLongLong();
-    else if (a == "--products" && hasValue)
-      o.products = args[++i].toInt();
-    else if (a == "--folder" && hasValue)
-      folder = args[++i];
-    else if (a == "--reuse")
-      reuse = true;
-  }
+  if (!shopgen::parseArgs(app.arguments(), o, folder, reuse, {},
+                          QStringLiteral("bench_stockprofit [--sales N] [--purchases N] [--products N] [--seed S] [--folder DIR [--reuse]]"), out))
+    return 2;
   QTemporaryDir tmp;
   if (folder.isEmpty())
     folder = tmp.path();

@@ -386,6 +386,41 @@ Shop openOrGenerate(const QString &folder, const Options &o, bool reuse, QTextSt
   return shop;
 }
 
+bool parseArgs(const QStringList &args, Options &o, QString &folder, bool &reuse,
+               const std::map<QString, std::function<void(const QString &)>> &own, const QString &usage,
+               QTextStream &out) {
+  for (int i = 1; i < args.size(); ++i) {
+    const QString a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == QLatin1String("--reuse")) {
+      reuse = true;
+      continue;
+    }
+    if (!hasValue) {
+      out << "usage: " << usage << Qt::endl;
+      return false;
+    }
+    const QString v = args[++i];
+    if (a == QLatin1String("--sales"))
+      o.salesLines = v.toLongLong();
+    else if (a == QLatin1String("--purchases"))
+      o.purchaseLines = v.toLongLong();
+    else if (a == QLatin1String("--products"))
+      o.products = v.toInt();
+    else if (a == QLatin1String("--seed"))
+      o.seed = v.toULongLong();
+    else if (a == QLatin1String("--folder"))
+      folder = v;
+    else if (auto it = own.find(a); it != own.end())
+      it->second(v);
+    else {
+      out << "usage: " << usage << Qt::endl;
+      return false;
+    }
+  }
+  return true;
+}
+
 double Stats::at(double q) {
   if (ms.empty())
     return 0;

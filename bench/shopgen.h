@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <functional>
+#include <map>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -60,6 +62,14 @@ std::vector<Product> catalogue(const Options &o = {});
 // With reuse and a dbOffice.db in the folder, points the connection at it
 // and rebuilds only the catalogue; otherwise generate(). Says which on out.
 Shop openOrGenerate(const QString &folder, const Options &o, bool reuse, QTextStream &out);
+
+// Reads the shop options every benchmark takes (--sales N, --purchases N,
+// --products N, --seed S, --folder DIR, --reuse) and the benchmark's own
+// "--name value" options in `own`. On anything else prints the usage line
+// and returns false.
+bool parseArgs(const QStringList &args, Options &o, QString &folder, bool &reuse,
+               const std::map<QString, std::function<void(const QString &)>> &own, const QString &usage,
+               QTextStream &out);
 
 // Timings of one measured step, in milliseconds.
 struct Stats {
