@@ -18,6 +18,13 @@ using grid::GridModel;
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   m_model = new GridModel(this);
+  // Before the view's own connections: an open editor is closed while the
+  // view still knows it.
+  connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::dropEditor);
+  connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+    if (m_editor && m_editIndex.row() >= first && m_editIndex.row() <= last)
+      dropEditor();
+  });
   m_header = new grid::GridHeader(this);
   setHorizontalHeader(m_header);
   setModel(m_model);
@@ -56,6 +63,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   connect(m_header, &grid::GridHeader::titleClicked, this, &DataGrid::onTitleClicked);
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    if (std::exchange(m_buttonClick, false))
+      return; // the click pressed a cell's button
     emit rowClicked(index.row(), m_model->fields().value(index.column()));
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -320,7 +329,7 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order) {
 
 void DataGrid::onTitleClicked(int logical) {
   const QString field = m_model->fields().value(logical);
-  if (field.isEmpty())
+  if (field.isEmpty() || !commitEdit())
     return;
   if (m_sortOnTitleClick)
     sortBy(field, m_model->marker(logical) == Marker::Up ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -345,7 +354,7 @@ int DataGrid::rowOfKey(const QVariant &key) {
     return -1;
   int row = 0;
   for (;;) {
-    for (; row < m_model->rowCount(); ++row)
+    for (; row < m_model->dataRowCount(); ++row)
       if (m_model->value(row, k) == key)
         return row;
     if (!m_model->canFetchMore({}))
@@ -357,8 +366,8 @@ int DataGrid::rowOfKey(const QVariant &key) {
 QVariantList DataGrid::rowKeys() {
   m_model->fetchAll();
   QVariantList keys;
-  keys.reserve(m_model->rowCount());
-  for (int r = 0; r < m_model->rowCount(); ++r)
+  keys.reserve(m_model->dataRowCount());
+  for (int r = 0; r < m_model->dataRowCount(); ++r)
     keys << keyAt(r);
   return keys;
 }
@@ -396,7 +405,8 @@ QList<int> DataGrid::selectedRows() const {
 QVariantList DataGrid::selectedKeys() const {
   QVariantList keys;
   for (int r : selectedRows())
-    keys << keyAt(r);
+    if (!isPlaceholder(r))
+      keys << keyAt(r);
   return keys;
 }
 
@@ -405,7 +415,7 @@ void DataGrid::removeRowsByKey(const QVariantList &keys) {
   if (k < 0 || keys.isEmpty())
     return;
   QList<int> rows;
-  for (int r = 0; r < m_model->rowCount(); ++r)
+  for (int r = 0; r < m_model->dataRowCount(); ++r)
     if (keys.contains(m_model->value(r, k)))
       rows << r;
   m_model->removeRowsAt(rows);
@@ -464,8 +474,8 @@ QStringList DataGrid::rowTexts(int row) const {
 QList<QStringList> DataGrid::allRowTexts() {
   m_model->fetchAll();
   QList<QStringList> out;
-  out.reserve(m_model->rowCount());
-  for (int r = 0; r < m_model->rowCount(); ++r)
+  out.reserve(m_model->dataRowCount());
+  for (int r = 0; r < m_model->dataRowCount(); ++r)
     out << rowTexts(r);
   return out;
 }

@@ -17,17 +17,49 @@
 // - Hidden columns, widths, order, tick-box columns, cell colours from a
 //   callback, the column layout saved to and loaded from a file.
 // - Texts as shown (columns, rows, footers) for printing and export.
+// - Cells of chosen columns edited in place, a drop-down button in chosen
+//   columns, and a placeholder row after the last row (see "cell editing").
 //
 // The settings of a column stay with its field across loads until
 // clearColumns(). Nothing here knows what the rows mean.
+//
+// Cell editing. setCellEditor() makes a column editable with a line edit:
+// Text takes any text, Number only digits and "." (the amount key filter: no
+// minus sign, a full-width stop becomes "."), Date a "yyyy-MM-dd" text. The
+// editor opens on a typed key (which replaces the cell's text), F2 or a
+// double click, on data rows only (never on the placeholder). While it is
+// open:
+// - every change the user types emits cellTextEdited (live totals);
+// - Enter, Tab, a click on another cell, a key that moves the cursor, a
+//   title click and commitEdit() commit: an unchanged text just closes the
+//   editor; a changed one goes to the commit handler, which stores what it
+//   wants (usually setValue() on the row, after writing it elsewhere) and
+//   returns true, or refuses with false (after telling the user why): the
+//   editor then stays open with the typed text and the move does not happen.
+//   An exception from the handler is shown as an error and refuses.
+//   Without a handler a text that reads as the column's kind (or is empty)
+//   is stored as typed and any other is refused;
+// - Esc and cancelEdit() close it without committing: the cell keeps its
+//   value. cellEditCancelled tells whenever an editor closes without a
+//   commit (Esc, an unchanged text, a reload or a current row set by code);
+// - moving the focus out of the grid leaves it open and pending: handlers
+//   call commitEdit() first and stop when it gives false.
+// A printable key on a cell that is not editable (in a grid with an editable
+// column) types nothing and emits readOnlyKeyPressed. After a title-click sort
+// the current cell is still on its row, so keys edit the row shown there.
 #pragma once
 
 #include "platform/grid/gridmodel.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
+#include <functional>
 
 namespace grid {
+class GridDelegate;
 class GridHeader;
 class GridFooter;
 } // namespace grid
@@ -39,6 +71,19 @@ public:
   using Footer = grid::Footer;
   using CellColors = grid::CellColors;
   using CellColorFn = grid::CellColorFn;
+  using CellEditor = grid::CellEditor;
+
+  // A commit of a cell: where, the text typed, and that text read as the
+  // column's kind (a double for Number, a QDate for Date, the text for Text;
+  // invalid when the text is empty or does not read).
+  struct CellEdit {
+    int row = -1;
+    QString field;
+    QString text;
+    QVariant value;
+  };
+  // Stores an edit and returns true, or refuses it with false.
+  using CommitFn = std::function<bool(const CellEdit &edit)>;
 
   // A shown column, in shown order.
   struct ColumnInfo {
@@ -69,8 +114,9 @@ public:
   void fetchAll();
   // The statement of the last load; empty for rows from code.
   QString statement() const;
-  bool isEmpty() const { return m_model->rowCount() == 0; }
-  // Rows read so far (all of them after fetchAll()).
+  // No rows of data (a placeholder row may show).
+  bool isEmpty() const { return m_model->dataRowCount() == 0; }
+  // Rows read so far (all of them after fetchAll()), the placeholder included.
   int rowCount() const { return m_model->rowCount(); }
 
   // --- columns -----------------------------------------------------------------
@@ -138,6 +184,14 @@ public:
   void setValue(int row, const QString &field, const QVariant &value);
   QSqlRecord record(int row) const;
   QVariant keyAt(int row) const;
+  // A row after the last one showing text in field's column and nothing
+  // else; an empty text removes it. It stays last through loads and sorts,
+  // is never summed, counted or edited, and its key is never listed by
+  // rowKeys() or selectedKeys() (nor its texts by allRowTexts()).
+  void setPlaceholder(const QString &field, const QString &text);
+  bool isPlaceholder(int row) const { return m_model->isPlaceholder(row); }
+  // Row of the placeholder; -1 when none.
+  int placeholderRow() const { return m_model->placeholderRow(); }
   // Row holding a key (reading further rows when needed); -1 when none.
   int rowOfKey(const QVariant &key);
   // Keys of every row in shown order (reads every row).
@@ -146,11 +200,34 @@ public:
   int currentRow() const;
   QVariant currentKey() const;
   void setCurrentRow(int row);
-  // Selected rows in shown order.
+  // Selected rows in shown order (the placeholder included when selected).
   QList<int> selectedRows() const;
   QVariantList selectedKeys() const;
   // Drops rows from the grid only; the footers follow.
   void removeRowsByKey(const QVariantList &keys);
+
+  // --- cell editing (see the top of this file) ------------------------------------
+  void setCellEditor(const QString &field, CellEditor editor);
+  CellEditor cellEditor(const QString &field) const;
+  void setCommitHandler(CommitFn fn) { m_commit = std::move(fn); }
+  // Opens the editor on a cell (as F2 does); false when it is not editable.
+  bool editCell(int row, const QString &field);
+  bool isEditing() const { return m_editor != nullptr; }
+  // The open editor's row and field; -1 and empty when none is open.
+  int editRow() const;
+  QString editField() const;
+  // The open editor's text; empty when none is open.
+  QString editText() const;
+  // Commits the open cell; true when none is open or the commit was
+  // accepted, false when it was refused (the editor stays open).
+  bool commitEdit();
+  // Closes the open editor without committing.
+  void cancelEdit();
+  // A drop-down button drawn at the right of every cell of the column (the
+  // placeholder's too); a click on it, or Alt+Down on such a cell, first
+  // commits an open cell, makes the row current and emits cellButtonClicked
+  // (and no rowClicked).
+  void setCellButton(const QString &field, bool on = true);
 
   // --- colours -----------------------------------------------------------------
   void setCellColors(CellColorFn fn);
@@ -186,10 +263,24 @@ signals:
   void rowDoubleClicked(int row, const QString &field);
   // The user toggled a tick box (before rowClicked of the same click).
   void tickToggled(int row, const QVariant &key, const QString &field, bool ticked);
+  // The user changed the text of the open editor.
+  void cellTextEdited(int row, const QString &field, const QString &text);
+  // An editor closed without a commit; the cell shows its value as before.
+  void cellEditCancelled(int row, const QString &field);
+  // A printable key typed on a cell that is not editable (nothing is typed).
+  void readOnlyKeyPressed(int row, const QString &field, const QString &text);
+  void cellButtonClicked(int row, const QString &field);
 
 protected:
   void updateGeometries() override;
   void paintEvent(QPaintEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+  void commitData(QWidget *editor) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
   int column(const QString &field) const { return m_model->fieldIndex(field); }
@@ -198,6 +289,15 @@ private:
   void applyView();
   void placeFooter();
   void onTitleClicked(int logical);
+  // Editing, for the delegate.
+  friend class grid::GridDelegate;
+  void editorOpened(QLineEdit *editor, const QModelIndex &index);
+  QString editorText(const QModelIndex &index) const;
+  bool editorKey(QKeyEvent *event);
+  bool buttonPressed(const QModelIndex &index);
+  void endEdit();
+  void dropEditor();
+  bool hasEditableColumn() const;
 
   grid::GridModel *m_model = nullptr;
   grid::GridHeader *m_header = nullptr;
@@ -208,4 +308,12 @@ private:
   bool m_applying = false;
   bool m_footerShown = false;
   bool m_skipCapture = false; // columns were cleared since the last load
+  CommitFn m_commit;
+  QPointer<QLineEdit> m_editor;
+  QPersistentModelIndex m_editIndex;
+  QString m_editStart;      // the editor's text when it opened
+  bool m_committing = false;
+  bool m_closing = false;   // the grid closes its editor itself
+  bool m_swallowRelease = false; // the press was refused by a pending cell
+  bool m_buttonClick = false;    // the release was a button's click
 };

@@ -318,6 +318,30 @@ void GridModel::setCellColors(CellColorFn fn) {
 
 void GridModel::beginPaint() const { m_colorRow = m_colorColumn = m_recordRow = -1; }
 
+// --- placeholder row -------------------------------------------------------------
+
+int GridModel::placeholderRow() const {
+  return m_placeholderText.isEmpty() || m_fields.isEmpty() ? -1 : int(m_rows.size());
+}
+
+void GridModel::setPlaceholder(const QString &field, const QString &text) {
+  const int row = int(m_rows.size());
+  const bool was = placeholderRow() >= 0;
+  const bool will = !text.isEmpty() && !m_fields.isEmpty();
+  if (was && !will)
+    beginRemoveRows({}, row, row);
+  else if (!was && will)
+    beginInsertRows({}, row, row);
+  m_placeholderField = field;
+  m_placeholderText = text;
+  if (was && !will)
+    endRemoveRows();
+  else if (!was && will)
+    endInsertRows();
+  else if (will)
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 // --- footers ---------------------------------------------------------------------
 
 void GridModel::setFooter(int column, Footer kind, const QString &text, const QString &format) {
@@ -462,6 +486,8 @@ void GridModel::applyFooterDelta(const Row &row, int sign) {
 // --- rows ------------------------------------------------------------------------
 
 QVariant GridModel::value(int row, int column) const {
+  if (isPlaceholder(row))
+    return column >= 0 && column == fieldIndex(m_placeholderField) ? QVariant(m_placeholderText) : QVariant();
   if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_fields.size()))
     return {};
   return m_rows[size_t(row)][column];
@@ -489,6 +515,9 @@ QSqlRecord GridModel::record(int row) const {
   if (row >= 0 && row < int(m_rows.size()))
     for (int c = 0; c < rec.count(); ++c)
       rec.setValue(c, m_rows[size_t(row)][c]);
+  else if (isPlaceholder(row))
+    for (int c = 0; c < rec.count(); ++c)
+      rec.setValue(c, value(row, c));
   return rec;
 }
 
@@ -587,7 +616,8 @@ void GridModel::sortByColumn(int column, Qt::SortOrder order) {
   QModelIndexList after;
   after.reserve(before.size());
   for (const QModelIndex &idx : before)
-    after << index(newRowOf[size_t(idx.row())], idx.column());
+    // The placeholder stays last.
+    after << (idx.row() < n ? index(newRowOf[size_t(idx.row())], idx.column()) : idx);
   changePersistentIndexList(before, after);
   m_colorRow = m_recordRow = -1;
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -595,7 +625,9 @@ void GridModel::sortByColumn(int column, Qt::SortOrder order) {
 
 // --- model interface ---------------------------------------------------------------
 
-int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int GridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(m_rows.size()) + (placeholderRow() >= 0 ? 1 : 0);
+}
 
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
 
@@ -613,9 +645,16 @@ const CellColors &GridModel::colorsFor(int row, int column) const {
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= int(m_fields.size()))
+  if (!index.isValid() || index.column() >= int(m_fields.size()))
     return {};
   const int row = index.row(), column = index.column();
+  if (isPlaceholder(row)) {
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return value(row, column);
+    return role == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter)) : QVariant();
+  }
+  if (row >= int(m_rows.size()))
+    return {};
   switch (role) {
   case Qt::DisplayRole:
     if (spec(column).tick)
@@ -663,8 +702,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (spec(index.column()).tick && m_tickToggle)
+  if (index.row() >= int(m_rows.size()) || index.column() >= int(m_fields.size()))
+    return f; // the placeholder
+  const ColumnSpec &s = spec(index.column());
+  if (s.tick && m_tickToggle)
     f |= Qt::ItemIsUserCheckable;
+  if (s.editor != CellEditor::None)
+    f |= Qt::ItemIsEditable;
   return f;
 }
 

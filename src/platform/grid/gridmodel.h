@@ -12,6 +12,10 @@
 // a new load, so a list loaded again keeps its columns; clearSpecs() returns
 // every column to its defaults.
 //
+// A placeholder row can follow the rows: one more row shown last, with a
+// fixed text in one column and nothing else. It is not part of the data: it
+// is never summed, counted, sorted, edited or changed by setValue().
+//
 // Footer sums are exact sums of the values in whole ten-thousandths. They are
 // worked out once per load (by an aggregate over the statement while rows are
 // still unread, else over the rows in memory) and follow edits and removals
@@ -37,6 +41,9 @@ namespace grid {
 // Title marker: Up for ascending, Down for descending.
 enum class Marker { None, Up, Down };
 enum class Footer { None, Sum, Count, Text };
+// The in-cell editor of a column (None: read-only). Number takes digits and
+// "."; Date takes "yyyy-MM-dd".
+enum class CellEditor { None, Text, Number, Date };
 
 // Colours of one cell; an invalid colour keeps the grid's own.
 struct CellColors {
@@ -55,6 +62,8 @@ struct ColumnSpec {
   QString footerFormat = QStringLiteral("#0.##");
   Qt::Alignment footerAlignment; // none: by kind
   Marker marker = Marker::None;
+  CellEditor editor = CellEditor::None;
+  bool button = false; // a drop-down button drawn in every cell
   // View state, kept by the grid.
   int width = -1; // -1: the grid's default
   bool hidden = false;
@@ -107,6 +116,16 @@ public:
   void setCellColors(CellColorFn fn);
   // Forgets the colours asked so far (the view calls it before each paint).
   void beginPaint() const;
+
+  // --- placeholder row ----------------------------------------------------------
+  // Shows text in field's column of a row after the last one; an empty text
+  // removes the row. Kept across loads.
+  void setPlaceholder(const QString &field, const QString &text);
+  // Row of the placeholder, -1 when none is shown.
+  int placeholderRow() const;
+  bool isPlaceholder(int row) const { return row >= 0 && row == placeholderRow(); }
+  // Rows of data (the placeholder not counted).
+  int dataRowCount() const { return int(m_rows.size()); }
 
   // --- footers -----------------------------------------------------------------
   void setFooter(int column, Footer kind, const QString &text = {}, const QString &format = QStringLiteral("#0.##"));
@@ -180,6 +199,8 @@ private:
   mutable bool m_footerValid = false;
   mutable qint64 m_rowTotal = 0;
   mutable std::vector<qint64> m_sums; // ten-thousandths, per column
+
+  QString m_placeholderField, m_placeholderText;
 
   mutable int m_colorRow = -1, m_colorColumn = -1;
   mutable CellColors m_colors;
