@@ -56,12 +56,10 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
   const QString id = input.userId.trimmed();
   const QString name = input.userName.trimmed();
   const QString password = input.password.trimmed();
-  StaffSaveResult res;
-  if (id == login::builtinUser()) {
-    res.message = QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入用户名");
-    res.focus = StaffField::Id;
-    return res;
-  }
+  // "超级用户" may get one row of its own, which then holds that account's
+  // password and rights; a second row of that id is refused.
+  if (id == login::builtinUser() && (addMode || id != curyhid) && userExists(id))
+    return {false, QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入用户名"), StaffField::Id};
   const QString exists = QStringLiteral("该用户名已经存在,请重新输入用户名");
   const QString emptyId = QStringLiteral("用户名不能为空！");
   if (addMode) {

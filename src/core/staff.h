@@ -31,7 +31,9 @@ struct StaffSaveResult {
 
 // The save of the staff panel. addMode adds a user; otherwise the row
 // curyhid is rewritten (its id may change; an empty password keeps the old
-// one). Returns the message to show and the field to focus.
+// one). The id "超级用户" is taken while no row of it exists: that row then
+// holds the built-in account's password and rights. Returns the message to
+// show and the field to focus.
 StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser &input);
 
 // Deletes the users of these ids; returns how many rows went.

@@ -3,9 +3,11 @@
 #include "core/Tfrmjxclogin.h"
 #include "core/dbfile.h"
 #include "core/login.h"
+#include "core/staffsheet.h"
 #include "platform/dbconn.h"
 #include "platform/passwords.h"
 #include "support/fixtures.h"
+#include "ui_StaffSheet.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -26,6 +28,7 @@ private slots:
   void enterLogsInAndMainWindowClosesAll();
   void wrongPasswordKeepsForm();
   void escEndsProgramAndMarksFile();
+  void builtinAccountGetsPasswordOnStaffPanel();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -139,6 +142,44 @@ void TestLogin::escEndsProgramAndMarksFile() {
   QFile f(dbfile::dbPath());
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.read(16), dbfile::marker());
+}
+
+// The whole road: the staff panel gives "超级用户" a row of its own; from then
+// on its login needs that row's password and takes that row's rights.
+void TestLogin::builtinAccountGetsPasswordOnStaffPanel() {
+  MessageRecorder rec;
+  Tfrmjxclogin form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  {
+    StaffSheet sheet(nullptr);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    Ui::StaffSheet *f = sheet.form();
+    f->Button_add->click();
+    f->Edit_userId->setText(" 超级用户 ");
+    f->Edit_userName->setText("老板");
+    f->Edit_userPass->setText("boss");
+    f->Group_UserRight_1->setChecked(false);
+    f->Group_UserRight_2->setChecked(true); // 库存查看 only
+    f->Checkggrq->setChecked(true);
+    f->but_sure->click();
+    QCOMPARE(rec.texts(), QStringList{"数据处理成功！"});
+  }
+  rec.clear();
+  form.Com_user()->setCurrentIndex(0);
+  QCOMPARE(form.Com_user()->currentText(), QString("超级用户"));
+  QTest::keyClick(form.Edit_Password(), Qt::Key_Return);
+  QCOMPARE(rec.texts(), QStringList{"用户名或密码不正确!请核实后再输入"});
+  QVERIFY(!form.mainWindow());
+  QTest::keyClicks(form.Edit_Password(), "boss");
+  QTest::keyClick(form.Edit_Password(), Qt::Key_Return);
+  QCOMPARE(rec.messages().size(), 1);
+  QVERIFY(form.mainWindow());
+  const Rights &r = form.mainWindow()->rights();
+  QVERIFY(r.kcright && r.ggrqright);
+  QVERIFY(!r.ckright && !r.rkright && !r.yhright && !r.splrright);
+  form.mainWindow()->close();
 }
 
 QTEST_MAIN(TestLogin)

@@ -34,6 +34,7 @@ private slots:
   void modify_data();
   void modify();
   void modifyKeepsOrReplacesPassword();
+  void builtinIdTakenOnce();
   void deleteRemovesNamedRows();
   void shopOption();
 
@@ -49,8 +50,8 @@ void TestStaff::add_data() {
   QTest::addColumn<QString>("storedId");
   QTest::newRow("new user") << "bob" << "鲍勃" << "数据处理成功！" << int(StaffField::None) << "bob";
   QTest::newRow("trimmed") << "  bob " << " 鲍勃 " << "数据处理成功！" << int(StaffField::None) << "bob";
-  QTest::newRow("built-in id") << "超级用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名" << int(StaffField::Id) << "";
-  QTest::newRow("built-in id with blank") << " 超级用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名" << int(StaffField::Id) << "";
+  QTest::newRow("built-in id") << "超级用户" << "x" << "数据处理成功！" << int(StaffField::None) << "超级用户";
+  QTest::newRow("built-in id with blanks") << " 超级用户 " << "x" << "数据处理成功！" << int(StaffField::None) << "超级用户";
   QTest::newRow("existing in other case") << "AMY" << "x" << "该用户名已经存在,请重新输入用户名" << int(StaffField::Id) << "";
   QTest::newRow("empty id") << "  " << "x" << "用户名不能为空！" << int(StaffField::Id) << "";
   QTest::newRow("empty name") << "bob" << " " << "用户名称不能为空！" << int(StaffField::Name) << "";
@@ -100,7 +101,7 @@ void TestStaff::modify_data() {
   QTest::newRow("renamed") << "amelia" << "修改成功" << "amelia";
   QTest::newRow("renamed to existing") << "bob" << "该用户名已经存在,请重新输入用户名" << "amy";
   QTest::newRow("renamed to empty") << " " << "用户名不能为空！" << "amy";
-  QTest::newRow("renamed to built-in") << "超级用户" << "\"超级用户\"系统已经默认存在,请重新输入用户名" << "amy";
+  QTest::newRow("renamed to built-in") << "超级用户" << "修改成功" << "超级用户";
 }
 
 void TestStaff::modify() {
@@ -123,6 +124,26 @@ void TestStaff::modifyKeepsOrReplacesPassword() {
   QVERIFY(saveStaff(false, "amy", user("amy", "艾米", "new")).saved);
   QVERIFY(!login::check("amy", "pw"));
   QVERIFY(login::check("amy", "new"));
+}
+
+// The built-in account gets one row of its own; it then logs in only with
+// that row's password and holds that row's rights.
+void TestStaff::builtinIdTakenOnce() {
+  StaffUser boss = user(" 超级用户 ", "老板", "boss");
+  boss.rights.kcright = true;
+  QVERIFY(saveStaff(true, {}, boss).saved);
+  const QString taken = "\"超级用户\"系统已经默认存在,请重新输入用户名";
+  const StaffSaveResult again = saveStaff(true, {}, user("超级用户", "x"));
+  QCOMPARE(again.message, taken);
+  QCOMPARE(int(again.focus), int(StaffField::Id));
+  QCOMPARE(saveStaff(false, "amy", user("超级用户", "x")).message, taken);
+  QCOMPARE(seed::count("userinfo"), 2);
+  QVERIFY(!login::check("超级用户", ""));
+  QVERIFY(login::check("超级用户", "boss"));
+  // The row itself can be changed: a new password replaces the old one.
+  QCOMPARE(saveStaff(false, "超级用户", user("超级用户", "老板", "new")).message, QString("修改成功"));
+  QVERIFY(!login::check("超级用户", "boss"));
+  QVERIFY(login::check("超级用户", "new"));
 }
 
 void TestStaff::deleteRemovesNamedRows() {
