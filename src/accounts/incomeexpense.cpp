@@ -126,11 +126,15 @@ Outcome add(const Entry &e) {
   if (!fits(e))
     return {false, failedText()};
   try {
+    // The new party and its line are one change: neither stays without the other.
+    db::Transaction t;
     addParty(e.party);
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO zjsz (活动名称, 往来单位, 经手人, 日期, 金额, 备注) "
                                           "VALUES (?, ?, ?, ?, ?, ?)"),
                            storedValues(e));
-    return {true, QStringLiteral("登记成功！"), q.lastInsertId().toLongLong()};
+    const qint64 id = q.lastInsertId().toLongLong();
+    t.commit();
+    return {true, QStringLiteral("登记成功！"), id};
   } catch (const Error &) {
     return {false, failedText()};
   }
@@ -145,12 +149,14 @@ Outcome modify(qint64 id, const Entry &e, bool noEditRight) {
   if (!fits(e))
     return {false, failedText()};
   try {
+    db::Transaction t;
     addParty(e.party);
     QVariantList binds = storedValues(e);
     binds << id;
     db::exec(QStringLiteral("UPDATE zjsz SET 活动名称 = ?, 往来单位 = ?, 经手人 = ?, 日期 = ?, 金额 = ?, 备注 = ? "
                             "WHERE ID = ?"),
              binds);
+    t.commit();
     return {true, QStringLiteral("修改成功！"), id};
   } catch (const Error &) {
     return {false, failedText()};

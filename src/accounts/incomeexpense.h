@@ -57,9 +57,9 @@ QString noRightText();  // 您无此权限。
 // The entry checks in their order; ok with an empty text when they pass.
 Outcome check(const Entry &e);
 // Stores a new row; a party not yet a kind-3 partner is added to KhGHS
-// (name and kind only). Success text: 登记成功！.
+// (name and kind only), in the same transaction. Success text: 登记成功！.
 Outcome add(const Entry &e);
-// Stores the fields over row id. Refused with noRightText() under
+// Stores the fields over row id (a new party as in add). Refused with noRightText() under
 // Noeditright. Success text: 修改成功！.
 Outcome modify(qint64 id, const Entry &e, bool noEditRight);
 // The delete question for a number of selected rows.

@@ -42,6 +42,8 @@ private slots:
   void add_data();
   void add();
   void newParty();
+  void newPartyAndLineAreOneChange_data();
+  void newPartyAndLineAreOneChange();
   void modify();
   void remove();
   void query_data();
@@ -120,6 +122,31 @@ void TestIncomeExpense::newParty() {
   QCOMPARE(otherParties("物业"), 1);
   QCOMPARE(db::scalar("SELECT COUNT(*) FROM zjsz WHERE 往来单位 = '物业'").toInt(), 2);
   QCOMPARE(otherParties(""), 0); // an empty party adds nothing
+}
+
+void TestIncomeExpense::newPartyAndLineAreOneChange_data() {
+  QTest::addColumn<bool>("modifying");
+  QTest::newRow("add") << false;
+  QTest::newRow("modify") << true;
+}
+
+// The line fails to store after its new party went in: neither stays.
+void TestIncomeExpense::newPartyAndLineAreOneChange() {
+  QFETCH(bool, modifying);
+  const qint64 id = record("房租(经营支出)", -1500, QDate(2026, 5, 3));
+  db::exec(QString("CREATE TRIGGER zjsz_full BEFORE %1 ON zjsz BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+               .arg(modifying ? "UPDATE" : "INSERT"));
+  const Entry e{"房租(经营支出)", "物业", "超级用户", QDate(2026, 1, 1), "10", {}};
+  const Outcome o = modifying ? incomeexpense::modify(id, e, false) : incomeexpense::add(e);
+  QVERIFY(!o.ok);
+  QCOMPARE(o.text, QString("数据处理失败！"));
+  QCOMPARE(otherParties("物业"), 0);
+  QCOMPARE(seed::count("zjsz"), 1);
+  QCOMPARE(db::scalar("SELECT 金额 FROM zjsz WHERE ID = ?", {id}).toDouble(), -1500.0);
+  // The connection is usable again afterwards.
+  db::exec("DROP TRIGGER zjsz_full");
+  QVERIFY(incomeexpense::add(e).ok);
+  QCOMPARE(otherParties("物业"), 1);
 }
 
 void TestIncomeExpense::modify() {
