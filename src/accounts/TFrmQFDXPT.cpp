@@ -414,7 +414,7 @@ void TFrmQFDXPT::Btn_RegClick() {
     msg::info(this, QStringLiteral("请填写卡号和密码！"));
     return;
   }
-  bulksms::saveAccount(serial, password);
+  int rc = 0;
   try {
     const QList<QPair<QLineEdit *, const char *>> required = {
         {Edt_EntName, "请填写企业名称"}, {Edt_LinkName, "请填写联系人"}, {Edt_LinkPhone, "请填写电话"},
@@ -429,14 +429,19 @@ void TFrmQFDXPT::Btn_RegClick() {
     for (QLineEdit *e :
          {Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_Address, Edt_PostCode})
       m_ini.writeString(kSection, e->objectName(), e->text());
-    const int rc = m_gateway->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(),
-                                       Edt_LinkPhone->text(), Edt_LinkMobile->text(), Edt_Email->text(),
-                                       Edt_LinkPhone->text(), Edt_Address->text(), Edt_PostCode->text());
-    dxresultmsg(rc);
-    plxx->hide();
+    rc = m_gateway->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(), Edt_LinkPhone->text(),
+                             Edt_LinkMobile->text(), Edt_Email->text(), Edt_LinkPhone->text(), Edt_Address->text(),
+                             Edt_PostCode->text());
   } catch (...) {
     msg::info(this, QStringLiteral("请检查网络连接！"));
+    return;
   }
+  dxresultmsg(rc);
+  plxx->hide();
+  // Only an account the gateway accepted replaces the stored one; a refused
+  // serial or password leaves the working account as it was.
+  if (rc == 1)
+    bulksms::saveAccount(serial, password);
 }
 
 void TFrmQFDXPT::btzxClick() { dxresultmsg(m_gateway->UnRegister(Edt_SN->text().trimmed())); }

@@ -272,18 +272,22 @@ private slots:
   }
 
   void registerAccount() {
+    bulksms::saveAccount("OLD", "oldpw");
+    const QString stored = "SELECT 序列号 || '/' || 密码 FROM dxzc";
     auto *f = openForm();
     QCOMPARE(f->Edt_SN_PWD->echoMode(), QLineEdit::Password);
+    QCOMPARE(f->Edt_SN_PWD->text(), QStringLiteral("oldpw"));
     f->btzc->click();
     QVERIFY(f->plxx->isVisible());
+    f->Edt_SN->clear();
     f->Btn_Reg->click();
     QCOMPARE(m_messages->last(), QStringLiteral("请填写卡号和密码！"));
     f->Edt_SN->setText("SN9");
     f->Edt_SN_PWD->setText("secret");
     f->Btn_Reg->click();
     QCOMPARE(m_messages->last(), QStringLiteral("请填写企业名称"));
-    // The account row is kept although a contact check refused.
-    QCOMPARE(db::scalar("SELECT 序列号 || '/' || 密码 FROM dxzc").toString(), QStringLiteral("SN9/secret"));
+    // Nothing is stored before the gateway accepted the account.
+    QCOMPARE(db::scalar(stored).toString(), QStringLiteral("OLD/oldpw"));
     QVERIFY(calls().isEmpty());
     f->Edt_EntName->setText("小店");
     f->Edt_LinkName->setText("张三");
@@ -291,12 +295,27 @@ private slots:
     f->Edt_LinkMobile->setText("13900000001");
     f->Edt_Email->setText("a@b.c");
     f->Edt_Address->setText("北京");
+    // The gateway refuses: the working account stays as it was.
+    qputenv("FAKESMS_Register", "10");
     f->Btn_Reg->click();
-    QCOMPARE(calls(),
-             QStringList{"Register\tSN9\tsecret\t小店\t张三\t010-1\t13900000001\ta@b.c\t010-1\t北京\t100000"});
+    QCOMPARE(m_messages->last(), QStringLiteral("服务器返回:客户端注册失败"));
+    QCOMPARE(db::scalar(stored).toString(), QStringLiteral("OLD/oldpw"));
+    QCOMPARE(seed::count("dxzc"), 1);
+    qunsetenv("FAKESMS_Register");
+    f->btzc->click();
+    f->Btn_Reg->click();
+    const QString registered = "Register\tSN9\tsecret\t小店\t张三\t010-1\t13900000001\ta@b.c\t010-1\t北京\t100000";
+    QCOMPARE(calls(), QStringList({registered, registered}));
     QCOMPARE(m_messages->last(), QStringLiteral("成功!"));
     QVERIFY(!f->plxx->isVisible());
     QCOMPARE(seed::count("dxzc"), 1);
+    QCOMPARE(db::scalar(stored).toString(), QStringLiteral("SN9/secret"));
+    // The password shows nowhere in the clear: no message, no send-log line.
+    QCOMPARE(f->Edt_SN_PWD->echoMode(), QLineEdit::Password);
+    for (const QString &t : m_messages->texts())
+      QVERIFY2(!t.contains("secret"), qPrintable(t));
+    for (int i = 0; i < f->ListBox_SendSms_Msg->count(); ++i)
+      QVERIFY(!f->ListBox_SendSms_Msg->item(i)->text().contains("secret"));
     QCOMPARE(m_ini->readString("dx", "Edt_PostCode"), QStringLiteral("100000"));
     QCOMPARE(m_ini->readString("dx", "Edt_Address"), QStringLiteral("北京"));
 
