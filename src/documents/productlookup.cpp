@@ -62,17 +62,17 @@ QString stockSums(const StockOptions &o, const QVariantList &product, QVariantLi
   using Staged = StockOptions::Staged;
   const bool whole = product.isEmpty();
   // The open document's own stored lines are counted through its staging table.
-  const QString notDocument = QStringLiteral(" AND (t.单据号 IS NULL OR t.单据号 <> ?)");
+  const QString notDocument = QStringLiteral(" AND (t.单据号 IS NULL OR t.单据号 <> ?) AND t.ID <> ?");
   const bool skipBought = o.staged == Staged::Purchases, skipSold = o.staged == Staged::Sales;
   QString sql = QStringLiteral("%1 AS bought, %2 AS sold")
                     .arg(productSum(purchases, purchases.table, skipBought ? notDocument : QString(), whole),
                          productSum(sales, sales.table, skipSold ? notDocument : QString(), whole));
   binds << product;
   if (skipBought)
-    binds << text(o.document);
+    binds << text(o.document) << o.exceptLine;
   binds << product;
   if (skipSold)
-    binds << text(o.document);
+    binds << text(o.document) << o.exceptLine;
   if (o.staged != Staged::None) {
     const Lines &l = skipBought ? purchases : sales;
     sql += QStringLiteral(", %1 AS staged")

@@ -85,6 +85,7 @@ struct StockOptions {
   int decimals = 3;           // the result
   Staged staged = Staged::None;
   QString document; // the open document: its stored lines of the staged kind are left out
+  qint64 exceptLine = 0; // a stored line of the staged kind also left out (an edited line without number)
 
   // The purchase panel's specification look-up: the purchased sum unrounded.
   static StockOptions panelSpec() { return {false, false, 3, Staged::None, {}}; }

@@ -1,0 +1,799 @@
+#include "documents/batchdoc.h"
+
+#include "core/schema.h"
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <tuple>
+
+namespace batchdoc {
+
+namespace {
+
+std::function<void(SaveStep)> &saveHook() {
+  static std::function<void(SaveStep)> hook;
+  return hook;
+}
+
+void step(SaveStep s) {
+  if (saveHook())
+    saveHook()(s);
+}
+
+Kind makeKind(Side side) {
+  Kind k;
+  k.side = side;
+  k.cols = addline::columnsOf(side);
+  if (side == Side::Purchase) {
+    k.staging = QStringLiteral("ypRktemp");
+    k.numberKind = 1;
+    k.partnerWord = QStringLiteral("供货商");
+    k.tradeWord = QStringLiteral("进货");
+    k.caption = QStringLiteral("批量采购进货");
+    k.returnCaption = QStringLiteral("批量采购退货");
+    k.printKey = QStringLiteral("CGDJDY");
+    k.stockMode = 2;
+    k.stockVerb = QStringLiteral("采购退货");
+    k.stockQtyWord = QStringLiteral("采购退货");
+  } else {
+    k.staging = QStringLiteral("ypcktemp");
+    k.numberKind = 2;
+    k.partnerWord = QStringLiteral("客户");
+    k.tradeWord = QStringLiteral("出货");
+    k.caption = QStringLiteral("批量销售出货");
+    k.returnCaption = QStringLiteral("批量销售退货");
+    k.printKey = QStringLiteral("xsDJDY");
+    k.stockMode = 1;
+    k.stockVerb = QStringLiteral("销售出货");
+    k.stockQtyWord = QStringLiteral("出货");
+  }
+  return k;
+}
+
+// A magnitude with the sign a line of the mode carries: returns negative.
+double signedFor(bool returning, double x) {
+  const double m = std::fabs(x);
+  return returning && m != 0 ? -m : m;
+}
+qint64 signedFor(bool returning, qint64 x) {
+  const qint64 m = x < 0 ? -x : x;
+  return returning ? -m : m;
+}
+
+Result refused(const QString &message, Result::Box box = Result::Box::Info,
+               addline::Field focus = addline::Field::None) {
+  Result r;
+  r.kind = Result::Kind::Refused;
+  r.box = box;
+  r.message = message;
+  r.focus = focus;
+  return r;
+}
+
+Result fromAddline(const addline::Result &a) {
+  Result r = refused(a.message, a.box, a.focus);
+  r.clearCode = a.clearCode;
+  return r;
+}
+
+Result nothing() {
+  Result r;
+  r.kind = Result::Kind::Nothing;
+  return r;
+}
+
+Result stored(qint64 id, const QString &message = {}) {
+  Result r;
+  r.kind = Result::Kind::Stored;
+  r.lineId = id;
+  r.message = message;
+  return r;
+}
+
+Checkout checkoutRefusal(const QString &message, addline::Result::Box box = addline::Result::Box::Info) {
+  Checkout c;
+  c.kind = Checkout::Kind::Refused;
+  c.box = box;
+  c.message = message;
+  return c;
+}
+
+// Runs a change; a database or conversion error becomes an Error refusal.
+template <typename R, typename F>
+R guardedRun(F fn, R (*fail)(const QString &, addline::Result::Box)) {
+  try {
+    return fn();
+  } catch (const Error &e) {
+    return fail(e.message(), addline::Result::Box::Error);
+  } catch (const std::exception &e) {
+    return fail(QString::fromLocal8Bit(e.what()), addline::Result::Box::Error);
+  }
+}
+
+Result failResult(const QString &m, addline::Result::Box b) { return refused(m, b); }
+Checkout failCheckout(const QString &m, addline::Result::Box b) { return checkoutRefusal(m, b); }
+
+} // namespace
+
+// --- descriptor ------------------------------------------------------------------
+
+const Kind &kindOf(Side side) {
+  static const Kind purchase = makeKind(Side::Purchase);
+  static const Kind sales = makeKind(Side::Sales);
+  return side == Side::Purchase ? purchase : sales;
+}
+
+productlookup::StockOptions Kind::stock(const QString &number, qint64 exceptLine) const {
+  productlookup::StockOptions o = side == Side::Purchase ? productlookup::StockOptions::batchPurchase(number)
+                                                         : productlookup::StockOptions::batchSale(number);
+  o.exceptLine = exceptLine;
+  return o;
+}
+
+// --- amounts -------------------------------------------------------------------
+
+QString rangeRefusal(const QString &caption, double value) {
+  if (std::isfinite(value) && std::fabs(value) <= amountLimit)
+    return {};
+  return QStringLiteral("%1超出了可以准确计算的范围(不能超过%2)，请重新输入")
+      .arg(caption, numtext::floatToStr(amountLimit));
+}
+
+qint64 units(double x) { return numtext::toTenThousandths(x); }
+
+Discount discountSpread(const std::vector<qint64> &totals, qint64 target, bool returning) {
+  Discount d;
+  d.totals = totals;
+  qint64 sum = 0;
+  for (qint64 t : totals)
+    sum += t;
+  d.sum = sum < 0 ? -sum : sum;
+  if (target > d.sum) {
+    d.refused = true;
+    return d;
+  }
+  qint64 rest = d.sum - target;
+  for (qint64 &t : d.totals) {
+    if (rest == 0)
+      break;
+    const qint64 m = t < 0 ? -t : t;
+    if (m < rest) {
+      t = 0;
+      rest -= m;
+    } else {
+      t = signedFor(returning, m - rest);
+      rest = 0;
+    }
+  }
+  return d;
+}
+
+std::vector<Paid> paidSpread(const std::vector<qint64> &totals, qint64 P, bool partpaid, bool returning) {
+  std::vector<Paid> out;
+  out.reserve(totals.size());
+  for (qint64 t : totals) {
+    Paid p{t, t, 0};
+    if (partpaid) {
+      const qint64 m = t < 0 ? -t : t;
+      if (m <= P) {
+        P -= m;
+      } else {
+        p.paid = returning ? -P : P;
+        p.owed = t - p.paid;
+        P = 0;
+      }
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+static std::optional<Offset> debtOffsetImpl(const QString &totalText, double debt) {
+  const QString text = totalText.trimmed().isEmpty() ? QStringLiteral("0") : totalText;
+  const std::optional<double> total = numtext::tryStrToFloat(text);
+  if (!total || !rangeRefusal(QString(), *total).isEmpty())
+    return std::nullopt;
+  const qint64 t = units(*total);
+  qint64 paid = t;
+  if (debt > 0) {
+    const qint64 d = units(numtext::round6(debt));
+    paid = t > d ? t - d : 0;
+  }
+  return Offset{paid == t ? text : numtext::floatToStr(fromUnits(paid)), numtext::floatToStr(fromUnits(t - paid))};
+}
+
+Offset debtOffset(const QString &totalText, double debt) {
+  if (std::optional<Offset> o = debtOffsetImpl(totalText, debt))
+    return *o;
+  return {totalText, QStringLiteral("0")};
+}
+
+std::optional<QString> owedText(const QString &totalText, const QString &paidText) {
+  const std::optional<double> t = numtext::tryStrToFloat(totalText), p = numtext::tryStrToFloat(paidText);
+  if (!t || !p || !rangeRefusal(QString(), *t).isEmpty() || !rangeRefusal(QString(), *p).isEmpty())
+    return std::nullopt;
+  const qint64 owed = units(*t) - units(*p);
+  return owed > 0 ? numtext::floatToStr(fromUnits(owed)) : QStringLiteral("0");
+}
+
+QString debtInfo(const Kind &k, int mode, double yyqk, const QString &owed) {
+  const double o = numtext::tryStrToFloat(owed).value_or(0);
+  const QString who = QStringLiteral("该") + k.partnerWord;
+  const QString before = who + QStringLiteral("往期欠款:") + numtext::floatToStr(yyqk);
+  if (mode == 2)
+    return before + QStringLiteral("\n本次退货抵扣往期欠款:") + owed.trimmed() + QLatin1Char('\n') + who +
+           QStringLiteral("累计欠款:") + numtext::floatToStr(numtext::round6(yyqk - o));
+  return before + QStringLiteral("\n本单欠款:") + owed.trimmed() + QLatin1Char('\n') + who +
+         QStringLiteral("累计欠款:") + numtext::floatToStr(numtext::round6(o + yyqk));
+}
+
+void setSaveHook(std::function<void(SaveStep)> hook) { saveHook() = std::move(hook); }
+
+// --- the document ------------------------------------------------------------------
+
+Document::Document(Side side, int mode, const QString &number)
+    : m_kind(&kindOf(side)), m_mode(mode == 2 ? 2 : 1), m_number(number.trimmed()) {}
+
+Document Document::edit(Side side, int mode, const QString &number, qint64 storedLine) {
+  Document d(side, mode, number);
+  d.m_edit = true;
+  d.m_storedLine = storedLine;
+  const Kind &k = d.kind();
+  const QString where = storedLine ? QStringLiteral("ID = ?") : QStringLiteral("单据号 = ?");
+  const QVariant key = storedLine ? QVariant(storedLine) : QVariant(d.m_number);
+  // The save writes one partner into every line: a document of several
+  // partners would lose all but one.
+  const qint64 partners =
+      db::scalar(QStringLiteral("SELECT COUNT(DISTINCT trim(ifnull(%1, '')) COLLATE NOCASE) FROM %2 WHERE %3")
+                     .arg(k.cols.partnerCol, k.cols.table, where),
+                 {key})
+          .toLongLong();
+  if (partners > 1)
+    throw Error(QStringLiteral("该单据的记录分属多个%1，不能批量修改。").arg(k.partnerWord));
+
+  const QStringList cols = addline::storedColumns(side);
+  const QString list = cols.join(QStringLiteral(", "));
+  db::Transaction tx;
+  db::exec(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(k.staging), {d.m_number});
+  db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, ? FROM %3 WHERE %4 ORDER BY ID")
+               .arg(k.staging, list, k.cols.table, where),
+           {d.m_number, key});
+  tx.commit();
+  return d;
+}
+
+QString Document::lineColumns() const {
+  const addline::Columns &c = m_kind->cols;
+  return QStringLiteral("ID, 商品大类, 商品名称, 商品规格, 商品编码, %1, %2, %3, 合计, 已付金额, 欠款金额, %4, %5, "
+                        "单据号, 备注")
+      .arg(c.dateCol, c.qtyCol, c.priceCol, c.partnerCol, c.clerkCol);
+}
+
+QString Document::signCondition() const {
+  return QStringLiteral("%1 %2 0").arg(m_kind->cols.qtyCol, returning() ? QStringLiteral("<") : QStringLiteral(">="));
+}
+
+QList<Line> Document::lines() const {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE 单据号 = ? AND %3 ORDER BY ID")
+                             .arg(lineColumns(), m_kind->staging, signCondition()),
+                         {m_number});
+  QList<Line> out;
+  while (q.next()) {
+    Line l;
+    l.id = q.value(0).toLongLong();
+    l.cls = q.value(1).toString();
+    l.name = q.value(2).toString();
+    l.spec = q.value(3).toString();
+    l.code = q.value(4).toString();
+    l.date = q.value(5).toString();
+    l.quantity = q.value(6).toDouble();
+    l.price = q.value(7).toDouble();
+    l.total = q.value(8).toDouble();
+    l.paid = q.value(9).toDouble();
+    l.owed = q.value(10).toDouble();
+    l.partner = q.value(11).toString();
+    l.clerk = q.value(12).toString();
+    l.number = q.value(13).toString();
+    l.note = q.value(14).toString();
+    out << l;
+  }
+  return out;
+}
+
+namespace {
+
+// A column's sum over lines, exact in ten-thousandths, shown positive for
+// returns. A value beyond the exact range (already in the file) is summed
+// as it stands.
+double columnSum(const QList<Line> &lines, double Line::*field, bool returning) {
+  qint64 u = 0;
+  double loose = 0;
+  bool exact = true;
+  for (const Line &l : lines) {
+    const double v = l.*field;
+    if (exact && std::isfinite(v) && std::fabs(v) < 1e14)
+      u += units(v);
+    else
+      exact = false;
+    loose += v;
+  }
+  const double s = exact ? fromUnits(u) : loose;
+  return returning && s != 0 ? -s : s;
+}
+
+} // namespace
+
+double Document::total() const { return columnSum(lines(), &Line::total, returning()); }
+double Document::paidSum() const { return columnSum(lines(), &Line::paid, returning()); }
+double Document::owedSum() const { return columnSum(lines(), &Line::owed, returning()); }
+
+double Document::partnerDebt(const QString &partner) const {
+  const addline::Columns &c = m_kind->cols;
+  const QVariant v = db::scalar(QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM %1 WHERE %2 = ? "
+                                               "AND (单据号 IS NULL OR 单据号 <> ?) AND ID <> ?")
+                                    .arg(c.table, c.partnerCol),
+                                {partner.trimmed(), m_number, m_storedLine});
+  return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString Document::stockText(const QString &code, const QString &spec) const {
+  return productlookup::stockText(code, spec, m_kind->stock(m_number, m_storedLine));
+}
+
+// --- checks ---------------------------------------------------------------------
+
+std::optional<Result> Document::checkEntry(addline::Entry &e, const Context &ctx, bool adding) const {
+  const Kind &k = kind();
+  const QString word = k.word(m_mode);
+  addline::Context actx;
+  actx.side = k.side;
+  actx.mode = m_mode;
+  if (std::optional<addline::Result> fail = addline::checkFields(e, actx))
+    return fromAddline(*fail);
+  const double qty = *numtext::tryStrToFloat(e.quantity), price = *numtext::tryStrToFloat(e.price);
+  for (const auto &[caption, v, field] : {std::tuple{word + QStringLiteral("数量"), qty, addline::Field::Quantity},
+                                          std::tuple{word + QStringLiteral("单价"), price, addline::Field::Price}})
+    if (const QString m = rangeRefusal(caption, v); !m.isEmpty())
+      return refused(m, Result::Box::Info, field);
+
+  if (adding) {
+    if (std::optional<Result> fail = checkStock(e, ctx, nullptr))
+      return fail;
+    if (k.side == Side::Purchase && ctx.ggyhflag && e.clerk.trimmed() != ctx.dqyhm)
+      return refused(QStringLiteral("您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:") + ctx.dqyhm +
+                     QStringLiteral("的记录"));
+  }
+
+  if (e.total.trimmed().isEmpty())
+    e.total = numtext::floatToStr(price * qty);
+  const std::optional<double> total = numtext::tryStrToFloat(e.total);
+  if (!total)
+    return refused(QStringLiteral("合计输入有误,应为数字！"), Result::Box::Info, addline::Field::Total);
+  if (const QString m = rangeRefusal(QStringLiteral("合计"), *total); !m.isEmpty())
+    return refused(m, Result::Box::Info, addline::Field::Total);
+  if (const QString m = rangeRefusal(QStringLiteral("合计"), price * qty); !m.isEmpty())
+    return refused(m, Result::Box::Info, addline::Field::Total);
+
+  // One code names one product: the class and name of the first purchase
+  // line carrying it. The line chosen in the grid may keep its own code.
+  if (k.side == Side::Purchase) {
+    const QString code = e.code.trimmed();
+    QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? ORDER BY ID LIMIT 2"),
+                           {code});
+    int rows = 0;
+    QString cls, name;
+    while (q.next()) {
+      if (rows == 0) {
+        cls = q.value(0).toString().trimmed();
+        name = q.value(1).toString().trimmed();
+      }
+      ++rows;
+    }
+    bool exempt = false;
+    if (rows == 1 && ctx.selectedLine)
+      exempt = db::scalar(QStringLiteral("SELECT 商品编码 FROM %1 WHERE ID = ?").arg(k.staging), {ctx.selectedLine})
+                   .toString() == e.code.trimmed();
+    if (rows > 0 && !exempt && (cls != e.productClass.trimmed() || name != e.product.trimmed())) {
+      Result r = refused(productlookup::batchCodeTakenText(), Result::Box::Plain);
+      r.clearCode = true;
+      return r;
+    }
+  }
+
+  addline::Entry lengths = e;
+  lengths.partner.clear();
+  lengths.note.clear();
+  addline::Context lctx;
+  lctx.side = k.side;
+  lctx.mode = m_mode;
+  if (std::optional<addline::Result> fail = addline::checkLengths(lengths, lctx))
+    return fromAddline(*fail);
+  return std::nullopt;
+}
+
+std::optional<Result> Document::checkStock(const addline::Entry &e, const Context &ctx, const Line *old) const {
+  const Kind &k = kind();
+  if (!ctx.fkcflag || m_mode != k.stockMode)
+    return std::nullopt;
+  // Read now, for the product being staged, whatever the label shows.
+  const QString kc = stockText(e.code, e.spec);
+  const double stock = numtext::tryStrToFloat(kc).value_or(0);
+  const double qty = std::fabs(*numtext::tryStrToFloat(e.quantity));
+  if (old) {
+    // The line's own quantity comes back only when it stays the same product.
+    const bool same = old->code.trimmed() == e.code.trimmed() && old->spec.trimmed() == e.spec.trimmed();
+    const double back = same ? std::fabs(old->quantity) : 0.0;
+    if (numtext::round6(qty) > numtext::round6(stock + back))
+      return refused(QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+    return std::nullopt;
+  }
+  if (kc.isEmpty() || stock <= 0)
+    return refused(QStringLiteral("该商品库存数为") + kc + QStringLiteral(",不能") + k.stockVerb);
+  if (numtext::round6(qty) > numtext::round6(stock))
+    return refused(QStringLiteral("您录入的") + k.stockQtyWord + QStringLiteral("数量") + e.quantity.trimmed() +
+                   QStringLiteral("大于该商品现有库存数") + kc + QStringLiteral("，不能") + k.stockVerb);
+  return std::nullopt;
+}
+
+QVariantList Document::lineValues(const addline::Entry &e, const Context &ctx) const {
+  const double price = numtext::strToFloat(e.price);
+  const double qty = numtext::strToFloat(e.quantity);
+  const double total = numtext::strToFloat(e.total);
+  QDate date = numtext::parseDate(e.date);
+  if (kind().side == Side::Sales && ctx.ggrqright)
+    date = ctx.today;
+  if (!date.isValid())
+    throw Error(QStringLiteral("“%1”不是合法的日期").arg(e.date));
+  const double t = signedFor(returning(), total);
+  return {e.productClass.trimmed(), e.product.trimmed(), e.spec.trimmed(), e.code.trimmed(), price,
+          signedFor(returning(), qty), t, t, 0.0, e.clerk.trimmed(), numtext::dateText(date), QString(""),
+          QString(""), m_number};
+}
+
+// --- changes -----------------------------------------------------------------------
+
+Result Document::add(const addline::Entry &entry, const Context &ctx) {
+  return guardedRun<Result>(
+      [&]() -> Result {
+        addline::Entry e = entry;
+        if (std::optional<Result> fail = checkEntry(e, ctx, true))
+          return *fail;
+        const QVariantList values = lineValues(e, ctx);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(kind().staging, addline::storedColumns(kind().side).join(QStringLiteral(", ")));
+        return stored(db::exec(sql, values).lastInsertId().toLongLong());
+      },
+      &failResult);
+}
+
+Result Document::modify(qint64 id, const addline::Entry &entry, const Context &ctx) {
+  return guardedRun<Result>(
+      [&]() -> Result {
+        std::optional<Line> old;
+        if (id) {
+          for (const Line &l : lines())
+            if (l.id == id)
+              old = l;
+          if (!old)
+            return refused(QStringLiteral("请选择您要修改的记录。"));
+        }
+        addline::Entry e = entry;
+        // The stock first, as the form's own check; then the add's checks
+        // without the clerk restriction.
+        if (numtext::tryStrToFloat(e.quantity))
+          if (std::optional<Result> fail = checkStock(e, ctx, old ? &*old : nullptr))
+            return *fail;
+        Context c = ctx;
+        c.selectedLine = id;
+        if (std::optional<Result> fail = checkEntry(e, c, false))
+          return *fail;
+        // A modified line's total is always price x quantity.
+        e.total = numtext::floatToStr(numtext::strToFloat(e.price) * numtext::strToFloat(e.quantity));
+        QVariantList values = lineValues(e, ctx);
+        if (!old) {
+          const QString sql = QStringLiteral("INSERT INTO %1 (%2, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .arg(kind().staging, addline::storedColumns(kind().side).join(QStringLiteral(", ")));
+          return stored(db::exec(sql, values).lastInsertId().toLongLong());
+        }
+        const addline::Columns &cols = kind().cols;
+        db::exec(QStringLiteral("UPDATE %1 SET 商品大类 = ?, 商品名称 = ?, 商品规格 = ?, 商品编码 = ?, %2 = ?, %3 = ?, "
+                                "合计 = ?, 已付金额 = ?, %4 = ?, %5 = ?, 单据号 = ? WHERE ID = ?")
+                     .arg(kind().staging, cols.priceCol, cols.qtyCol, cols.clerkCol, cols.dateCol),
+                 {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[9],
+                  values[10], m_number, id});
+        return stored(id);
+      },
+      &failResult);
+}
+
+Result Document::remove(const QList<qint64> &ids) {
+  return guardedRun<Result>(
+      [&]() -> Result {
+        db::Transaction tx;
+        for (qint64 id : ids)
+          db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND 单据号 = ?").arg(kind().staging), {id, m_number});
+        tx.commit();
+        return stored(0, m_kind->side == Side::Purchase ? QStringLiteral("删除进货记录成功！")
+                                                        : QStringLiteral("删除出货记录成功！"));
+      },
+      &failResult);
+}
+
+std::optional<double> Document::previewTotal(const Line &line, Cell cell, const QString &text) const {
+  const std::optional<double> v = numtext::tryStrToFloat(text);
+  if (!v || !rangeRefusal(QString(), *v).isEmpty())
+    return std::nullopt;
+  switch (cell) {
+  case Cell::Total: return signedFor(returning(), *v);
+  case Cell::Quantity: return signedFor(returning(), numtext::roundHalfEven(*v * line.price, 2));
+  case Cell::Price: return signedFor(returning(), numtext::roundHalfEven(std::fabs(line.quantity) * *v, 2));
+  case Cell::Date: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Result Document::setCell(qint64 id, Cell cell, const QString &text, const Context &ctx) {
+  return guardedRun<Result>(
+      [&]() -> Result {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || t == QLatin1String("."))
+          return nothing();
+        std::optional<Line> line;
+        for (const Line &l : lines())
+          if (l.id == id)
+            line = l;
+        if (!line)
+          return nothing();
+        const addline::Columns &c = kind().cols;
+        const QString word = kind().word(m_mode);
+        if (cell == Cell::Date) {
+          QDate d = numtext::parseDate(t);
+          if (!d.isValid())
+            return refused(word + QStringLiteral("日期输入有误,应为日期，如") + numtext::dateText(ctx.today));
+          if (ctx.ggrqright)
+            d = ctx.today;
+          db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(kind().staging, c.dateCol),
+                   {numtext::dateText(d), id});
+          return stored(id);
+        }
+        const std::optional<double> v = numtext::tryStrToFloat(t);
+        const QString caption = cell == Cell::Quantity ? word + QStringLiteral("数量")
+                                : cell == Cell::Price  ? word + QStringLiteral("单价")
+                                                       : QStringLiteral("合计");
+        if (!v)
+          return refused(caption + QStringLiteral("输入有误,应为数字！"));
+        if (const QString m = rangeRefusal(caption, *v); !m.isEmpty())
+          return refused(m);
+        const std::optional<double> total = previewTotal(*line, cell, t);
+        if (!total)
+          return refused(rangeRefusal(QStringLiteral("合计"), 1e300));
+        if (cell == Cell::Total) {
+          db::exec(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ? WHERE ID = ?").arg(kind().staging),
+                   {*total, *total, id});
+        } else {
+          const QString col = cell == Cell::Quantity ? c.qtyCol : c.priceCol;
+          const double value = cell == Cell::Quantity ? signedFor(returning(), *v) : std::fabs(*v);
+          db::exec(QStringLiteral("UPDATE %1 SET %2 = ?, 合计 = ?, 已付金额 = ? WHERE ID = ?").arg(kind().staging, col),
+                   {value, *total, *total, id});
+        }
+        return stored(id);
+      },
+      &failResult);
+}
+
+Result Document::addProducts(const QList<Product> &products, const QString &partner, const QString &clerk,
+                             const QString &date) {
+  return guardedRun<Result>(
+      [&]() -> Result {
+        const Kind &k = kind();
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(k.staging, addline::storedColumns(k.side).join(QStringLiteral(", ")));
+        // Prices first, outside the transaction: the look-ups only read.
+        std::vector<double> prices;
+        prices.reserve(products.size());
+        for (const Product &p : products)
+          prices.push_back(productlookup::lastPrice(k.side, p.code, p.spec, partner).value_or(0.0));
+        db::Transaction tx;
+        qint64 last = 0;
+        for (int i = 0; i < products.size(); ++i) {
+          const Product &p = products[i];
+          const double price = prices[size_t(i)];
+          const double t = signedFor(returning(), price);
+          last = db::exec(sql, {p.cls.trimmed(), p.name.trimmed(), p.spec.trimmed(), p.code.trimmed(), std::fabs(price),
+                                returning() ? -1.0 : 1.0, t, t, 0.0, clerk.trimmed(), date, QString(""),
+                                QString(""), m_number})
+                     .lastInsertId()
+                     .toLongLong();
+        }
+        tx.commit();
+        return stored(last);
+      },
+      &failResult);
+}
+
+// --- checkout ------------------------------------------------------------------------
+
+std::optional<Checkout> Document::checkDocumentStock(const QList<Line> &ls) const {
+  const Kind &k = kind();
+  // Each product's quantity in this document against its stock without the
+  // document; grid edits and many-product adds are caught here.
+  std::map<std::pair<QString, QString>, std::pair<double, QString>> products; // (code, spec) -> (qty, name)
+  for (const Line &l : ls) {
+    auto &p = products[{l.code.trimmed(), l.spec.trimmed()}];
+    p.first += std::fabs(l.quantity);
+    p.second = l.name.trimmed();
+  }
+  for (const auto &[key, value] : products) {
+    const auto &[code, spec] = key;
+    const auto &[qty, name] = value;
+    const std::optional<double> with = productlookup::stockOnHand(code, spec, k.stock(m_number, m_storedLine));
+    const double without = numtext::roundHalfEven(with.value_or(0) + qty, 4);
+    const QString kc = with ? numtext::floatToStr(without) : QString();
+    const QString who = QStringLiteral("商品“%1”(编码%2，规格%3)：").arg(name, code, spec);
+    if (!with || without <= 0)
+      return checkoutRefusal(who + QStringLiteral("该商品库存数为") + kc + QStringLiteral(",不能") + k.stockVerb);
+    if (numtext::round6(qty) > numtext::round6(without))
+      return checkoutRefusal(who + QStringLiteral("您录入的") + k.stockQtyWord + QStringLiteral("数量") +
+                             numtext::floatToStr(qty) + QStringLiteral("大于该商品现有库存数") + kc +
+                             QStringLiteral("，不能") + k.stockVerb);
+  }
+  return std::nullopt;
+}
+
+Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
+  return guardedRun<Checkout>(
+      [&]() -> Checkout {
+        const Kind &k = kind();
+        const QList<Line> ls = lines();
+        if (ls.isEmpty())
+          return checkoutRefusal(QStringLiteral("您尚未选择商品,请重新录入"));
+
+        const QString paidCaption = returning() ? (k.side == Side::Purchase ? QStringLiteral("供货商退还金额")
+                                                                           : QStringLiteral("退还给客户金额"))
+                                                : QStringLiteral("已付金额");
+        const std::optional<double> total = numtext::tryStrToFloat(in.total);
+        if (!total)
+          return checkoutRefusal(QStringLiteral("总金额输入有误,应为数字！"));
+        const std::optional<double> paid = numtext::tryStrToFloat(in.paid);
+        if (!paid)
+          return checkoutRefusal(paidCaption + QStringLiteral("输入有误,应为数字！"));
+        for (const auto &[caption, v] : {std::pair{QStringLiteral("总金额"), *total}, std::pair{paidCaption, *paid}}) {
+          if (const QString m = rangeRefusal(caption, v); !m.isEmpty())
+            return checkoutRefusal(m);
+          if (v < 0)
+            return checkoutRefusal(caption + QStringLiteral("不能为负数，请重新录入"));
+        }
+        if (units(*paid) > units(*total))
+          return checkoutRefusal(QStringLiteral("您录入的已付金额") + in.paid + QStringLiteral("大于总金额") + in.total +
+                                 QStringLiteral(",请重新录入"));
+
+        if (returning()) {
+          const QString owed = in.owed.trimmed();
+          if (owed != QLatin1String("0") && !owed.isEmpty()) {
+            const std::optional<double> o = numtext::tryStrToFloat(owed);
+            if (!o)
+              return checkoutRefusal(QStringLiteral("抵扣欠款输入有误,应为数字！"));
+            if (numtext::round6(*o) > numtext::round6(in.yyqk)) {
+              Checkout c;
+              c.kind = Checkout::Kind::Question;
+              c.message = k.side == Side::Purchase
+                              ? QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该供货商的往期欠款") +
+                                    numtext::floatToStr(in.yyqk) +
+                                    QStringLiteral(",是否让系统将自动产生正确的供货商退还金额和抵扣欠款")
+                              : QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该客户的累计欠款金额") +
+                                    numtext::floatToStr(in.yyqk) +
+                                    QStringLiteral("，是否让系统将自动产生正确的退还客户金额和抵扣欠款");
+              // A negative debt sets nothing off: the whole total is paid back.
+              const qint64 refund = units(*total) - units(numtext::round6(std::max(in.yyqk, 0.0)));
+              c.paid = numtext::floatToStr(fromUnits(std::max<qint64>(refund, 0)));
+              return c;
+            }
+          }
+        }
+
+        std::vector<qint64> totals;
+        totals.reserve(size_t(ls.size()));
+        for (const Line &l : ls) {
+          if (const QString m = rangeRefusal(QStringLiteral("合计"), l.total); !m.isEmpty())
+            return checkoutRefusal(m);
+          totals.push_back(signedFor(returning(), units(l.total)));
+        }
+        const qint64 T = units(*total);
+        const Discount d = discountSpread(totals, T, returning());
+        if (d.refused)
+          return checkoutRefusal(QStringLiteral("您录入的总金额") + in.total.trimmed() +
+                                 QStringLiteral("不能大于实际该付合计金额") + numtext::floatToStr(fromUnits(d.sum)) +
+                                 QStringLiteral("，请重新输入总金额"));
+
+        if (ctx.fkcflag && m_mode == k.stockMode)
+          if (std::optional<Checkout> fail = checkDocumentStock(ls))
+            return *fail;
+
+        // One partner and note for the document, within their column sizes.
+        addline::Entry lengths;
+        lengths.partner = in.partner;
+        lengths.note = in.note.trimmed();
+        addline::Context lctx;
+        lctx.side = k.side;
+        lctx.mode = m_mode;
+        if (std::optional<addline::Result> fail = addline::checkLengths(lengths, lctx))
+          return checkoutRefusal(fail->message);
+
+        const qint64 P = units(*paid);
+        const bool partpaid = P < T;
+        try {
+          save(ls, d.totals, in, P, partpaid);
+        } catch (const Error &e) {
+          return checkoutRefusal(QStringLiteral("数据处理失败！") + e.message(), addline::Result::Box::Error);
+        } catch (const std::exception &e) {
+          return checkoutRefusal(QStringLiteral("数据处理失败！") + QString::fromLocal8Bit(e.what()),
+                                 addline::Result::Box::Error);
+        }
+        Checkout c;
+        c.kind = Checkout::Kind::Saved;
+        c.partpaid = partpaid;
+        c.number = m_number;
+        return c;
+      },
+      &failCheckout);
+}
+
+void Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
+                    bool partpaid) {
+  const Kind &k = kind();
+  const QString partner = in.partner.trimmed(), note = in.note.trimmed();
+  db::Transaction tx;
+
+  step(SaveStep::Discount);
+  for (int i = 0; i < ls.size(); ++i)
+    if (units(ls[i].total) != totals[size_t(i)])
+      db::exec(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ? WHERE ID = ?").arg(k.staging),
+               {fromUnits(totals[size_t(i)]), fromUnits(totals[size_t(i)]), ls[i].id});
+
+  step(SaveStep::PaidSpread);
+  const std::vector<Paid> spread = paidSpread(totals, P, partpaid, returning());
+  QSqlQuery upd(db::connection());
+  upd.prepare(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ?, 欠款金额 = ?, 备注 = ? WHERE ID = ?").arg(k.staging));
+  for (int i = 0; i < ls.size(); ++i) {
+    const Paid &p = spread[size_t(i)];
+    upd.addBindValue(fromUnits(p.total));
+    upd.addBindValue(fromUnits(p.paid));
+    upd.addBindValue(fromUnits(p.owed));
+    upd.addBindValue(note);
+    upd.addBindValue(ls[i].id);
+    if (!upd.exec())
+      throw Error(upd.lastError().text());
+  }
+  // One partner for every line of the document, of either sign.
+  db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE 单据号 = ?").arg(k.staging, k.cols.partnerCol), {partner, m_number});
+
+  step(SaveStep::DeleteStored);
+  if (m_edit) {
+    if (m_storedLine)
+      db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(k.cols.table), {m_storedLine});
+    else
+      db::exec(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(k.cols.table), {m_number});
+  }
+
+  step(SaveStep::Insert);
+  const QString cols = addline::storedColumns(k.side).join(QStringLiteral(", "));
+  db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, 单据号 FROM %3 WHERE 单据号 = ? ORDER BY ID")
+               .arg(k.cols.table, cols, k.staging),
+           {m_number});
+
+  step(SaveStep::Partner);
+  addline::addPartnerIfNew(k.side, partner);
+
+  step(SaveStep::StagingDelete);
+  db::exec(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(k.staging), {m_number});
+
+  step(SaveStep::Commit);
+  tx.commit();
+}
+
+} // namespace batchdoc
