@@ -246,6 +246,55 @@ private slots:
     QCOMPARE(g.rowCount(), 998);
   }
 
+  // A value beyond the exact range (1e20, infinity) neither stops a sum nor a
+  // paint: it is added as it is, and the sum is exact again once it is gone.
+  void footersBeyondExactRange_data() {
+    QTest::addColumn<bool>("lazy");
+    QTest::addColumn<double>("big");
+    QTest::newRow("list read in part, 1e20") << true << 1e20;
+    QTest::newRow("rows from code, 1e20") << false << 1e20;
+    QTest::newRow("rows from code, -1e300") << false << -1e300;
+    QTest::newRow("rows from code, infinity") << false << qInf();
+  }
+  void footersBeyondExactRange() {
+    QFETCH(bool, lazy);
+    QFETCH(double, big);
+    createTable(manyRows(600));
+    double total = 0;
+    for (int i = 1; i <= 600; ++i)
+      total += double(i % 97) + 0.25;
+    DataGrid g;
+    g.setQuery(listSql);
+    g.setFooterSum(QStringLiteral("数量"));
+    g.setFooterCount(QStringLiteral("ID"));
+    if (lazy) {
+      db::exec(QStringLiteral("UPDATE gt SET 数量 = ? WHERE ID = 5"), {big});
+      g.setQuery(listSql);
+      QVERIFY(g.rowCount() < 600);
+    } else {
+      g.fetchAll();
+      QList<QVariantList> rows;
+      for (int r = 0; r < g.rowCount(); ++r)
+        rows << QVariantList{g.keyAt(r), r == 4 ? QVariant(big) : g.value(r, QStringLiteral("数量"))};
+      g.setRows({QStringLiteral("ID"), QStringLiteral("数量")}, rows);
+    }
+    const double small = total - (5 % 97 + 0.25);
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), big + small);
+    QVERIFY(!g.footerText(QStringLiteral("数量")).isEmpty());
+    QCOMPARE(g.footerText(QStringLiteral("ID")), QStringLiteral("600"));
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(!g.grab().isNull()); // cells and footer paint
+    // Gone again: exact.
+    g.removeRowsByKey(ints({5}));
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), small);
+    g.setValue(0, QStringLiteral("数量"), big);
+    g.setValue(0, QStringLiteral("数量"), 1.25);
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), small);
+    g.recalcFooters();
+    QCOMPARE(g.footerValue(QStringLiteral("数量")), small);
+  }
+
   // A connection without our SQL functions: the totals come from reading the
   // statement again.
   void footersWithoutAggregate() {

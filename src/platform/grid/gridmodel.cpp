@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace grid {
@@ -15,6 +16,8 @@ namespace grid {
 namespace {
 
 constexpr int batchSize = 256;
+// Amounts below this size are summed exactly in ten-thousandths.
+constexpr double exactLimit = 9e14;
 
 QString keyOf(const QString &field) { return field.toLower(); }
 
@@ -120,7 +123,7 @@ void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QS
 
 void GridModel::reloadAfterInsert(const QSqlDatabase &db, const QString &keyField, const QVariantList &keys) {
   const bool carry = m_footerValid && !m_edited && !m_sql.isEmpty();
-  const std::vector<qint64> sums = m_sums;
+  const std::vector<FooterSum> sums = m_sums;
   const qint64 rowTotal = m_rowTotal;
   const QString sql = m_sql;
   const QVariantList binds = m_binds;
@@ -384,7 +387,7 @@ double GridModel::footerValue(int column) const {
   if (s.footer != Footer::Sum && s.footer != Footer::Count)
     return 0;
   ensureFooters();
-  return s.footer == Footer::Count ? double(m_rowTotal) : double(m_sums[size_t(column)]) / 10000.0;
+  return s.footer == Footer::Count ? double(m_rowTotal) : m_sums[size_t(column)].value();
 }
 
 void GridModel::recalcFooters() { invalidateFooters(); }
@@ -401,7 +404,7 @@ void GridModel::ensureFooters() const {
   if (m_footerValid)
     return;
   m_footerValid = true;
-  m_sums.assign(m_fields.size(), 0);
+  m_sums.assign(m_fields.size(), FooterSum());
   m_rowTotal = 0;
   std::vector<int> sumColumns;
   bool counts = false;
@@ -426,6 +429,9 @@ bool GridModel::sumsBySql(const std::vector<int> &sumColumns) const {
     // over a long list; the two differ only on values that end in exactly
     // half a ten-thousandth.
     parts << QStringLiteral("SUM(CAST(round(%1 * 10000) AS INTEGER))").arg(quoteIdentifier(m_fields[c]));
+  // Values beyond the exact range would saturate the cast: the scan takes them.
+  for (int c : sumColumns)
+    parts << QStringLiteral("SUM(ABS(%1) >= %2)").arg(quoteIdentifier(m_fields[c])).arg(exactLimit, 0, 'g', 17);
   const QString sql =
       QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(parts.join(QStringLiteral(", ")), subSelect(m_sql));
   QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -436,9 +442,13 @@ bool GridModel::sumsBySql(const std::vector<int> &sumColumns) const {
     q.addBindValue(v);
   if (!q.exec() || !q.next())
     return false;
+  const int n = int(sumColumns.size());
+  for (int i = 0; i < n; ++i)
+    if (q.value(n + 1 + i).toLongLong() != 0)
+      return false;
   m_rowTotal = q.value(0).toLongLong();
-  for (size_t i = 0; i < sumColumns.size(); ++i)
-    m_sums[size_t(sumColumns[i])] = q.value(int(i) + 1).toLongLong();
+  for (int i = 0; i < n; ++i)
+    m_sums[size_t(sumColumns[size_t(i)])].units = q.value(i + 1).toLongLong();
   return true;
 }
 
@@ -455,9 +465,7 @@ void GridModel::sumsByScan(const std::vector<int> &sumColumns) const {
   while (q.next()) {
     ++m_rowTotal;
     for (int c : sumColumns) {
-      const QVariant v = q.value(c);
-      if (!v.isNull())
-        m_sums[size_t(c)] += numtext::toTenThousandths(v.toDouble());
+      m_sums[size_t(c)].add(q.value(c), +1);
     }
   }
 }
@@ -466,8 +474,24 @@ void GridModel::sumsOfRows(const std::vector<int> &sumColumns) const {
   m_rowTotal = qint64(m_rows.size());
   for (const Row &r : m_rows)
     for (int c : sumColumns)
-      if (!r[c].isNull())
-        m_sums[size_t(c)] += numtext::toTenThousandths(r[c].toDouble());
+      m_sums[size_t(c)].add(r[c], +1);
+}
+
+void GridModel::FooterSum::add(const QVariant &v, int sign) {
+  if (v.isNull())
+    return;
+  const double x = v.toDouble();
+  if (std::isfinite(x) && std::fabs(x) < exactLimit) {
+    units += sign * numtext::toTenThousandths(x);
+  } else {
+    beyondCount += sign;
+    beyond = beyondCount == 0 ? 0.0 : beyond + sign * x;
+  }
+}
+
+double GridModel::FooterSum::value() const {
+  const double exact = double(units) / 10000.0;
+  return beyondCount == 0 ? exact : exact + beyond;
 }
 
 // Footers are worked out before the first edit so that edits can adjust them.
@@ -479,8 +503,8 @@ void GridModel::beforeEdit() {
 void GridModel::applyFooterDelta(const Row &row, int sign) {
   m_rowTotal += sign;
   for (int c = 0; c < int(m_colSpec.size()); ++c)
-    if (m_colSpec[size_t(c)]->footer == Footer::Sum && !row[c].isNull())
-      m_sums[size_t(c)] += sign * numtext::toTenThousandths(row[c].toDouble());
+    if (m_colSpec[size_t(c)]->footer == Footer::Sum)
+      m_sums[size_t(c)].add(row[c], sign);
 }
 
 // --- rows ------------------------------------------------------------------------

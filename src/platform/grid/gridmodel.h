@@ -19,7 +19,9 @@
 // Footer sums are exact sums of the values in whole ten-thousandths. They are
 // worked out once per load (by an aggregate over the statement while rows are
 // still unread, else over the rows in memory) and follow edits and removals
-// of rows; painting only reads them.
+// of rows; painting only reads them. A value beyond the exact range (a file
+// can hold one) never stops a sum: such values are added as they are and
+// the sum, shown roughly, is exact again once they are gone.
 #pragma once
 
 #include "platform/grid/gridtext.h"
@@ -198,7 +200,15 @@ private:
 
   mutable bool m_footerValid = false;
   mutable qint64 m_rowTotal = 0;
-  mutable std::vector<qint64> m_sums; // ten-thousandths, per column
+  // One column's sum.
+  struct FooterSum {
+    __int128 units = 0; // the values in the exact range, in ten-thousandths
+    double beyond = 0;  // the others, as they are
+    qint64 beyondCount = 0;
+    void add(const QVariant &v, int sign);
+    double value() const;
+  };
+  mutable std::vector<FooterSum> m_sums; // per column
 
   QString m_placeholderField, m_placeholderText;
 
