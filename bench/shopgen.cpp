@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -373,6 +374,25 @@ Shop openOrGenerate(const QString &folder, const Options &o, bool reuse, QTextSt
     shop.databasePath = folder + QStringLiteral("/dbOffice.db");
     TFrmdataconn::destroy();
     TFrmdataconn::create()->setDatabasePath(shop.databasePath);
+    // The partner and clerk lists as the file holds them, so a reused shop
+    // serves the benchmarks like a fresh one.
+    auto column = [](const char *sql) {
+      QStringList v;
+      QSqlQuery q = db::exec(QString::fromUtf8(sql));
+      while (q.next())
+        v << q.value(0).toString();
+      return v;
+    };
+    shop.customers = column("SELECT Peocode FROM KhGHS WHERE Peotype = '1' ORDER BY PeoId");
+    shop.suppliers = column("SELECT Peocode FROM KhGHS WHERE Peotype = '2' ORDER BY PeoId");
+    shop.clerks = column("SELECT DISTINCT 出库人 FROM ypck ORDER BY 1");
+    QSet<QString> classes;
+    for (const Product &p : shop.products)
+      classes.insert(p.cls);
+    shop.classes = classes.values();
+    shop.classes.sort();
+    if (shop.customers.isEmpty())
+      throw Error(QStringLiteral("%1 holds no customers: generate it again without --reuse").arg(shop.databasePath));
     out << "reusing " << shop.databasePath << Qt::endl;
     return shop;
   }

@@ -1,5 +1,5 @@
 #include "accounts/commission.h"
-#include "documents/stockprofit.h"
+#include "documents/unitcost.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
 
@@ -92,51 +92,32 @@ Statement statement(const Query &q) {
       return QStringLiteral("1");
     return none ? QStringLiteral("0") : QStringLiteral("(%1 >= p.f AND %1 < p.e)").arg(col);
   };
-  auto toEnd = [&](const QString &col) {
-    if (all)
-      return QStringLiteral("1");
-    return none ? QStringLiteral("0") : QStringLiteral("%1 < p.e").arg(col);
-  };
 
   static const char *const kBase[] = {"s.销售金额合计", "s.已付金额合计", "s.员工利润", "s.销售数量合计", "h.还款金额"};
-  const QString tuple = QStringLiteral("商品大类 AS c, 商品名称 AS n, 商品规格 AS g, 商品编码 AS b");
-  const QString group = QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码");
-  // Quantities stay unrounded here; the sold quantity tested is the period's
-  // sales to everybody. A product without purchases costs 0.
+  // A month or year that names no real day: an empty range.
+  const unitcost::Cte cost = unitcost::costTable({all, none ? QString() : iso(f), none ? QString() : iso(e)});
   st.sql =
       QStringLiteral(
-          "WITH p(f, e) AS (SELECT ?, ?), "
-          "pc AS (SELECT %1, sum(入库数量) AS QA, sum(合计) AS AA, "
-          "sum(CASE WHEN 入库数量 > 0 THEN 入库数量 END) AS Q3, sum(CASE WHEN 入库数量 > 0 THEN 合计 END) AS A3, "
-          "sum(CASE WHEN %2 THEN 入库数量 END) AS Q2, sum(CASE WHEN %2 THEN 合计 END) AS A2, "
-          "sum(CASE WHEN %3 THEN 入库数量 END) AS Q1, sum(CASE WHEN %3 THEN 合计 END) AS A1 "
-          "FROM yprk, p%4), "
-          "sq AS (SELECT %1, sum(出库数量) AS QS FROM ypck, p WHERE %5%4), "
-          "ca AS (SELECT pc.*, sq.QS, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 "
-          "ELSE 0 END AS A FROM pc LEFT JOIN sq USING (c, n, g, b)), "
-          "cost AS (SELECT c, n, g, b, %6 AS U FROM ca), "
-          "ln AS (SELECT ifnull(k.出库人, '') AS clerk, k.出库数量 AS qty, k.合计 AS amt, k.已付金额 AS paid, "
-          "CASE WHEN ifnull(k.商品大类, '') = '' OR ifnull(k.商品名称, '') = '' OR ifnull(k.商品规格, '') = '' "
-          "OR ifnull(k.商品编码, '') = '' THEN NULL ELSE ifnull(u.U, 0) END AS U "
-          "FROM ypck k CROSS JOIN p LEFT JOIN cost u ON u.c = k.商品大类 AND u.n = k.商品名称 "
-          "AND u.g = k.商品规格 AND u.b = k.商品编码 WHERE %5), "
+          "WITH %1, p AS (SELECT f, e FROM spcb_p), "
+          "ln AS (SELECT ifnull(k.出库人, '') AS clerk, k.出库数量 AS qty, k.合计 AS amt, k.已付金额 AS paid, spcb.U "
+          "FROM ypck k CROSS JOIN p LEFT JOIN spcb ON %2 WHERE %3), "
           "s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, round_half_even(sum(amt), 3) AS 销售金额合计, "
           "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
           "FROM ln GROUP BY clerk), "
           "h AS (SELECT ifnull(JSR, '') AS clerk, round_half_even(ifnull(sum(HKJE), 0), 3) AS 还款金额 "
-          "FROM hkjl, p WHERE HDLX = '客户还款' AND %7 GROUP BY ifnull(JSR, '')), "
-          "ck AS (SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE %5 "
-          "UNION SELECT ifnull(JSR, '') FROM hkjl, p WHERE %7) "
+          "FROM hkjl, p WHERE HDLX = '客户还款' AND %4 GROUP BY ifnull(JSR, '')), "
+          "ck AS (SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE %6 "
+          "UNION SELECT ifnull(JSR, '') FROM hkjl, p WHERE %4) "
           "SELECT ck.clerk AS 员工, "
           "coalesce((SELECT userName FROM userinfo WHERE userId = ck.clerk LIMIT 1), "
           "(SELECT userName FROM userinfo WHERE userName = ck.clerk LIMIT 1), '') AS 员工名, "
           "s.销售数量合计, s.销售金额合计, s.已付金额合计, s.员工利润, h.还款金额, "
-          "round_half_even(%8 * ?, 5) AS 提成金额 "
+          "round_half_even(%5 * ?, 5) AS 提成金额 "
           "FROM ck LEFT JOIN s ON s.clerk = ck.clerk LEFT JOIN h ON h.clerk = ck.clerk ORDER BY ck.clerk DESC")
-          .arg(tuple, toEnd(QStringLiteral("入库日期")), in(QStringLiteral("入库日期")), group,
-               in(QStringLiteral("出库日期")), unitCostSql(), in(QStringLiteral("HKRQ")),
-               QString::fromUtf8(kBase[int(q.base)]));
-  st.binds = {all || none ? QVariant() : QVariant(iso(f)), all || none ? QVariant() : QVariant(iso(e)), *ratio};
+          .arg(cost.sql, unitcost::joinOn(QStringLiteral("k")), in(QStringLiteral("k.出库日期")),
+               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), in(QStringLiteral("出库日期")));
+  st.binds = cost.binds;
+  st.binds << *ratio;
   return st;
 }
 

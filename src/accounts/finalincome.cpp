@@ -1,4 +1,5 @@
 #include "accounts/finalincome.h"
+#include "documents/unitcost.h"
 #include "platform/dbconn.h"
 
 #include <cmath>
@@ -12,9 +13,8 @@ double num(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 } // namespace
 
 Figures compute(const StockQuery &period) {
-  // The stock statement of every product gives each product's profit for
-  // the period by the shared unit-cost rule, and its first two binds are the
-  // period's half-open day range (both null for all time).
+  // The stock statement's first two binds are the period's half-open day
+  // range (both null for all time).
   StockQuery q;
   q.kind = period.kind;
   q.day = period.day;
@@ -55,8 +55,10 @@ Figures compute(const StockQuery &period) {
   f.salesReturns = std::abs(paid("ypck", "出库日期", true));
 
   // Products without sales in the period have no profit and add nothing.
+  const unitcost::Cte cost = unitcost::costTable({all, from.toString(), end.toString()});
   f.productProfit = num(db::scalar(
-      QStringLiteral("SELECT sum(round_half_even(利润, 2)) FROM (") + st.sql + QStringLiteral(")"), st.binds));
+      QStringLiteral("WITH ") + cost.sql + QStringLiteral(" SELECT sum(round_half_even(SP - U * QS, 2)) FROM spcb"),
+      cost.binds));
   return f;
 }
 

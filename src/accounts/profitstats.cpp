@@ -1,5 +1,6 @@
 #include "accounts/profitstats.h"
 
+#include "documents/unitcost.h"
 #include "platform/dbconn.h"
 
 namespace profitstats {
@@ -47,28 +48,9 @@ Parts parts(const Query &q) {
   Parts r;
   const auto [from, end] = bounds(q);
   const bool all = !from.isValid();
-  auto in = [all](const char *date) {
-    return all ? QStringLiteral("1") : QStringLiteral("%1 >= p.f AND %1 < p.e").arg(QString::fromUtf8(date));
-  };
-  auto toEnd = [all](const char *date) {
-    return all ? QStringLiteral("1") : QStringLiteral("%1 < p.e").arg(QString::fromUtf8(date));
-  };
-  const QString bin = in("入库日期"), bend = toEnd("入库日期"), sin = in("出库日期");
-  // Every product of purchases or sales, so one never purchased costs 0.
-  r.with = QStringLiteral(
-               "WITH p(f, e) AS (SELECT ?, ?), "
-               "m AS (SELECT c, n, g, b, round_half_even(sum(QA), 4) AS QA, sum(AA) AS AA, sum(Q3) AS Q3, sum(A3) AS A3, "
-               "sum(Q1) AS Q1, sum(A1) AS A1, sum(Q2) AS Q2, sum(A2) AS A2, sum(QS) AS QS FROM ("
-               "SELECT 商品大类 AS c, 商品名称 AS n, 商品规格 AS g, 商品编码 AS b, 入库数量 AS QA, 合计 AS AA, "
-               "CASE WHEN 入库数量 > 0 THEN 入库数量 END AS Q3, CASE WHEN 入库数量 > 0 THEN 合计 END AS A3, "
-               "CASE WHEN %1 THEN 入库数量 END AS Q1, CASE WHEN %1 THEN 合计 END AS A1, "
-               "CASE WHEN %2 THEN 入库数量 END AS Q2, CASE WHEN %2 THEN 合计 END AS A2, NULL AS QS FROM yprk, p "
-               "UNION ALL SELECT 商品大类, 商品名称, 商品规格, 商品编码, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-               "CASE WHEN %3 THEN 出库数量 END FROM ypck, p) GROUP BY c, n, g, b), "
-               "ma AS (SELECT *, %4 AS A FROM m), "
-               "spcb AS (SELECT c AS 商品大类, n AS 商品名称, g AS 商品规格, b AS 商品编码, %5 AS 单件成本 FROM ma) ")
-               .arg(bin, bend, sin, averageCostSql(), unitCostSql());
-  r.binds << from << end;
+  const unitcost::Cte cost = unitcost::costTable({all, from.toString(), end.toString()});
+  r.with = QStringLiteral("WITH ") + cost.sql + QLatin1Char(' ');
+  r.binds = cost.binds;
 
   QString cond = all ? QString() : QStringLiteral(" AND 出库日期 >= ? AND 出库日期 < ?");
   if (!all)
@@ -97,8 +79,7 @@ Parts parts(const Query &q) {
   return r;
 }
 
-const char *const kJoin = " LEFT JOIN spcb ON x.商品大类 = spcb.商品大类 AND x.商品名称 = spcb.商品名称"
-                          " AND x.商品规格 = spcb.商品规格 AND x.商品编码 = spcb.商品编码";
+QString costJoin() { return QStringLiteral(" LEFT JOIN spcb ON ") + unitcost::joinOn(QStringLiteral("x")); }
 
 } // namespace
 
@@ -115,9 +96,9 @@ Statement master(By by, const Query &q) {
   const QString party = by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人");
   const QString sums =
       QStringLiteral("SELECT x.%1 AS k, round_half_even(sum(x.出库数量), 3) AS 销售数量合计, "
-                     "round_half_even(sum(x.合计), 3) AS 销售金额合计, sum(x.出库数量 * spcb.单件成本) AS 销售成本, "
-                     "sum(x.合计 - x.出库数量 * spcb.单件成本) AS %2 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 GROUP BY x.%1")
-          .arg(party, profitColumn(by), pr.lines, QString::fromUtf8(kJoin));
+                     "round_half_even(sum(x.合计), 3) AS 销售金额合计, sum(x.出库数量 * spcb.U) AS 销售成本, "
+                     "sum(x.合计 - x.出库数量 * spcb.U) AS %2 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 GROUP BY x.%1")
+          .arg(party, profitColumn(by), pr.lines, costJoin());
   QString sql = pr.with;
   if (by == By::Customer)
     sql += QStringLiteral("SELECT z.k AS 客户, z.销售数量合计, z.销售金额合计, z.销售成本, z.客户利润, h.PeoTel AS 联系电话, "
@@ -143,11 +124,11 @@ Statement detail(By by, const Query &q, const QVariant &masterKey) {
   const QString tail = by == By::Customer ? QStringLiteral("x.出库人 AS 出货人, ") : QStringLiteral("x.客户 AS 客户, ");
   const QString sql = pr.with +
                       QStringLiteral("SELECT %1x.商品大类, x.商品名称, x.商品规格, x.商品编码, x.出库日期 AS 出货日期, "
-                                     "x.出库数量 AS 出货数量, x.出库单价 AS 出货单价, x.合计 AS 出货合计, spcb.单件成本, "
-                                     "spcb.单件成本 * x.出库数量 AS 销售成本, x.合计 - spcb.单件成本 * x.出库数量 AS 利润, "
+                                     "x.出库数量 AS 出货数量, x.出库单价 AS 出货单价, x.合计 AS 出货合计, spcb.U AS 单件成本, "
+                                     "spcb.U * x.出库数量 AS 销售成本, x.合计 - spcb.U * x.出库数量 AS 利润, "
                                      "x.已付金额, x.欠款金额, %2x.备注 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 "
                                      "ORDER BY x.出库日期 DESC, x.id DESC")
-                          .arg(head, tail, lines, QString::fromUtf8(kJoin));
+                          .arg(head, tail, lines, costJoin());
   return {sql, pr.binds};
 }
 

@@ -1,6 +1,7 @@
 #include "documents/stockprofit.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "documents/unitcost.h"
 
 #include <QHash>
 
@@ -73,18 +74,7 @@ Bounds bounds(const StockQuery &q, StockStatement *st) {
 
 QString rounded(const QString &expr, int n) { return QStringLiteral("round_half_even(%1, %2)").arg(expr).arg(n); }
 
-// The average purchase cost.
-const char *const kAverageCost = "CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 ELSE 0 END";
-
 } // namespace
-
-QString averageCostSql() { return QString::fromUtf8(kAverageCost); }
-
-QString unitCostSql() {
-  // A missing QS (no sales in the period) does not fail a quantity test.
-  return QStringLiteral("CASE WHEN Q1 <> 0 AND (QS IS NULL OR Q1 >= QS) THEN 1.0 * A1 / Q1 "
-                        "WHEN Q2 <> 0 AND (QS IS NULL OR Q2 >= QS) THEN 1.0 * A2 / Q2 ELSE A END");
-}
 
 StockStatement stockStatement(const StockQuery &q) {
   StockStatement st;
@@ -93,55 +83,33 @@ StockStatement stockStatement(const StockQuery &q) {
   const QString seller = q.shortcut ? QString() : q.seller.trimmed();
   st.partytext = customer + seller;
 
-  auto inPeriod = [&b](const QString &date) {
-    return b.all ? QStringLiteral("1") : QStringLiteral("%1 >= p.f AND %1 < p.e").arg(date);
-  };
-  auto toEnd = [&b](const QString &date) { return b.all ? QStringLiteral("1") : QStringLiteral("%1 < p.e").arg(date); };
-  QString party;
-  if (!customer.isEmpty())
-    party += QStringLiteral(" AND 客户 LIKE p.kh ESCAPE '\\'");
-  if (!seller.isEmpty())
-    party += QStringLiteral(" AND 出库人 LIKE p.chr ESCAPE '\\'");
-
-  auto qty = [](const QString &cond, const QString &col, const QString &name) {
-    return rounded(QStringLiteral("sum(CASE WHEN %1 THEN %2 END)").arg(cond, col), 4) + QStringLiteral(" AS ") + name;
-  };
-  auto amt = [](const QString &cond, const QString &name) {
-    return QStringLiteral("sum(CASE WHEN %1 THEN 合计 END) AS %2").arg(cond, name);
-  };
-  const QString bin = inPeriod(QStringLiteral("入库日期")), bend = toEnd(QStringLiteral("入库日期"));
-  const QString sin = inPeriod(QStringLiteral("出库日期")), send = toEnd(QStringLiteral("出库日期"));
-  const QString bq = QStringLiteral("入库数量"), sq = QStringLiteral("出库数量");
-  const QStringList purchases{
-      qty("1", bq, "QA"), amt("1", "AA"), qty("入库数量 > 0", bq, "Q3"), amt("入库数量 > 0", "A3"),
-      qty(bend, bq, "Q2"), amt(bend, "A2"), qty(bin, bq, "Q1"), amt(bin, "A1")};
-  const QStringList sales{qty("1", sq, "SA"), amt("1", "SAA"), qty(send, sq, "S2"), qty(sin, sq, "QS"),
-                          qty(sin + party, sq, "S1"), amt(sin + party, "SA1")};
-  const QStringList names{"QA", "AA", "Q3", "A3", "Q2", "A2", "Q1", "A1", "SA", "SAA", "S2", "QS", "S1", "SA1"};
-  QStringList merged, noSales, noPurchases; // the compound's columns are named by its first select
-  for (const QString &n : names) {
-    merged << QStringLiteral("max(%1) AS %1").arg(n);
-    (merged.size() <= purchases.size() ? noPurchases : noSales) << QStringLiteral("NULL AS ") + n;
+  const unitcost::Cte cost = unitcost::costTable({b.all, b.from, b.end});
+  QString sql = QStringLiteral("WITH ") + cost.sql;
+  st.binds = cost.binds;
+  // The sales shown: the period's sales to everybody, or those of the
+  // customer and seller given (the unit cost stays that of everybody).
+  QString shown = QStringLiteral("QS AS S1, SP AS SA1");
+  QString join;
+  if (!customer.isEmpty() || !seller.isEmpty()) {
+    QString party;
+    if (!customer.isEmpty()) {
+      party += QStringLiteral(" AND x.客户 LIKE ? ESCAPE '\\'");
+      st.binds << db::containsPattern(customer);
+    }
+    if (!seller.isEmpty()) {
+      party += QStringLiteral(" AND x.出库人 LIKE ? ESCAPE '\\'");
+      st.binds << db::containsPattern(seller);
+    }
+    sql += QStringLiteral(", sp AS (SELECT spcb.c, spcb.n, spcb.g, spcb.b, %1 AS S1, sum(x.合计) AS SA1 "
+                          "FROM ypck AS x, spcb_p JOIN spcb ON %2 WHERE %3%4 GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
+               .arg(rounded(QStringLiteral("sum(x.出库数量)"), 4), unitcost::joinOn(QStringLiteral("x")),
+                    b.all ? QStringLiteral("1") : QStringLiteral("x.出库日期 >= spcb_p.f AND x.出库日期 < spcb_p.e"), party);
+    shown = QStringLiteral("sp.S1, sp.SA1");
+    join = QStringLiteral(" LEFT JOIN sp ON sp.c = spcb.c AND sp.n = spcb.n AND sp.g = spcb.g AND sp.b = spcb.b");
   }
-  const QString product = QStringLiteral("商品大类 AS c, 商品名称 AS n, 商品规格 AS g, 商品编码 AS b");
-  const QString group = QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码");
-
-  // Each table grouped by the product tuple on its own, then the two merged
-  // per product. Reading the lines in table order and sorting once is
-  // faster than visiting them in product-index order (a row lookup per
-  // line), hence NOT INDEXED.
-  QString sql = QStringLiteral(
-      "WITH p(f, e, kh, chr) AS (SELECT ?, ?, ?, ?), "
-      "t AS (SELECT c, n, g, b, %1 FROM ("
-      "SELECT %2, %3, %4 FROM yprk NOT INDEXED, p%6 "
-      "UNION ALL SELECT %2, %5, %7 FROM ypck NOT INDEXED, p%6) GROUP BY c, n, g, b), "
-      "ta AS (SELECT *, %8 AS A FROM t), "
-      "tu AS (SELECT *, %9 AS U, ifnull(QA, 0) - ifnull(SA, 0) AS N0, ifnull(Q2, 0) - ifnull(S2, 0) AS NE FROM ta) ")
-                    .arg(merged.join(QStringLiteral(", ")), product, purchases.join(QStringLiteral(", ")),
-                         noSales.join(QStringLiteral(", ")), noPurchases.join(QStringLiteral(", ")),
-                         group, sales.join(QStringLiteral(", ")), QString::fromUtf8(kAverageCost), unitCostSql());
-  st.binds << (b.all ? QVariant() : QVariant(b.from)) << (b.all ? QVariant() : QVariant(b.end))
-           << db::containsPattern(customer) << db::containsPattern(seller);
+  sql += QStringLiteral(", tu AS (SELECT spcb.*, %1, ifnull(QA, 0) - ifnull(SA, 0) AS N0, "
+                        "ifnull(Q2, 0) - ifnull(S2, 0) AS NE FROM spcb%2) ")
+             .arg(shown, join);
 
   const QString profitAll = QStringLiteral("CASE WHEN SA = 0 THEN SAA ELSE SAA - A * SA END");
   // Percent text; a non-negative figure gets a leading blank as in the

@@ -1,12 +1,7 @@
 // The stock and profit list: every product with its purchases, sales,
 // stock and profit, all-time and for one period, as one statement over
 // yprk and ypck; its column titles and the columns of each view.
-//
-// The unit cost of a product in a period (unitCostSql) is the average price
-// of its purchases in the period when their quantity is not 0 and covers the
-// period's sales; else the same test over its purchases up to the period's
-// end; else its average purchase cost (all purchases, or its positive
-// purchase rows when they cancel out, or 0).
+// Products are valued by the unit cost of documents/unitcost.h.
 #pragma once
 
 #include <QDate>
@@ -45,14 +40,6 @@ struct StockStatement {
 // The statement of a query. Throws Error when a month or year text is not
 // a whole number or names no real month.
 StockStatement stockStatement(const StockQuery &q);
-
-// The unit-cost expression over the aggregate names of the statement
-// (Q1/A1 period purchases, Q2/A2 purchases to the period's end, QS period
-// sales to everybody, A the average purchase cost).
-QString unitCostSql();
-// The average purchase cost A over QA/AA (all purchases) and Q3/A3 (the
-// positive purchase rows).
-QString averageCostSql();
 
 // The 21 grid columns in their order.
 const QStringList &stockGridColumns();

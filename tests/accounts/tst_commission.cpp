@@ -17,15 +17,15 @@ Q_DECLARE_METATYPE(commission::Period)
 
 namespace {
 
-void buy(const QString &date, double qty, double total) {
-  seed::insertRow("yprk", {{"商品大类", "A"}, {"商品名称", "X"}, {"商品规格", "g"}, {"商品编码", "1"},
+void buy(const QString &date, double qty, double total, const QString &spec = "g") {
+  seed::insertRow("yprk", {{"商品大类", "A"}, {"商品名称", "X"}, {"商品规格", spec}, {"商品编码", "1"},
                            {"入库数量", qty}, {"合计", total}, {"入库日期", date}});
 }
 
 void sell(const QVariant &clerk, const QString &date, double qty, double total, double paid,
-          const QString &code = "1") {
-  seed::insertRow("ypck", {{"商品大类", "A"}, {"商品名称", code.isEmpty() ? "Y" : "X"}, {"商品规格", "g"},
-                           {"商品编码", code}, {"出库数量", qty}, {"合计", total}, {"已付金额", paid},
+          const QString &spec = "g") {
+  seed::insertRow("ypck", {{"商品大类", "A"}, {"商品名称", "X"}, {"商品规格", spec},
+                           {"商品编码", "1"}, {"出库数量", qty}, {"合计", total}, {"已付金额", paid},
                            {"出库人", clerk}, {"出库日期", date}});
 }
 
@@ -62,7 +62,9 @@ private slots:
     sell("张三", "2024-07-20 09:30:00", 5, 1000, 1000);
     sell(QVariant(), "2024-07-05", 1, 50, 50);
     sell("李四", "2024-08-01", 2, 100, 0);
-    sell("张三", "2023-12-31", 1, 10, 10, QString()); // empty code: no unit cost
+    // A product without a specification costs 8 / 2 like any other.
+    buy("2023-12-01", 2, 8, "");
+    sell("张三", "2023-12-31", 1, 10, 10, "");
     repaid("王五", "客户还款", 300, "2024-07-10");
     repaid("赵六", "还供货商款", 200, "2024-07-11");
     repaid("张三", "客户还款", 100, "2024-08-02 15:00:00");
@@ -92,7 +94,7 @@ private slots:
         << QStringList{"李四//2/100/0/87//", "张三/张三/5/1000/1000/967.5/100/5"};
     QTest::newRow("all quantity") << Base::Quantity << Period::All << "" << "" << "所有时间"
         << QStringList{"赵六///////", "王五/Wang/////300/", "李四//2/100/0/87//0.1",
-                       "张三/张三/11/2010/1810/1935/100/0.55", "//1/50/50/43.5//0.05"};
+                       "张三/张三/11/2010/1810/1941/100/0.55", "//1/50/50/43.5//0.05"};
   }
   void perClerk() {
     QFETCH(Base, base);

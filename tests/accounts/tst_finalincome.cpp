@@ -13,11 +13,13 @@ namespace {
 void item(const QString &text, double amount, const QString &date) {
   seed::insertRow("zjsz", {{"活动名称", text}, {"金额", amount}, {"日期", date}});
 }
-void buy(const QString &product, const QString &date, double qty, double total, double paid) {
-  seed::insertRow("yprk", {{"商品名称", product}, {"入库日期", date}, {"入库数量", qty}, {"合计", total}, {"已付金额", paid}});
+void buy(const QString &product, const QString &date, double qty, double total, double paid, const QVariant &spec = {}) {
+  seed::insertRow("yprk", {{"商品名称", product}, {"商品规格", spec}, {"入库日期", date}, {"入库数量", qty}, {"合计", total},
+                           {"已付金额", paid}});
 }
-void sell(const QString &product, const QString &date, double qty, double total, double paid) {
-  seed::insertRow("ypck", {{"商品名称", product}, {"出库日期", date}, {"出库数量", qty}, {"合计", total}, {"已付金额", paid}});
+void sell(const QString &product, const QString &date, double qty, double total, double paid, const QVariant &spec = {}) {
+  seed::insertRow("ypck", {{"商品名称", product}, {"商品规格", spec}, {"出库日期", date}, {"出库数量", qty}, {"合计", total},
+                           {"已付金额", paid}});
 }
 
 } // namespace
@@ -56,6 +58,9 @@ void TestFinalIncome::init() {
   buy("C", "2026-11-01", 4, 20, 20);
   buy("C", "2027-01-01", 4, 60, 60);
   sell("C", "2026-12-20", 4, 60, 60);
+  // D has an empty specification and costs 10 / 2 like any other product.
+  buy("D", "2026-12-01", 2, 10, 10, "");
+  sell("D", "2026-12-21", 1, 8, 8, "");
 }
 
 void TestFinalIncome::periods_data() {
@@ -68,13 +73,13 @@ void TestFinalIncome::periods_data() {
             range = int(StockPeriodKind::Range), all = int(StockPeriodKind::AllTime);
   // A in May: 80/13 a unit, 100 - 61.538 = 38.46; B: 15.
   QTest::newRow("month") << month << "5" << "2026" << QList<double>{500, 3000, 30, 10, 90, 15, 53.46};
-  QTest::newRow("december") << month << "12" << "2026" << QList<double>{0, 0, 0, 0, 60, 0, 40};
+  QTest::newRow("december") << month << "12" << "2026" << QList<double>{0, 0, 10, 0, 68, 0, 43};
   QTest::newRow("day with time") << day << "2026-05-15" << "" << QList<double>{0, 0, 0, 0, 60, 0, 38.46};
   QTest::newRow("range") << range << "2026-05-15" << "2026-05-16" << QList<double>{0, 0, 0, 0, 90, 0, 68.46};
-  // C in 2026: its 2026 purchases cover its sales, 60 - 4 * 5.
-  QTest::newRow("year") << year << "" << "2026" << QList<double>{500, 3200, 100, 10, 150, 15, 93.46};
+  // C in 2026: its 2026 purchases cover its sales, 60 - 4 * 5; D: 8 - 5.
+  QTest::newRow("year") << year << "" << "2026" << QList<double>{500, 3200, 110, 10, 158, 15, 96.46};
   // All time: C's unit cost is 80/8.
-  QTest::newRow("all time") << all << "" << "" << QList<double>{500, 3200, 160, 10, 150, 15, 73.46};
+  QTest::newRow("all time") << all << "" << "" << QList<double>{500, 3200, 170, 10, 158, 15, 76.46};
   QTest::newRow("empty period") << day << "2026-06-01" << "" << QList<double>{0, 0, 0, 0, 0, 0, 0};
 }
 

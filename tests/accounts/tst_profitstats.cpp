@@ -26,14 +26,15 @@ using namespace profitstats;
 
 namespace {
 
-void buy(const char *date, const char *code, double qty, double total) {
+void buy(const char *date, const char *code, double qty, double total, const QString &spec = "规") {
   seed::insertRow("yprk", {{"入库日期", QString::fromLatin1(date) + " 08:00:00"}, {"商品大类", "类"}, {"商品名称", "品"},
-                           {"商品规格", "规"}, {"商品编码", code}, {"入库数量", qty}, {"合计", total}});
+                           {"商品规格", spec}, {"商品编码", code}, {"入库数量", qty}, {"合计", total}});
 }
 
-void sell(const char *date, const char *code, const QString &customer, const QString &clerk, double qty, double total) {
+void sell(const char *date, const char *code, const QString &customer, const QString &clerk, double qty, double total,
+          const QString &spec = "规") {
   seed::insertRow("ypck", {{"出库日期", QString::fromLatin1(date) + " 09:00:00"}, {"商品大类", "类"}, {"商品名称", "品"},
-                           {"商品规格", "规"}, {"商品编码", code}, {"客户", customer}, {"出库人", clerk},
+                           {"商品规格", spec}, {"商品编码", code}, {"客户", customer}, {"出库人", clerk},
                            {"出库数量", qty}, {"出库单价", qty ? total / qty : 0}, {"合计", total},
                            {"已付金额", total}, {"欠款金额", 0}});
 }
@@ -96,6 +97,9 @@ void TestProfitStats::init() {
   sell("2024-03-20", "C2", "李四", "乙", 5, 150);
   sell("2024-04-02", "C1", "张三", "甲", 2, 40);
   sell("2024-03-25", "C9", "王五", "甲", -1, -30); // a return of a product never bought: cost 0
+  // C3 has no specification and costs 10 like any other product.
+  buy("2024-03-01", "C3", 2, 20, "");
+  sell("2024-03-26", "C3", "王五", "甲", 1, 25, "");
   seed::insertRow("KhGHS", {{"Peocode", "张三"}, {"Peotype", "1"}, {"PeoTel", "123"}, {"PeoAddr", "街"}});
   seed::insertRow("KhGHS", {{"Peocode", "李四"}, {"Peotype", "2"}, {"PeoTel", "999"}}); // a supplier: not a contact
   seed::insertRow("userinfo", {{"userId", "甲"}, {"userName", "老甲"}});
@@ -114,7 +118,7 @@ void TestProfitStats::customers_data() {
   QTest::addColumn<QList<QStringList>>("expected");
   const QStringList 李四{"李四", "6", "175", "70", "105", "", ""};
   const QStringList 张三{"张三", "3", "60", "30", "30", "123", "街"};
-  const QStringList 王五{"王五", "-1", "-30", "0", "-30", "", ""};
+  const QStringList 王五{"王五", "0", "-5", "10", "-15", "", ""};
   QTest::newRow("march") << 1 << QString() << QList<QStringList>{李四, 张三, 王五};
   QTest::newRow("march, seller 乙") << 1 << "乙" << QList<QStringList>{李四};
   // All time: C1 costs 150 / 20.
@@ -141,7 +145,7 @@ void TestProfitStats::customers() {
 void TestProfitStats::staff() {
   // Ordered by the clerk text, descending; 乙 has no userinfo row.
   QCOMPARE(rows(master(By::Staff, march()), {"员工", "销售金额合计", "销售成本", "员工利润", "员工名"}),
-           (QList<QStringList>{{"甲", "30", "30", "0", "老甲"}, {"乙", "175", "70", "105", ""}}));
+           (QList<QStringList>{{"甲", "55", "40", "15", "老甲"}, {"乙", "175", "70", "105", ""}}));
 }
 
 void TestProfitStats::detailLines() {
@@ -149,9 +153,9 @@ void TestProfitStats::detailLines() {
   QCOMPARE(rows(d, {"客户", "商品编码", "出货日期", "出货数量", "出货合计", "单件成本", "销售成本", "利润", "出货人"}),
            (QList<QStringList>{{"李四", "C2", "2024-03-20 09:00:00", "5", "150", "12", "60", "90", "乙"},
                                {"李四", "C1", "2024-03-12 09:00:00", "1", "25", "10", "10", "15", "乙"}}));
-  QCOMPARE(rows(detail(By::Customer, march()), {"客户"}).size(), 4);
-  QCOMPARE(rows(detail(By::Staff, march(), "甲"), {"员工", "客户"}),
-           (QList<QStringList>{{"甲", "王五"}, {"甲", "张三"}}));
+  QCOMPARE(rows(detail(By::Customer, march()), {"客户"}).size(), 5);
+  QCOMPARE(rows(detail(By::Staff, march(), "甲"), {"员工", "客户", "商品规格", "单件成本", "利润"}),
+           (QList<QStringList>{{"甲", "王五", "", "10", "15"}, {"甲", "王五", "规", "0", "-30"}, {"甲", "张三", "规", "10", "30"}}));
   QCOMPARE(runLabel(By::Customer, "3月", "李四", "乙"), QString("出货人:乙客户:李四3月客户利润"));
   QCOMPARE(runLabel(By::Staff, "所有时间", "", ""), QString("所有时间员工销售业绩(利润)"));
 }

@@ -1,0 +1,293 @@
+// The heavy views of a large generated shop, each side by side with B: one
+// covering-index scan of ypck grouped by product, in the same process. Each
+// view runs through the sheet's own code (statement, footers and detail
+// included), five rounds; the table gives view, median ms, B median ms,
+// ratio and the peak resident memory after the view.
+//
+//   bench_views [--sales N] [--purchases N] [--products N] [--rounds N]
+//               [--only TEXT] [--folder DIR [--reuse]]
+#include "shopgen.h"
+
+#include "accounts/TFrmYGTC.h"
+#include "accounts/accountsheets.h"
+#include "accounts/commission.h"
+#include "accounts/debtstats.h"
+#include "accounts/finalincomepanel.h"
+#include "accounts/staffcuststats.h"
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "documents/documentsheets.h"
+#include "documents/kcsheet.h"
+#include "documents/stockprofit.h"
+#include "documents/xssheet.h"
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+#include "platform/grid/datagrid.h"
+#include "platform/messages.h"
+#include "platform/widgets/combobox.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+QTextStream out(stdout);
+
+class Sink : public msg::Sink {
+public:
+  QString last;
+  msg::Answer show(msg::Kind, QWidget *, const QString &, const QString &text) override {
+    last = text;
+    return msg::Answer::No;
+  }
+};
+
+// Resident memory now and at its peak, in MB.
+std::pair<double, double> residentMb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  double now = 0, peak = 0;
+  if (f.open(QIODevice::ReadOnly)) {
+    for (const QByteArray &line : f.readAll().split('\n')) {
+      const double kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+      if (line.startsWith("VmRSS:"))
+        now = kb / 1024;
+      else if (line.startsWith("VmHWM:"))
+        peak = kb / 1024;
+    }
+  }
+  return {now, peak};
+}
+
+double median(std::vector<double> v) {
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void readAll(QSqlQuery q) {
+  while (q.next())
+    q.value(0);
+}
+
+// Every footer of a grid, as painting reads them.
+void readFooters(DataGrid *g) { g->footerTexts(); }
+
+// A statement loaded into a grid with sums in the footer of these columns.
+void gridWithSums(DataGrid *g, const QString &sql, const QVariantList &binds, const QStringList &sums) {
+  g->clear();
+  g->setQuery(sql, binds);
+  for (const QString &f : sums)
+    g->setFooterSum(f);
+  g->fetchAll();
+  readFooters(g);
+}
+
+double scanB() {
+  QElapsedTimer t;
+  t.start();
+  readAll(db::exec(QStringLiteral("SELECT 商品编码, 商品规格, 商品大类, 商品名称, sum(出库数量) FROM ypck "
+                                  "INDEXED BY ix_ypck_stock GROUP BY 商品编码, 商品规格, 商品大类, 商品名称")));
+  return shopgen::msSince(t);
+}
+
+int run(const QApplication &app) {
+  shopgen::Options o;
+  int rounds = 5;
+  QString only;
+  QString folder;
+  bool reuse = false;
+  if (!shopgen::parseArgs(app.arguments(), o, folder, reuse,
+                          {{"--rounds", [&](const QString &v) { rounds = std::max(1, v.toInt()); }},
+                           {"--only", [&](const QString &v) { only = v; }}},
+                          QStringLiteral("bench_views [--sales N] [--purchases N] [--products N] [--seed S] "
+                                         "[--rounds N] [--only TEXT] [--folder DIR [--reuse]]"),
+                          out))
+    return 2;
+  QTemporaryDir tmp;
+  if (folder.isEmpty())
+    folder = tmp.path();
+  QElapsedTimer openTimer;
+  openTimer.start();
+  shopgen::openOrGenerate(folder, o, reuse, out);
+  Sink sink;
+  msg::setSink(&sink);
+  installDocumentSheets();
+  installAccountSheets();
+  // The login points the connection at the program folder's file: make the
+  // shop's folder the program folder.
+  qputenv("CORVANE_HOME", QFileInfo(folder).absoluteFilePath().toLocal8Bit());
+  Tfrmjxclogin login;
+  login.Com_user()->setEditText(QStringLiteral("超级用户"));
+  TFrm_shopmanage w(&login);
+  w.show();
+  out << QStringLiteral("main window open (schema upgrade included): %1 ms").arg(shopgen::msSince(openTimer), 0, 'f', 0)
+      << Qt::endl;
+
+  const QString lastMonth = QString::number(o.last.month()), lastYear = QString::number(o.last.year());
+  DataGrid scratch;
+
+  struct View {
+    QString name;
+    std::function<void()> run;
+    std::function<void()> prepare = {}; // once before the rounds, not timed
+  };
+  // The month views show the shop's last month: run once to open the month
+  // kind, then name the month (later runs keep the month shown).
+  auto lastMonthIn = [&](const char *monthBox, const char *yearBox, std::function<void()> open) {
+    return [&, monthBox, yearBox, open] {
+      open();
+      if (auto *m = w.findChild<ComboBox *>(QString::fromLatin1(monthBox)))
+        m->setText(lastMonth);
+      if (auto *y = w.findChild<ComboBox *>(QString::fromLatin1(yearBox)))
+        y->setText(lastYear);
+    };
+  };
+  std::vector<View> views;
+  views.push_back({QStringLiteral("库存查看/商品利润, month, statement alone"), [&] {
+                     StockQuery q;
+                     q.kind = StockPeriodKind::Month;
+                     q.month = lastMonth;
+                     q.year = lastYear;
+                     q.shortcut = true;
+                     const StockStatement st = stockStatement(q);
+                     readAll(db::exec(st.sql, st.binds));
+                   }});
+  views.push_back({QStringLiteral("库存查看/商品利润, month, through the sheet"),
+                   [&] {
+                     w.runHandler(QStringLiteral("sbqbspbytjClick"));
+                     readFooters(KcSheet::of(&w)->DBGridEh3());
+                   },
+                   lastMonthIn("com_seltimeXSTJ", "cbbcomyear", [&] { w.runHandler(QStringLiteral("SBKCLRClick")); })});
+  views.push_back({QStringLiteral("库存查看/商品利润, year, through the sheet"),
+                   [&] {
+                     w.runHandler(QStringLiteral("SBKCALLClick"));
+                     readFooters(KcSheet::of(&w)->DBGridEh3());
+                   },
+                   [&] {
+                     w.runHandler(QStringLiteral("SBKCALLClick"));
+                     if (auto *y = w.findChild<ComboBox *>(QStringLiteral("com_seltimeXSTJ")))
+                       y->setText(lastYear);
+                   }});
+  views.push_back({QStringLiteral("客户利润, month, master + detail"), [&] { w.runHandler(QStringLiteral("BTBykhlrClick")); },
+                   lastMonthIn("com_seltimeKHLR", "cbbcomyearKHLR", [&] { w.runHandler(QStringLiteral("MenuKHLRClick")); })});
+  views.push_back({QStringLiteral("客户利润, all time, master + detail"), [&] { w.runHandler(QStringLiteral("BTQBKHLRClick")); }});
+  views.push_back({QStringLiteral("员工销售业绩, month, master + detail"), [&] { w.runHandler(QStringLiteral("BTByYGlrClick")); },
+                   lastMonthIn("com_seltimeYGLR", "cbbcomyearYGLR", [&] { w.runHandler(QStringLiteral("MenuYGLRClick")); })});
+  views.push_back({QStringLiteral("员工销售业绩, all time, master + detail"), [&] { w.runHandler(QStringLiteral("BTQBYGLRClick")); }});
+  views.push_back({QStringLiteral("最终收益, month"),
+                   [&] {
+                     if (auto *p = w.findChild<FinalIncomePanel *>())
+                       p->btncxszClick();
+                   },
+                   lastMonthIn("com_seltimeLR", "lrcomyear", [&] {
+                     if (auto *p = w.findChild<FinalIncomePanel *>())
+                       p->RB_SeltimeTypeLRClick();
+                   })});
+  TFrmYGTC *ygtc = nullptr;
+  views.push_back({QStringLiteral("员工提成 by profit, all time"), [&] {
+                     if (!ygtc)
+                       ygtc = new TFrmYGTC(&w);
+                     ygtc->RBYGTC->button(int(commission::Base::Profit))->setChecked(true);
+                     ygtc->RBYGTCSJD->button(int(commission::Period::All))->setChecked(true);
+                     ygtc->BtsureClick();
+                     readFooters(ygtc->DBYGTC);
+                   }});
+  for (const auto party : {staffcuststats::Staff, staffcuststats::Customer})
+    views.push_back({party == staffcuststats::Staff ? QStringLiteral("员工销售统计, all time")
+                                                    : QStringLiteral("客户销售统计, all time"),
+                     [&, party] {
+                       const salesstats::Statement s = staffcuststats::partyStatement(
+                           party, staffcuststats::allYears(), staffcuststats::allMonths());
+                       gridWithSums(&scratch, s.sql, s.binds, {QStringLiteral("销售金额")});
+                     }});
+  views.push_back({QStringLiteral("客户欠款 totals + owing-party list"), [&] {
+                     const debtstats::Statement s = debtstats::totals(debtstats::Kind::Customer);
+                     gridWithSums(&scratch, s.sql, s.binds,
+                                  {QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")});
+                     debtstats::owingParties(debtstats::Kind::Customer);
+                   }});
+  views.push_back({QStringLiteral("销售出货 opened with all records (footers)"), [&] {
+                     w.runHandler(QStringLiteral("SBXschClick"));
+                     w.runHandler(QStringLiteral("qbxsjlClick"));
+                     readFooters(XsSheet::of(&w)->DBGridEh2());
+                   }});
+
+  out << Qt::endl << QStringLiteral("| view | median ms | B median ms | ratio | resident MB (peak) |") << Qt::endl
+      << QStringLiteral("|---|---|---|---|---|") << Qt::endl;
+  for (const View &v : views) {
+    if (!only.isEmpty() && !v.name.contains(only))
+      continue;
+    std::vector<double> bs, vs;
+    if (v.prepare)
+      v.prepare();
+    for (int r = 0; r < rounds; ++r) {
+      bs.push_back(scanB());
+      QElapsedTimer t;
+      t.start();
+      v.run();
+      vs.push_back(shopgen::msSince(t));
+      QCoreApplication::processEvents();
+    }
+    const double vm = median(vs), bm = median(bs);
+    const auto [now, peak] = residentMb();
+    out << QStringLiteral("| %1 | %2 | %3 | %4× | %5 (%6) |")
+               .arg(v.name)
+               .arg(vm, 0, 'f', 0)
+               .arg(bm, 0, 'f', 0)
+               .arg(bm > 0 ? vm / bm : 0, 0, 'f', 1)
+               .arg(now, 0, 'f', 0)
+               .arg(peak, 0, 'f', 0)
+        << Qt::endl;
+  }
+
+  // The whole sales list in memory, then sorted by a title click.
+  if (only.isEmpty() || QStringLiteral("1M list").contains(only)) {
+    w.runHandler(QStringLiteral("SBXschClick"));
+    w.runHandler(QStringLiteral("qbxsjlClick"));
+    DataGrid *g = XsSheet::of(&w)->DBGridEh2();
+    QElapsedTimer t;
+    t.start();
+    g->fetchAll();
+    const double readMs = shopgen::msSince(t);
+    const auto [readNow, readPeak] = residentMb();
+    t.restart();
+    g->sortBy(QStringLiteral("合计"), Qt::DescendingOrder);
+    const double sortMs = shopgen::msSince(t);
+    const auto [sortNow, sortPeak] = residentMb();
+    out << QStringLiteral("| sales list read whole (%1 rows) | %2 | | | %3 (%4) |")
+               .arg(g->rowCount())
+               .arg(readMs, 0, 'f', 0)
+               .arg(readNow, 0, 'f', 0)
+               .arg(readPeak, 0, 'f', 0)
+        << Qt::endl
+        << QStringLiteral("| sales list sorted by 合计 | %1 | | | %2 (%3) |")
+               .arg(sortMs, 0, 'f', 0)
+               .arg(sortNow, 0, 'f', 0)
+               .arg(sortPeak, 0, 'f', 0)
+        << Qt::endl;
+  }
+  msg::setSink(nullptr);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  QApplication app(argc, argv);
+  try {
+    return run(app);
+  } catch (const Error &e) {
+    out << "failed: " << e.message() << Qt::endl;
+    return 1;
+  }
+}

@@ -1,0 +1,49 @@
+// The unit cost of every product for one period: the one statement that
+// values a unit sold or held, shared by the stock and profit list, final
+// income, customer profit, staff performance and commission.
+//
+// The unit cost U is the average price of the product's purchases in the
+// period when their quantity is not 0 and covers the period's sales (to
+// everybody); else the same test over its purchases up to the period's end;
+// else its average purchase cost A (all purchases, or its positive purchase
+// rows when they cancel out, or 0). A missing sold quantity (no sales in the
+// period) fails no test. Every product of purchases or sales has a row,
+// whatever its columns hold (an empty specification is a product too).
+//
+// Quantities are sums in whole ten-thousandths (rounded at 4 decimals).
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace unitcost {
+
+// The period as a half-open range of date texts [from, end); `all` for all
+// time. Dates compare as text, so a moment falls inside its day.
+struct Period {
+  bool all = true;
+  QString from, end;
+};
+
+// WITH-clause entries (no leading WITH, no trailing comma) defining the table
+// `name` with one row per product:
+//   c, n, g, b      the product (商品大类, 商品名称, 商品规格, 商品编码)
+//   QA, AA          all purchases: quantity, amount
+//   Q3, A3          purchase rows with a positive quantity
+//   Q1, A1          purchases in the period
+//   Q2, A2          purchases up to the period's end
+//   SA, SAA         all sales: quantity, amount
+//   S2              sales quantity up to the period's end
+//   QS, SP          sales in the period to everybody: quantity, amount
+//   A, U            the average purchase cost and the unit cost
+// Absent sums are NULL. binds are the entries' values, in order.
+struct Cte {
+  QString sql;
+  QVariantList binds;
+};
+Cte costTable(const Period &p, const QString &name = QStringLiteral("spcb"));
+
+// The join of a line alias to the cost table on the product columns.
+QString joinOn(const QString &lineAlias, const QString &costAlias = QStringLiteral("spcb"));
+
+} // namespace unitcost
