@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,6 +69,9 @@ int run(const QApplication &app) {
   Sink sink;
   msg::setSink(&sink);
   installDocumentSheets();
+  // The login points the connection at the program folder's file: make the
+  // shop's folder the program folder.
+  qputenv("CORVANE_HOME", QFileInfo(folder).absoluteFilePath().toLocal8Bit());
   Tfrmjxclogin login;
   login.Com_user()->setEditText(QStringLiteral("超级用户"));
   TFrm_shopmanage w(&login);
