@@ -237,7 +237,8 @@ void TFrmHK::btnbcClick() {
   r.kind = hklx;
   r.hasDebtors = ui->hykh->count() > 0;
   for (int i = 0; i < g->rowCount(); ++i)
-    r.rows.append({g->keyAt(i), g->value(i, kOwed).toDouble(), g->value(i, kTick).toInt() != 0});
+    r.rows.append({g->keyAt(i), g->value(i, kOwed).toDouble(), g->value(i, kTick).toInt() != 0,
+                   g->value(i, words().partyCol).toString()});
   r.listedDebt = g->isEmpty() ? 0 : g->footerValue(kOwed);
   r.amountText = ui->hkje->text();
   r.party = ui->hykh->text();

@@ -29,6 +29,29 @@ qint64 tenThousandths(const QVariant &v) { return numtext::toTenThousandths(v.to
 
 double fromTenThousandths(qint64 x) { return double(x) / 10000.0; }
 
+// Lists compare party names as the file does (COLLATE NOCASE); surrounding
+// spaces of the typed text are not part of a name.
+bool samePartyName(const QString &typed, const QString &party) {
+  return typed.trimmed().compare(party.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// Why the ticked lines cannot be paid under the debtor text, or nothing.
+QString partyMismatch(const Request &r) {
+  const Words &w = words(r.kind);
+  QStringList parties;
+  for (const Row &row : r.rows)
+    if (row.ticked && !parties.contains(row.party))
+      parties << row.party;
+  if (parties.size() > 1)
+    return QStringLiteral("勾选的记录属于%1个不同的%2，一次只能为一个%2还款，请在“欠款%2”中选定一个%2后再还款")
+        .arg(parties.size())
+        .arg(w.partyWord);
+  if (parties.isEmpty() || samePartyName(r.party, parties.first()))
+    return QString();
+  return QStringLiteral("勾选的记录属于%1“%2”，与输入的“%3”不符，请在“欠款%1”中选定该%1后再还款")
+      .arg(w.partyWord, parties.first(), r.party.trimmed());
+}
+
 } // namespace
 
 const Words &words(Kind kind) {
@@ -158,6 +181,8 @@ Verdict check(const Request &r) {
   const double ticked = tickedSum(r.rows);
   if (ticked == 0)
     return refuse(QStringLiteral("请勾取需要还款的记录"));
+  if (const QString wrong = partyMismatch(r); !wrong.isEmpty())
+    return refuse(wrong);
   const double amount = numtext::round6(*typed);
   // A pasted minus sign, or 全部还清 of a party in credit: nothing to pay.
   if (amount < 0)
@@ -189,11 +214,12 @@ QList<Share> pay(const Request &r, double amount) {
   QList<Row> rows = r.rows;
   struct Line {
     qint64 paid = 0;
-    QVariant name, spec, code, date, number;
+    QVariant name, spec, code, date, number, party;
   };
   QList<Line> lines(rows.size());
-  const QString read = QStringLiteral("SELECT 欠款金额, 已付金额, 商品名称, 商品规格, 商品编码, %1, 单据号 FROM %2 WHERE ID = ?")
-                           .arg(w.dateCol, w.table);
+  const QString read =
+      QStringLiteral("SELECT 欠款金额, 已付金额, 商品名称, 商品规格, 商品编码, %1, 单据号, %2 FROM %3 WHERE ID = ?")
+          .arg(w.dateCol, w.partyCol, w.table);
   for (int i = 0; i < rows.size(); ++i) {
     if (!rows[i].ticked)
       continue;
@@ -203,8 +229,15 @@ QList<Share> pay(const Request &r, double amount) {
       continue;
     }
     rows[i].owed = q.value(0).toDouble();
-    lines[i] = {tenThousandths(q.value(1)), q.value(2), q.value(3), q.value(4), q.value(5).toString(), q.value(6)};
+    lines[i] = {tenThousandths(q.value(1)), q.value(2), q.value(3), q.value(4), q.value(5).toString(), q.value(6),
+                q.value(7).toString()};
+    rows[i].party = lines[i].party.toString();
   }
+  // The file decides whose lines these are, whatever the grid showed.
+  Request asStored = r;
+  asStored.rows = rows;
+  if (const QString wrong = partyMismatch(asStored); !wrong.isEmpty())
+    throw Error(wrong);
 
   const QList<Share> shares = spread(rows, amount);
   const QString update =
@@ -216,7 +249,7 @@ QList<Share> pay(const Request &r, double amount) {
     const qint64 owed = numtext::toTenThousandths(rows[s.row].owed);
     const qint64 left = s.settled ? 0 : owed - s.applied;
     db::exec(update, {fromTenThousandths(line.paid + s.applied), fromTenThousandths(left), rows[s.row].id});
-    db::exec(insert, {r.party.trimmed(), line.number, numtext::sqlDate(r.date),
+    db::exec(insert, {line.party, line.number, numtext::sqlDate(r.date),
                       numtext::round6(fromTenThousandths(s.applied)), w.hdlx, r.clerk.trimmed(), line.name,
                       line.spec, line.code, line.date, r.note.trimmed()});
   }

@@ -70,6 +70,7 @@ struct Row {
   QVariant id;
   double owed = 0;
   bool ticked = false;
+  QString party; // the line's 客户 / 供货商
 };
 
 // What the walk does to one line: the amount applied in ten-thousandths.
@@ -89,13 +90,17 @@ double tickedSum(const QList<Row> &rows);
 
 // The checks before paying, in order. message is empty when the payment may
 // go ahead; amount is then the entered amount brought to six decimals.
+// Every ticked line must belong to the party the debtor text names (the
+// same comparison the lists use: trimmed, letter case ignored): a payment
+// is recorded under the party of the lines it pays, never under a name
+// typed over another party's list or under a part of a name.
 struct Request {
   Kind kind = Kind::Customer;
   bool hasDebtors = true;  // the debtor list holds names
   QList<Row> rows;         // the listed lines in shown order
   double listedDebt = 0;   // the footer sum of 欠款金额
   QString amountText;      // the amount field
-  QString party;           // hkjl.PeoHYcode: the debtor text
+  QString party;           // the debtor text; must name the party of the ticked lines
   QString clerk;           // hkjl.JSR
   QString note;            // hkjl.bz
   QDate date;              // hkjl.HKRQ
@@ -109,7 +114,7 @@ Verdict check(const Request &r);
 
 // Pays the ticked rows of a checked request with amount, in one transaction:
 // raises 已付金额 and lowers 欠款金额 of each touched line, clears its tick and
-// writes its hkjl row. Reads the owed and paid amounts from the file. Throws
+// writes its hkjl row under the line's own party. Reads the owed and paid amounts from the file. Throws
 // Error (and writes nothing) when a statement fails. Returns the shares.
 QList<Share> pay(const Request &r, double amount);
 

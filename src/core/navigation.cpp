@@ -268,6 +268,19 @@ bool Navigation::enterFeature(TFrm_shopmanage *w, const QString &hint, bool gran
   return granted;
 }
 
+QMenu *Navigation::handlerMenu(QWidget *parent, TFrm_shopmanage *w, const QString &name,
+                               const QList<MenuEntry> &entries) {
+  auto *menu = new QMenu(parent);
+  menu->setObjectName(name);
+  for (const MenuEntry &e : entries) {
+    QAction *a = menu->addAction(e.caption);
+    a->setObjectName(e.name);
+    const QString handler = e.handler;
+    connect(a, &QAction::triggered, menu, [w, handler] { msg::guarded(w, [&] { w->runHandler(handler); }); });
+  }
+  return menu;
+}
+
 void Navigation::run(const QString &handler) {
   msg::guarded(m_w, [&] { m_w->runHandler(handler); });
 }

@@ -13,6 +13,7 @@
 
 #include "core/toollauncher.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -90,6 +91,15 @@ public:
   static void setModalRunner(ModalRunner runner); // nullptr: QDialog::exec
   // Shows a dialog modally through the runner; read d->result() afterwards.
   static void runModal(QDialog *d);
+  // A drop-down menu named name for a button of a sheet: each entry is an
+  // action (object name, caption) that runs a main-window handler by name,
+  // with its failure shown.
+  struct MenuEntry {
+    QString name, caption, handler;
+  };
+  static QMenu *handlerMenu(QWidget *parent, TFrm_shopmanage *w, const QString &name,
+                            const QList<MenuEntry> &entries);
+
   // Makes a dialog of a higher layer by its object name (TFrmQFDXPT, the
   // bulk-SMS form); app installs it. Without one an empty dialog stands in.
   using DialogFactory = std::function<QDialog *(TFrm_shopmanage *)>;

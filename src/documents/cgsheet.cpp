@@ -54,9 +54,13 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
   connect(ui->But_findall1, &QToolButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->sbcgall, &QPushButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->btnsavecgcolumn, &QPushButton::clicked, this, guardedSlot(this, [this] { btnsavecgcolumnClick(); }));
-  // The repayment dialog belongs to the accounts layer; it registers its opener by name.
-  connect(ui->btncghk, &QPushButton::clicked, this,
+  // The repayment dialog and the debt statistics belong to the accounts
+  // layer; they register their openers by name.
+  connect(ui->btncghk, &QToolButton::clicked, this,
           guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btncghkClick")); }));
+  ui->btncghk->setMenu(Navigation::handlerMenu(ui->btncghk, m_w, QStringLiteral("POPGHSHK"),
+                                   {{QStringLiteral("MenuItem10"), QStringLiteral("还供货商款"), QStringLiteral("btncghkClick")},
+                                    {QStringLiteral("MGHSQK"), QStringLiteral("供货商欠款还款统计"), QStringLiteral("MGHSQKClick")}}));
 
   // Drop-downs whose items come with their features (batch entry, printing).
   auto *add = new QMenu(ui->BCGPL);

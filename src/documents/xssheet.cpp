@@ -63,9 +63,13 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   connect(ui->btnsavexscolumn, &QToolButton::clicked, this, guardedSlot(this, [this] { btnsavexscolumnClick(); }));
   connect(save, &QAction::triggered, this, guardedSlot(this, [this] { MenuItem26Click(); }));
   connect(restore, &QAction::triggered, this, guardedSlot(this, [this] { INITCOLUMNClick(); }));
-  // The repayment dialog belongs to the accounts layer; it registers its opener by name.
-  connect(ui->btnhyhk, &QPushButton::clicked, this,
+  // The repayment dialog and the debt statistics belong to the accounts
+  // layer; they register their openers by name.
+  connect(ui->btnhyhk, &QToolButton::clicked, this,
           guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btnhyhkClick")); }));
+  ui->btnhyhk->setMenu(Navigation::handlerMenu(ui->btnhyhk, m_w, QStringLiteral("POPKHHK"),
+                                   {{QStringLiteral("MenuItem8"), QStringLiteral("客户还款"), QStringLiteral("btnhyhkClick")},
+                                    {QStringLiteral("MKHQK"), QStringLiteral("客户欠款还款统计"), QStringLiteral("MKHQKClick")}}));
 
   // Drop-downs whose items come with their features (batch entry, printing).
   auto *add = new QMenu(ui->BXSPL);

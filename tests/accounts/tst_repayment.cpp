@@ -1,6 +1,7 @@
 // Repayment rules: the spread of an amount over the ticked lines in shown
-// order, the checks before paying, the lines and hkjl rows a payment writes
-// in one transaction, who counts as a debtor and the clearing of the ticks.
+// order, the checks before paying (the ticked lines must be the named
+// party's), the lines and hkjl rows a payment writes in one transaction,
+// who counts as a debtor and the clearing of the ticks.
 #include "accounts/repayment.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -76,6 +77,9 @@ private slots:
   void payWritesLinesAndHistory_data();
   void payWritesLinesAndHistory();
   void failedPaymentLeavesNothing();
+  void partyOfTickedLines_data();
+  void partyOfTickedLines();
+  void payRecordsUnderTheLinesParty();
   void debtors();
   void closingClearsTicks();
 
@@ -235,6 +239,64 @@ void TestRepayment::failedPaymentLeavesNothing() {
   QCOMPARE(stored(Kind::Customer, a).paid, 10.0);
   QCOMPARE(stored(Kind::Customer, a).ticked, 1);
   QCOMPARE(stored(Kind::Customer, b).owed, 100.0);
+}
+
+void TestRepayment::partyOfTickedLines_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QStringList>("parties"); // one line owing 100 each; "-" at the end: not ticked
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  const int c = int(Kind::Customer);
+  QTest::newRow("the listed party") << c << QStringList{"张三", "张三"} << "张三" << "";
+  QTest::newRow("case and spaces as the lists compare") << c << QStringList{"Wang"} << " wang " << "";
+  QTest::newRow("other parties' lines not ticked") << c << QStringList{"张三", "张四-"} << "张三" << "";
+  QTest::newRow("a name without lines typed over the list")
+      << c << QStringList{"张三"} << "李四" << "勾选的记录属于客户“张三”，与输入的“李四”不符，请在“欠款客户”中选定该客户后再还款";
+  QTest::newRow("part of a name after the search")
+      << c << QStringList{"张三"} << "张" << "勾选的记录属于客户“张三”，与输入的“张”不符，请在“欠款客户”中选定该客户后再还款";
+  QTest::newRow("several parties ticked")
+      << c << QStringList{"张三", "张四"} << "张三"
+      << "勾选的记录属于2个不同的客户，一次只能为一个客户还款，请在“欠款客户”中选定一个客户后再还款";
+  QTest::newRow("supplier") << int(Kind::Supplier) << QStringList{"甲厂"} << "乙厂"
+                            << "勾选的记录属于供货商“甲厂”，与输入的“乙厂”不符，请在“欠款供货商”中选定该供货商后再还款";
+}
+
+void TestRepayment::partyOfTickedLines() {
+  QFETCH(int, kind);
+  QFETCH(QStringList, parties);
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
+  repayment::Request r;
+  r.kind = Kind(kind);
+  for (QString p : parties) {
+    const bool ticked = !p.endsWith('-');
+    if (!ticked)
+      p.chop(1);
+    r.rows.append({QVariant(r.rows.size() + 1), 100, ticked, p});
+  }
+  r.listedDebt = 100.0 * parties.size();
+  r.amountText = "50";
+  r.party = typed;
+  QCOMPARE(repayment::check(r).message, message);
+}
+
+void TestRepayment::payRecordsUnderTheLinesParty() {
+  const qint64 a = line(Kind::Customer, "Wang", 150, "2026-01-05", "电视机", 10, 1);
+  repayment::Request r;
+  r.rows = {{a, 150, true, "Wang"}};
+  r.party = " wang ";
+  r.date = QDate(2026, 4, 1);
+  repayment::pay(r, 100);
+  QCOMPARE(db::scalar("SELECT group_concat(PeoHYcode) FROM hkjl").toString(), "Wang");
+
+  // A grid that no longer tells the truth: the file's party decides, and
+  // nothing is written under another name.
+  const qint64 b = line(Kind::Customer, "张三", 80, "2026-01-06", "冰箱", 0, 1);
+  r.rows = {{b, 80, true, "李四"}};
+  r.party = "李四";
+  QVERIFY_THROWS_EXCEPTION(Error, repayment::pay(r, 80));
+  QCOMPARE(seed::count("hkjl"), 1);
+  QCOMPARE(stored(Kind::Customer, b).owed, 80.0);
 }
 
 void TestRepayment::debtors() {

@@ -1,8 +1,10 @@
 // The repayment dialog through its widgets: opened from the purchase and
 // sales tabs' buttons, rows ticked by clicks, the amount typed, 还款 pressed;
 // the ticks cleared on close, 全部还清, the amount typed by hand, a title
-// sort changing who is paid first, the name search.
+// sort changing who is paid first, the name search, a name that does not
+// name the ticked lines' party refused, and the buttons' drop-down menus.
 #include "accounts/TFrmHK.h"
+#include "accounts/TFrmqkhk.h"
 #include "accounts/accountsheets.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
@@ -19,6 +21,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -92,6 +96,9 @@ private slots:
   void typedAmountStopsFollowingTicks();
   void payAllAndSortOrder();
   void nameSearch();
+  void nameTypedOverAnotherPartysLines();
+  void dropDownMenus_data();
+  void dropDownMenus();
 
 private:
   // A main window of the built-in user or of a clerk with these rights;
@@ -105,6 +112,7 @@ private:
   std::unique_ptr<Tfrmjxclogin> m_login;
   std::function<void(TFrmHK *)> m_drive;
   TFrmHK *m_shown = nullptr;
+  QStringList m_dialogs; // object names of the dialogs shown
   QStringList m_inits;
 };
 
@@ -114,8 +122,10 @@ void TestRepaymentDialog::init() {
   m_login = std::make_unique<Tfrmjxclogin>();
   installAccountSheets();
   m_inits.clear();
+  m_dialogs.clear();
   m_shown = nullptr;
   Navigation::setModalRunner([this](QDialog *d) {
+    m_dialogs << d->objectName();
     m_shown = qobject_cast<TFrmHK *>(d);
     d->show();
     if (m_drive && m_shown)
@@ -145,6 +155,7 @@ std::unique_ptr<TFrm_shopmanage> TestRepaymentDialog::open(const QStringList &ri
   auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
   w->Timer1()->stop();
   installRepayment(w.get());
+  installDebtStats(w.get());
   for (const QString name : {"cgsheetinit", "xssheetinit"})
     w->registerHandler(name, [this, name] { m_inits << name; });
   return w;
@@ -319,7 +330,8 @@ void TestRepaymentDialog::nameSearch() {
     QCOMPARE(m_messages->last(), "王五无欠款，不需要进行还款操作");
     QVERIFY(!f->btnbc->isEnabled());
     m_messages->clear();
-    // Part of a name lists the lines of every debtor it matches.
+    // Part of a name lists the lines of every debtor it matches; they are
+    // not paid under that part of a name.
     f->hykh->lineEdit()->setText("张");
     f->btmhcxkh->click();
     QVERIFY(f->btnbc->isEnabled());
@@ -327,9 +339,78 @@ void TestRepaymentDialog::nameSearch() {
     f->btnqbhq->click();
     QCOMPARE(f->hkje->text(), "100");
     f->btnbc->click();
+    QCOMPARE(m_messages->last(),
+             "勾选的记录属于2个不同的客户，一次只能为一个客户还款，请在“欠款客户”中选定一个客户后再还款");
+    QVERIFY(d->isVisible());
+    QCOMPARE(seed::count("hkjl"), 0);
+    m_messages->clear();
+    // Naming the party lists its lines alone (still ticked), which are then paid.
+    f->hykh->lineEdit()->setText("张三");
+    QCOMPARE(d->DBqkhk()->rowCount(), 1);
+    QCOMPARE(d->DBqkhk()->value(0, "是否还款").toInt(), 1);
+    typeAmount(d, "40");
+    f->btnbc->click();
   });
   QCOMPARE(m_messages->texts(), QStringList{"还款成功"});
-  QCOMPARE(history(), (QStringList{"张 a 40 客户还款", "张 b 60 客户还款"}));
+  QCOMPARE(history(), QStringList{"张三 a 40 客户还款"});
+}
+
+void TestRepaymentDialog::nameTypedOverAnotherPartysLines() {
+  const qint64 a = line(Kind::Customer, "张三", 150, "2026-01-05", "电视机");
+  auto w = open();
+  press(w.get(), Kind::Customer, [&](TFrmHK *d) {
+    Ui::TFrmHK *f = d->form();
+    f->hykh->setItemIndex(f->hykh->indexOf("张三"));
+    // A name with no lines leaves 张三's lines listed.
+    f->hykh->lineEdit()->setText("李四");
+    QCOMPARE(d->DBqkhk()->rowCount(), 1);
+    clickCell(d->DBqkhk(), 0, "商品名称");
+    QCOMPARE(f->hkje->text(), "150");
+    f->btnbc->click();
+    QCOMPARE(m_messages->texts(),
+             QStringList{"勾选的记录属于客户“张三”，与输入的“李四”不符，请在“欠款客户”中选定该客户后再还款"});
+    QVERIFY(d->isVisible());
+    f->But_findcancel->click();
+  });
+  QCOMPARE(seed::count("hkjl"), 0);
+  QCOMPARE(state(Kind::Customer, a), "10/150/0");
+  QVERIFY(m_inits.isEmpty());
+}
+
+void TestRepaymentDialog::dropDownMenus_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("dialog");
+  const int c = int(Kind::Customer), s = int(Kind::Supplier);
+  QTest::newRow("customer repayment") << c << "MenuItem8" << "客户还款" << "TFrmHK";
+  QTest::newRow("customer debt and history") << c << "MKHQK" << "客户欠款还款统计" << "TFrmKHqkhk";
+  QTest::newRow("supplier repayment") << s << "MenuItem10" << "还供货商款" << "TFrmHK";
+  QTest::newRow("supplier debt and history") << s << "MGHSQK" << "供货商欠款还款统计" << "TFrmGHSqkhk";
+}
+
+void TestRepaymentDialog::dropDownMenus() {
+  QFETCH(int, kind);
+  QFETCH(QString, action);
+  QFETCH(QString, caption);
+  QFETCH(QString, dialog);
+  const Kind k = Kind(kind);
+  line(k, "张三", 100, "2026-01-05", "电视机");
+  auto w = open();
+  QToolButton *b = k == Kind::Supplier ? CgSheet::of(w.get())->form()->btncghk : XsSheet::of(w.get())->form()->btnhyhk;
+  QVERIFY(b->menu());
+  QCOMPARE(b->menu()->objectName(), k == Kind::Supplier ? "POPGHSHK" : "POPKHHK");
+  auto *a = b->menu()->findChild<QAction *>(action);
+  QVERIFY(a);
+  QCOMPARE(a->text(), caption);
+  a->trigger();
+  QCOMPARE(m_dialogs, QStringList{dialog});
+  if (dialog != "TFrmHK") {
+    // Reached from the repayment menu, the history can be deleted.
+    auto *d = w->findChild<QDialog *>(dialog);
+    QVERIFY(d);
+    QVERIFY(!d->findChild<QPushButton *>("BTNSCHKJL")->isHidden());
+  }
 }
 
 QTEST_MAIN(TestRepaymentDialog)
