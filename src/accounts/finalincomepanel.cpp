@@ -13,7 +13,6 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,19 +115,6 @@ FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet) : QGroupB
 
   if (auto *l = qobject_cast<QBoxLayout *>(sheet->layout()))
     l->addWidget(this);
-  sheet->installEventFilter(this);
-}
-
-bool FinalIncomePanel::eventFilter(QObject *o, QEvent *e) {
-  if (o == parent() && e->type() == QEvent::Show && !e->spontaneous()) {
-    // Errors while showing leave the panel as it is; the sheet stays usable.
-    try {
-      RB_SeltimeTypeLRClick();
-      btncxszClick();
-    } catch (const std::exception &) {
-    }
-  }
-  return QGroupBox::eventFilter(o, e);
 }
 
 void FinalIncomePanel::RB_SeltimeTypeLRClick() {

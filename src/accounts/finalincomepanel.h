@@ -1,9 +1,9 @@
 // The final-income panel under the income and expenses list: a period
 // (day, month, year, range, all time), the one-row result of
 // accounts/finalincome.h in DBGridEh7, its print and Excel export. It puts
-// itself at the bottom of the sheet's layout and refreshes on every show of
-// the sheet (period handler, then the query), so the current month shows
-// when the tab opens.
+// itself at the bottom of the sheet's layout; the sheet's show handler runs
+// its period handler and query, so the current month shows when the tab
+// opens and after every added or deleted record.
 #pragma once
 
 #include <QGroupBox>
@@ -26,9 +26,6 @@ public:
   void btncxszClick();
   void SBPrintZZSYClick();
   void SBZZSYEXCClick();
-
-protected:
-  bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
   TFrm_shopmanage *m_w;

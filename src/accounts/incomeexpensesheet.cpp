@@ -88,7 +88,7 @@ IncomeExpenseSheet::IncomeExpenseSheet(TFrm_shopmanage *w, QWidget *parent) : QW
   setObjectName(kSheet);
   build();
   registerHandlers();
-  new FinalIncomePanel(w, this);
+  m_final = new FinalIncomePanel(w, this);
 }
 
 IncomeExpenseSheet::~IncomeExpenseSheet() = default;
@@ -296,6 +296,8 @@ void IncomeExpenseSheet::spSkinTabSheet8Show() {
     m_mm->clear();
     m_del->setEnabled(false);
     szallbtnClick();
+    m_final->RB_SeltimeTypeLRClick();
+    m_final->btncxszClick();
     m_hdmc->setText(QStringLiteral("新增或选择活动名点右边放大镜"));
     m_panel->hide();
   } catch (const std::exception &) {
@@ -387,6 +389,10 @@ void IncomeExpenseSheet::szeditbtnClick() {
   TradingState::of(m_w)->curpeotype = 3;
   const Outcome o = modify(m_curid.toLongLong(), typed(), false);
   msg::info(this, o.text);
+  // The list stays as it is, but the final income must not show old figures;
+  // its period stays as chosen.
+  if (o.ok)
+    m_final->btncxszClick();
 }
 
 void IncomeExpenseSheet::szdelbtnClick() {

@@ -8,7 +8,9 @@
 // szADDbtnClick, szeditbtnClick, szdelbtnClick, szallbtnClick,
 // szfindbtnClick, szprintbtnClick, spSkinButton8Click, spSkinButton14Click,
 // spSkinButton4Click, spSkinSpeedButton3Click. The navigation's SBSZClick
-// activates the sheet; showing it runs spSkinTabSheet8Show.
+// activates the sheet; showing it runs spSkinTabSheet8Show, which also
+// reruns the final income below the list, so an added, changed or deleted
+// record shows there at once.
 #pragma once
 
 #include "accounts/incomeexpense.h"
@@ -17,6 +19,7 @@
 
 class ComboBox;
 class DataGrid;
+class FinalIncomePanel;
 class OtherPartyCombo;
 class QButtonGroup;
 class QDateEdit;
@@ -68,6 +71,7 @@ private:
   bool ownOnly() const;
 
   TFrm_shopmanage *m_w;
+  FinalIncomePanel *m_final = nullptr;
   QString m_curid;
   ComboBox *m_hdmc, *m_wldw, *m_jsr;
   OtherPartyCombo *m_wldwFilter;

@@ -1,6 +1,7 @@
 // The final-income panel of the income and expenses sheet on a real main
 // window: the current month on opening, the period kinds through the
-// widgets, a bad month text, print and the export right.
+// widgets, a bad month text, the rerun after a record is added, changed or
+// deleted above it, print and the export right.
 #include "accounts/accountsheets.h"
 #include "accounts/incomeexpensesheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -27,6 +29,8 @@ private slots:
   void openShowsCurrentMonth();
   void periodKinds();
   void badMonth();
+  void rerunsAfterRecordChanges_data();
+  void rerunsAfterRecordChanges();
   void printAndExportRight();
 
 private:
@@ -153,6 +157,53 @@ void TestFinalIncomePanel::badMonth() {
   click(w.get(), "btncxsz");
   QCOMPARE(m_messages->messages().size(), 1);
   QCOMPARE(child<DataGrid>(w.get(), "DBGridEh7")->rowCount(), 0);
+}
+
+void TestFinalIncomePanel::rerunsAfterRecordChanges_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<double>("expense");
+  QTest::newRow("added") << "add" << 300.0;
+  QTest::newRow("changed") << "edit" << 50.0;
+  QTest::newRow("deleted") << "delete" << 0.0;
+}
+
+void TestFinalIncomePanel::rerunsAfterRecordChanges() {
+  QFETCH(QString, change);
+  QFETCH(double, expense);
+  auto w = window({"all"});
+  // A period of the user's own: the rerun keeps it.
+  pickPeriod(w.get(), 4);
+  click(w.get(), "btncxsz");
+  QCOMPARE(value(w.get(), "经营支出"), 200.0);
+  auto *amount = child<QLineEdit>(w.get(), "SZje");
+  auto typeAmount = [&](const QString &text) {
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, text);
+  };
+  DataGrid *list = child<DataGrid>(w.get(), "DBGridEh6");
+  auto clickRent = [&] {
+    // Newest first: the bank deposit, the rent, the fee.
+    QCOMPARE(list->value(1, "活动名称").toString(), QString("房租(经营支出)"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, list->positionOf("活动名称"))).center());
+  };
+  if (change == "add") {
+    child<ComboBox>(w.get(), "ComHdmc")->setText("水电(经营支出)");
+    typeAmount("100");
+    click(w.get(), "szADDbtn");
+  } else if (change == "edit") {
+    clickRent();
+    typeAmount("50");
+    click(w.get(), "szeditbtn");
+  } else {
+    clickRent();
+    m_messages->answer(msg::Answer::Yes);
+    click(w.get(), "szdelbtn");
+  }
+  QCOMPARE(value(w.get(), "经营支出"), expense);
+  QCOMPARE(value(w.get(), "经营利润"), 38.0 + 500 - expense);
+  QCOMPARE(value(w.get(), "销售出货"), 28.0); // still all time
 }
 
 void TestFinalIncomePanel::printAndExportRight() {
