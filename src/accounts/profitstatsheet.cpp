@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <span>
 
 using namespace profitstats;
 
@@ -111,12 +112,15 @@ void ProfitSheet::build() {
   auto *all = button(top, name("BTQBKHLR", "BTQBYGLR"), cust ? QStringLiteral("全部客户利润(F6)") : QStringLiteral("全部员工销售业绩(F6)"));
   auto *month = button(top, name("BTBykhlr", "BTByYGlr"), cust ? QStringLiteral("本月客户利润统计(F7)") : QStringLiteral("本月员工销售业绩(F7)"));
   auto *print = button(top, name("BTPrintKHLR", "BTPrintYGLR"), QStringLiteral("打印(F9)"));
-  auto *tl = new QHBoxLayout(top);
+  auto *tl = new QHBoxLayout;
   for (QWidget *x : std::initializer_list<QWidget *>{hint, m_label})
     tl->addWidget(x);
   tl->addStretch();
   for (QWidget *x : std::initializer_list<QWidget *>{m_findButton, all, month, print})
     tl->addWidget(x);
+  auto *tv = new QVBoxLayout(top);
+  tv->addLayout(tl);
+  tv->addLayout(crossButtons(top));
 
   // The find panel.
   m_panel = new QWidget(this);
@@ -210,6 +214,41 @@ void ProfitSheet::build() {
     connect(b, &QPushButton::clicked, this, guardedSlot(this, [this] { monthClick(); }));
   connect(print, &QPushButton::clicked, this, guardedSlot(this, [this] { printClick(); }));
   connect(m_master, &DataGrid::rowClicked, this, guardedSlot(this, [this] { showDetail(m_master->currentRow()); }));
+}
+
+QHBoxLayout *ProfitSheet::crossButtons(QWidget *top) {
+  // The other profit views and the commission, each opened by its own
+  // handler; the keyboard presses these buttons by name.
+  struct Cross {
+    const char *name, *caption, *hint, *handler;
+  };
+  static const Cross customer[] = {
+      {"btSPLR", "商品利润", "按商品统计利润", "SBKCLRClick"},
+      {"BTKHKHLR", "客户利润", "按客户统计利润", "MenuKHLRClick"},
+      {"spSkinButton36", "员工销售业绩", "按员工统计利润", "MenuYGLRClick"},
+      {"btKHygTC", "员工提成", "按员工销售提成", "BTYGTCClick"},
+  };
+  static const Cross staff[] = {
+      {"BTYGTC", "员工提成(F10)", "", "BTYGTCClick"},
+      {"btygsplr", "商品利润", "按商品统计利润", "SBKCLRClick"},
+      {"btygkhlr", "客户利润", "按客户统计利润", "MenuKHLRClick"},
+      {"BTYGLR", "员工销售业绩", "按员工统计利润", "MenuYGLRClick"},
+      {"BTYGYGTC", "员工提成", "按员工销售提成", "BTYGTCClick"},
+  };
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  for (const Cross &c : m_by == By::Customer ? std::span<const Cross>(customer) : std::span<const Cross>(staff)) {
+    QPushButton *b = button(top, QString::fromLatin1(c.name), QString::fromUtf8(c.caption));
+    b->setToolTip(QString::fromUtf8(c.hint));
+    const QString handler = QString::fromLatin1(c.handler);
+    connect(b, &QPushButton::clicked, this, guardedSlot(this, [this, handler] { m_w->runHandler(handler); }));
+    row->addWidget(b);
+  }
+  // The Excel button of these sheets has no function in this program.
+  QPushButton *excel = button(top, name("EXCkhlr", "EXCYGlr"), QStringLiteral("导出EXCEL(F8)"));
+  excel->setEnabled(false);
+  row->addWidget(excel);
+  return row;
 }
 
 void ProfitSheet::registerHandlers() {

@@ -9,6 +9,9 @@
 //   BTQBKHLRClick / BTQBYGLRClick      all time, under the wait box
 //   BTBykhlrClick / BTByYGlrClick      this month
 //   BTPrintKHLRClick / BTPrintYGLRClick print
+// Buttons to the other profit views and the commission run their handlers
+// by name: btSPLR, BTKHKHLR, spSkinButton36, btKHygTC on the customer sheet;
+// BTYGTC, btygsplr, btygkhlr, BTYGLR, BTYGYGTC on the staff sheet.
 #pragma once
 
 #include "accounts/profitstats.h"
@@ -19,6 +22,7 @@
 class ComboBox;
 class DataGrid;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -73,6 +77,7 @@ public:
 private:
   QString name(const char *customer, const char *staff) const;
   void build();
+  QHBoxLayout *crossButtons(QWidget *top);
   void registerHandlers();
   profitstats::Query query() const;
   int kind() const;

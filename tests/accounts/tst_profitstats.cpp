@@ -1,12 +1,15 @@
 // Customer profit and staff performance: the statements over a seeded
 // database (unit cost per product for the period, grouping, contacts,
-// clerk names, detail lines, party filters, all time) and the two sheets
-// opened under rights with the wait box of the all-time shortcut.
+// clerk names, detail lines, party filters, all time), the two sheets
+// opened under rights with the wait box of the all-time shortcut, and their
+// buttons to the other profit views and the commission.
+#include "accounts/TFrmYGTC.h"
 #include "accounts/accountsheets.h"
 #include "accounts/profitstats.h"
 #include "accounts/profitstatsheet.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -17,6 +20,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -75,6 +79,8 @@ private slots:
   void detailLines();
   void badMonth();
   void sheets();
+  void crossButtons_data();
+  void crossButtons();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -221,6 +227,55 @@ void TestProfitStats::sheets() {
     QVERIFY(staff && staff->objectName() == "TabSheetYGLR");
     QCOMPARE(staff->masterGrid()->value(0, "员工名").toString(), QString("老甲"));
   }
+}
+
+void TestProfitStats::crossButtons_data() {
+  QTest::addColumn<QString>("sheet");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("opens"); // the sheet made current, or the dialog shown
+  QTest::newRow("customer: product profit") << "TabSheetKHLR" << "btSPLR" << "商品利润" << "spSkinTabSheet3";
+  QTest::newRow("customer: customer profit") << "TabSheetKHLR" << "BTKHKHLR" << "客户利润" << "TabSheetKHLR";
+  QTest::newRow("customer: staff performance") << "TabSheetKHLR" << "spSkinButton36" << "员工销售业绩" << "TabSheetYGLR";
+  QTest::newRow("customer: commission") << "TabSheetKHLR" << "btKHygTC" << "员工提成" << "TFrmYGTC";
+  QTest::newRow("staff: 员工提成(F10)") << "TabSheetYGLR" << "BTYGTC" << "员工提成(F10)" << "TFrmYGTC";
+  QTest::newRow("staff: product profit") << "TabSheetYGLR" << "btygsplr" << "商品利润" << "spSkinTabSheet3";
+  QTest::newRow("staff: customer profit") << "TabSheetYGLR" << "btygkhlr" << "客户利润" << "TabSheetKHLR";
+  QTest::newRow("staff: staff performance") << "TabSheetYGLR" << "BTYGLR" << "员工销售业绩" << "TabSheetYGLR";
+  QTest::newRow("staff: commission") << "TabSheetYGLR" << "BTYGYGTC" << "员工提成" << "TFrmYGTC";
+  QTest::newRow("customer: Excel") << "TabSheetKHLR" << "EXCkhlr" << "导出EXCEL(F8)" << "";
+  QTest::newRow("staff: Excel") << "TabSheetYGLR" << "EXCYGlr" << "导出EXCEL(F8)" << "";
+}
+
+void TestProfitStats::crossButtons() {
+  QFETCH(QString, sheet);
+  QFETCH(QString, button);
+  QFETCH(QString, caption);
+  QFETCH(QString, opens);
+  installAccountSheets();
+  QStringList dialogs;
+  Navigation::setModalRunner([&](QDialog *d) { dialogs << d->objectName(); });
+  Tfrmjxclogin login;
+  login.Com_user()->setEditText("超级用户");
+  TFrm_shopmanage w(&login);
+  w.Timer1()->stop();
+  installCommission(&w);
+  w.show();
+  QVERIFY(w.runHandler(sheet == "TabSheetKHLR" ? "MenuKHLRClick" : "MenuYGLRClick"));
+  QCOMPARE(w.pagecontrol_xz()->currentWidget()->objectName(), sheet);
+  auto *b = w.pagecontrol_xz()->currentWidget()->findChild<QPushButton *>(button);
+  QVERIFY(b);
+  QCOMPARE(b->text(), caption);
+  if (opens.isEmpty()) {
+    QVERIFY(!b->isEnabled()); // no function in this program
+  } else {
+    if (opens == sheet) // from another sheet, so that the click is what brings it back
+      QVERIFY(w.runHandler("SBKCLRClick"));
+    b->click();
+    QCOMPARE(opens.startsWith("TFrm") ? dialogs.value(0) : w.pagecontrol_xz()->currentWidget()->objectName(), opens);
+  }
+  QVERIFY(m_messages->texts().isEmpty());
+  Navigation::setModalRunner(nullptr);
 }
 
 QTEST_MAIN(TestProfitStats)
