@@ -8,9 +8,9 @@
 #include "platform/messages.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
+#include "platform/widgets/chartfit.h"
 #include "platform/widgets/combobox.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -26,10 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -166,16 +164,10 @@ void SalesStatSheet::build() {
     m_lines[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
     m_chart->addSeries(m_lines[i]);
   }
-  auto *x = new QBarCategoryAxis(m_chart);
-  auto *y = new QValueAxis(m_chart);
-  m_chart->addAxis(x, Qt::AlignBottom);
-  m_chart->addAxis(y, Qt::AlignLeft);
-  m_bars->attachAxis(x);
-  m_bars->attachAxis(y);
-  for (QLineSeries *l : m_lines) {
-    l->attachAxis(x);
-    l->attachAxis(y);
-  }
+  m_fit = new ChartFit(m_chart);
+  m_fit->attach(m_bars);
+  for (QLineSeries *l : m_lines)
+    m_fit->attach(l);
   showSeries();
 }
 
@@ -317,7 +309,6 @@ void SalesStatSheet::run() {
 void SalesStatSheet::fillChart() {
   const QString suffix = m_kind == Monthly ? QStringLiteral("月") : QStringLiteral("日");
   QStringList labels;
-  double lo = 0, hi = 0;
   for (int i = 0; i < 3; ++i) {
     m_sets[i]->remove(0, m_sets[i]->count());
     m_lines[i]->clear();
@@ -328,20 +319,9 @@ void SalesStatSheet::fillChart() {
       const double v = m_grid->value(r, QString::fromUtf8(kAmounts[i])).toDouble();
       m_sets[i]->append(v);
       m_lines[i]->append(r, v);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
     }
   }
-  const auto xs = m_chart->axes(Qt::Horizontal);
-  if (auto *x = xs.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(xs.first())) {
-    x->clear();
-    x->append(labels);
-  }
-  const auto ys = m_chart->axes(Qt::Vertical);
-  if (auto *y = ys.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(ys.first())) {
-    y->setRange(lo, hi > lo ? hi : lo + 1);
-    y->applyNiceNumbers();
-  }
+  m_fit->setCategories(labels);
 }
 
 void SalesStatSheet::showSeries() {
@@ -361,6 +341,7 @@ void SalesStatSheet::showSeries() {
   }
   m_bars->setBarWidth(bars <= 1 ? 0.5 : 0.8);
   m_bars->setVisible(bars > 0);
+  m_fit->refit();
 }
 
 void SalesStatSheet::printClick() {
@@ -385,9 +366,7 @@ QList<double> SalesStatSheet::seriesValues(int series) const {
 
 QStringList SalesStatSheet::seriesLabels(int series) const {
   Q_UNUSED(series);
-  const auto xs = m_chart->axes(Qt::Horizontal);
-  auto *x = xs.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(xs.first());
-  return x ? x->categories() : QStringList();
+  return m_fit->categories();
 }
 
 bool SalesStatSheet::seriesVisible(int series) const {

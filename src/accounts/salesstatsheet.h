@@ -19,6 +19,7 @@
 #include <QList>
 #include <QWidget>
 
+class ChartFit;
 class ComboBox;
 class DataGrid;
 class QBarSeries;
@@ -104,5 +105,6 @@ private:
   QBarSeries *m_bars = nullptr;
   QBarSet *m_sets[3] = {};
   QLineSeries *m_lines[3] = {};
+  ChartFit *m_fit = nullptr; // labels and axis range that fit the chart's size
   bool m_shown = false; // the sheet's show handler ran since it was last left
 };

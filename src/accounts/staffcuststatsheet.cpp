@@ -9,10 +9,12 @@
 #include "platform/messages.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
+#include "platform/widgets/chartfit.h"
 #include "platform/widgets/combobox.h"
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDate>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -109,7 +112,6 @@ void PartySalesSheet::build() {
   m_grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
   body->addWidget(m_grid, 2);
 
-  // No axes: neither series needs one to draw.
   m_chart = new QChart;
   m_chart->legend()->setAlignment(Qt::AlignBottom);
   m_chartView = new QChartView(m_chart, this);
@@ -125,7 +127,13 @@ void PartySalesSheet::build() {
     m_bars->setObjectName(QStringLiteral("Series4"));
     m_bars->setLabelsVisible(true);
     m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    // All bars share the one slot: give them most of it, so their values fit.
+    m_bars->setBarWidth(0.9);
     m_chart->addSeries(m_bars);
+    // Bars draw only over axes: every customer's bar stands in one slot.
+    m_fit = new ChartFit(m_chart);
+    m_fit->attach(m_bars);
+    m_fit->setCategories({QStringLiteral("销售金额")});
   }
   showSeries();
 }
@@ -249,6 +257,9 @@ void PartySalesSheet::showSeries() {
   const bool pie = m_display[1]->isChecked();
   m_pie->setVisible(pie);
   m_bars->setVisible(!pie);
+  m_fit->categoryAxis()->setVisible(!pie);
+  m_fit->valueAxis()->setVisible(!pie);
+  m_fit->refit();
 }
 
 void PartySalesSheet::printClick() {

@@ -5,8 +5,9 @@
 //
 // The staff chart is one pie (Series2); the customer chart holds a pie
 // (PieSeries1, index 0) and bars (Series4, index 1, one bar set per
-// customer so each bar has its own colour and legend entry), of which the
-// display choice 柱状显示 / 饼状显示 shows one. Every run fills both.
+// customer so each bar has its own colour and legend entry, over a value
+// axis and one category slot), of which the display choice 柱状显示 /
+// 饼状显示 shows one with its axes. Every run fills both.
 //
 // Handlers registered with the main window:
 //   staff:    spSkinTabSheet5Show, Com_peryearChange, spSkinButton6Click
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class ChartFit;
 class ComboBox;
 class DataGrid;
 class QBarSeries;
@@ -85,6 +87,7 @@ private:
   QPushButton *m_excel = nullptr;
   QPieSeries *m_pie = nullptr;
   QBarSeries *m_bars = nullptr;
+  ChartFit *m_fit = nullptr;
   QStringList m_labels; // the points' labels, in grid order
   bool m_shown = false;
 };

@@ -1,7 +1,8 @@
 // The monthly and daily sales statistics sheets on a real main window:
 // opened under rights through their handlers, the grid with its footers,
-// the chart's six series against the grid, the display choices and their
-// settings, the typed year, refused texts and the print.
+// the chart's six series against the grid and its axes, the display
+// choices and their settings, the typed year, refused texts, the charts
+// readable in a window of 1280x720 and the print.
 #include "accounts/accountsheets.h"
 #include "accounts/salesstatsheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -11,9 +12,11 @@
 #include "platform/inifile.h"
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
+#include "support/chartcheck.h"
 #include "support/fixtures.h"
 
 #include <QChart>
+#include <QValueAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QAction>
@@ -62,6 +65,8 @@ private slots:
   void typedYear();
   void daily();
   void dailyRefused();
+  void readableCharts_data();
+  void readableCharts();
   void print();
 
 private:
@@ -115,6 +120,15 @@ void TestSalesStatSheet::checkChart(SalesStatSheet *s, const QString &suffix) {
     QCOMPARE(s->seriesTitle(i), kAmounts[i % 3]);
     QCOMPARE(s->seriesValues(i), column(g, kAmounts[i % 3]));
   }
+  // Every series draws over both axes; the value axis holds the shown points.
+  auto *y = qobject_cast<QValueAxis *>(s->chart()->axes(Qt::Vertical).value(0));
+  QVERIFY(y);
+  for (QAbstractSeries *series : s->chart()->series())
+    QCOMPARE(series->attachedAxes().size(), 2);
+  for (int i = 0; i < SalesStatSheet::kSeries; ++i)
+    if (s->seriesVisible(i))
+      for (double v : s->seriesValues(i))
+        QVERIFY(y->min() <= v && v < y->max());
 }
 
 void TestSalesStatSheet::noRight_data() {
@@ -263,6 +277,49 @@ void TestSalesStatSheet::dailyRefused() {
   s->yearBox()->setItemIndex(0);
   QCOMPARE(m_messages->messages().size(), 1);
   QVERIFY(s->grid()->isEmpty());
+}
+
+void TestSalesStatSheet::readableCharts_data() {
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<bool>("daily");
+  QTest::addColumn<int>("display");
+  QTest::newRow("daily bars at 1280x720") << QSize(1280, 720) << true << 0;
+  QTest::newRow("daily lines at 1280x720") << QSize(1280, 720) << true << 1;
+  QTest::newRow("monthly lines at 1280x720") << QSize(1280, 720) << false << 1;
+  QTest::newRow("daily bars at 1024x768") << QSize(1024, 768) << true << 0;
+}
+
+// Measured on the shown chart: no label cut or covering another, and the
+// highest point with room above it for its value label.
+void TestSalesStatSheet::readableCharts() {
+  QFETCH(QSize, window);
+  QFETCH(bool, daily);
+  QFETCH(int, display);
+  double top = 0;
+  for (int d = 1; d <= 31; ++d) {
+    const double v = 12000 + 411.5 * (d % 9);
+    line(QDate(2024, 1, d), 1, v);
+    top = std::max(top, v);
+  }
+  line(QDate(2024, 12, 1), 1, 1e6); // the monthly peak
+  auto w = open({"statright"});
+  w->resize(window);
+  QVERIFY(w->runHandler(daily ? "NRXSTJClick" : "N1Click"));
+  SalesStatSheet *s = SalesStatSheet::of(w.get(), daily ? SalesStatSheet::Daily : SalesStatSheet::Monthly);
+  s->yearBox()->setText("2024");
+  if (daily)
+    s->monthBox()->setItemIndex(0); // January
+  else
+    top = 1e6;
+  QTest::mouseClick(s->displayItem(display), Qt::LeftButton);
+  QChart *chart = s->chart();
+  QTRY_VERIFY(chart->plotArea().width() > 100);
+  QCoreApplication::processEvents();
+  const QStringList faults = chartcheck::faults(chart);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+  const double room = chartcheck::roomAbove(chart, top);
+  QVERIFY2(room >= QFontMetricsF(chart->font()).height(), qPrintable(QString::number(room)));
+  QVERIFY(m_messages->texts().isEmpty());
 }
 
 void TestSalesStatSheet::print() {

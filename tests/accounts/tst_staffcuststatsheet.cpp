@@ -1,7 +1,8 @@
 // The staff and customer sales statistics sheets on a real main window:
 // opened under rights through their handlers, the period boxes, the grid
 // with its footers, the chart points against the grid, the customer
-// chart's display choice, a refused year text and the print.
+// chart's display choice with the bars' axes, a refused year text and the
+// print.
 #include "accounts/accountsheets.h"
 #include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -13,12 +14,14 @@
 #include "support/fixtures.h"
 
 #include <QAction>
+#include <QBarSeries>
 #include <QChart>
 #include <QComboBox>
 #include <QDate>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QValueAxis>
 #include <QtTest>
 
 using namespace staffcuststats;
@@ -197,12 +200,22 @@ void TestStaffCustStatSheet::customers() {
     QCOMPARE(s->seriesLabels(series), (QStringList{"未知客户", "张三"}));
     QCOMPARE(s->seriesValues(series), amounts(g));
   }
-  // Bars at start; the pie shows the same points without a new query.
+  // Bars at start, over a category axis and a value axis that holds them;
+  // the pie shows the same points without a new query, and no axes.
   QVERIFY(s->displayItem(0)->isChecked());
   QVERIFY(s->seriesVisible(1) && !s->seriesVisible(0));
+  auto *bars = qobject_cast<QBarSeries *>(s->chart()->series().value(1));
+  QVERIFY(bars);
+  QCOMPARE(bars->attachedAxes().size(), 2);
+  auto *x = s->chart()->axes(Qt::Horizontal).value(0);
+  auto *y = qobject_cast<QValueAxis *>(s->chart()->axes(Qt::Vertical).value(0));
+  QVERIFY(x && y && bars->attachedAxes().contains(x) && bars->attachedAxes().contains(y));
+  QVERIFY(x->isVisible() && y->isVisible());
+  QVERIFY(y->min() <= 0 && y->max() > 100);
   seed::insertRow("ypck", {{"出库日期", "2024-03-04"}, {"客户", "王五"}, {"合计", 5}});
   QTest::mouseClick(s->displayItem(1), Qt::LeftButton);
   QVERIFY(s->seriesVisible(0) && !s->seriesVisible(1));
+  QVERIFY(!x->isVisible() && !y->isVisible());
   QCOMPARE(s->seriesValues(0), (QList<double>{30, 100}));
   QVERIFY(w->runHandler("SBKhxstjxsfsClick"));
   QVERIFY(s->seriesVisible(0));

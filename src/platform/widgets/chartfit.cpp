@@ -1,0 +1,214 @@
+#include "platform/widgets/chartfit.h"
+#include "platform/numtext.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
+#include <QValueAxis>
+#include <QXYSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr qreal kGap = 4;          // between two labels, and a label and its bar or point
+constexpr qreal kAxisPadding = 4;  // the chart keeps this much free on each side of an axis label
+constexpr qreal kTextMargin = 1;   // around a label's text in the chart
+
+// Bar labels: the series writes "@value" with this many significant digits,
+// so that a million shows as 1000000, not 1e+06.
+constexpr int kBarPrecision = 15;
+
+// The text of a value label: a bar's as the series writes it, a line's as
+// written here.
+QString barText(qreal v) { return QString::number(v, 'g', kBarPrecision); }
+QString lineText(qreal v) { return numtext::fmt2(v); }
+
+} // namespace
+
+ChartFit::ChartFit(QChart *chart) : QObject(chart), m_chart(chart), m_x(new QCategoryAxis), m_y(new QValueAxis) {
+  m_x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  m_x->setGridLineVisible(false); // it would run through the bars' middles
+  m_x->setStartValue(-0.5);
+  m_x->setRange(-0.5, 0.5);
+  chart->addAxis(m_x, Qt::AlignBottom);
+  chart->addAxis(m_y, Qt::AlignLeft);
+  connect(chart, &QChart::plotAreaChanged, this, [this] { fit(); });
+}
+
+void ChartFit::attach(QAbstractSeries *series) {
+  series->attachAxis(m_x);
+  series->attachAxis(m_y);
+}
+
+void ChartFit::setCategories(const QStringList &labels) {
+  m_labels = labels;
+  fit();
+}
+
+void ChartFit::refit() { fit(); }
+
+ChartFit::Level ChartFit::labelLevel(qreal spacing, qreal textWidth, qreal textHeight) {
+  if (textWidth + kGap <= spacing)
+    return {0, true};
+  if (textHeight + kGap / 2 <= spacing)
+    return {-90, true};
+  return {-90, false};
+}
+
+int ChartFit::labelStep(qreal spacing, qreal textWidth) {
+  if (spacing <= 0)
+    return 1;
+  return std::max(1, int(std::ceil((textWidth + kGap) / spacing)));
+}
+
+std::pair<double, double> ChartFit::rangeWithRoom(double lo, double hi, qreal height, qreal topPad,
+                                                  qreal bottomPad) {
+  lo = std::min(lo, 0.0);
+  hi = std::max(hi, 0.0);
+  if (hi - lo <= 0)
+    hi = lo + 1;
+  // The pads take their pixels from the plot; the data gets the rest, but
+  // never less than half of it.
+  const qreal usable = std::max(height - topPad - bottomPad, height / 2);
+  const double perPixel = (hi - lo) / (usable > 0 ? usable : 1);
+  return {lo < 0 ? lo - bottomPad * perPixel : lo, hi + topPad * perPixel};
+}
+
+void ChartFit::showSlotLabels(const QList<int> &chosen) {
+  if (chosen == m_shown && m_x->count() == chosen.size())
+    return;
+  for (const QString &l : m_x->categoriesLabels())
+    m_x->remove(l);
+  for (int i : chosen)
+    m_x->append(m_labels[i], i);
+  m_shown = chosen;
+}
+
+void ChartFit::fit() {
+  if (m_fitting)
+    return;
+  m_fitting = true;
+  const QRectF plot = m_chart->plotArea();
+  const bool laidOut = plot.width() > 20 && plot.height() > 20;
+  const int n = int(m_labels.size());
+  const qreal slot = laidOut && n > 0 ? plot.width() / n : 0;
+  m_x->setRange(-0.5, std::max(n, 1) - 0.5);
+
+  // Slot labels: every step-th, the smallest step at which each label fits
+  // the room the chart gives it (an equal share of the axis) and its
+  // neighbours' distance.
+  const QFontMetricsF xf(m_x->labelsFont());
+  qreal widest = 0;
+  for (const QString &l : m_labels)
+    widest = std::max(widest, xf.horizontalAdvance(l) + 2 * kTextMargin);
+  int step = 1;
+  if (laidOut) {
+    while (step < n) {
+      const int shown = (n + step - 1) / step;
+      if (step * slot >= widest + kGap && plot.width() / (shown + 1) - 2 * kAxisPadding >= widest)
+        break;
+      ++step;
+    }
+  }
+  QList<int> chosen;
+  for (int i = 0; i < n; i += step)
+    chosen << i;
+  showSlotLabels(chosen);
+
+  // Value labels, and the room they need above and below the shown points.
+  double lo = 0, hi = 0;
+  qreal topPad = kGap, bottomPad = kGap;
+  QXYSeries *labelledLine = nullptr;
+  int every = 1;
+  for (QAbstractSeries *s : m_chart->series()) {
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
+      if (!bars->isVisible() || bars->count() == 0)
+        continue;
+      bars->setLabelsPrecision(kBarPrecision);
+      qreal widestValue = 0, height = 0;
+      for (QBarSet *set : bars->barSets()) {
+        const QFontMetricsF fm(set->labelFont());
+        height = std::max(height, fm.height());
+        for (int i = 0; i < set->count(); ++i) {
+          lo = std::min(lo, set->at(i));
+          hi = std::max(hi, set->at(i));
+          widestValue = std::max(widestValue, fm.horizontalAdvance(barText(set->at(i))));
+        }
+      }
+      if (laidOut) {
+        const Level l = labelLevel(slot * bars->barWidth() / bars->count(), widestValue, height);
+        bars->setLabelsVisible(l.shown);
+        if (bars->labelsAngle() != l.angle)
+          bars->setLabelsAngle(l.angle);
+      }
+      if (bars->isLabelsVisible()) {
+        const qreal extent = (bars->labelsAngle() != 0 ? widestValue : height) + 2 * kGap;
+        topPad = std::max(topPad, extent);
+        bottomPad = std::max(bottomPad, extent);
+      }
+    } else if (auto *line = qobject_cast<QXYSeries *>(s)) {
+      const QList<QPointF> points = line->points();
+      const QFontMetricsF fm(line->pointLabelsFont());
+      qreal widestValue = 0;
+      for (const QPointF &p : points) {
+        if (line->isVisible()) {
+          lo = std::min(lo, p.y());
+          hi = std::max(hi, p.y());
+        }
+        widestValue = std::max(widestValue, fm.horizontalAdvance(lineText(p.y())));
+      }
+      // The series' own labels cannot be thinned nor formatted: written here.
+      line->setPointLabelsVisible(false);
+      if (line->isVisible() && !labelledLine && laidOut && !points.isEmpty()) {
+        labelledLine = line;
+        every = labelStep(slot, widestValue);
+        const qreal extent = fm.height() + line->markerSize() / 2 + 2 * kGap;
+        topPad = std::max(topPad, extent);
+        bottomPad = std::max(bottomPad, extent);
+      }
+    }
+  }
+
+  const auto [from, to] = rangeWithRoom(lo, hi, laidOut ? plot.height() : 300, topPad, bottomPad);
+  m_y->setRange(from, to);
+  m_y->applyNiceNumbers();
+  // Whole numbers on the axis unless the range is small.
+  m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+  writeValues(labelledLine, every);
+  m_fitting = false;
+}
+
+void ChartFit::writeValues(QXYSeries *line, int every) {
+  qDeleteAll(m_values);
+  m_values.clear();
+  if (!line)
+    return;
+  const QList<QPointF> points = line->points();
+  const QRectF plot = m_chart->plotArea();
+  qreal taken = plot.left(); // right edge of the last value written
+  for (int i = 0; i < points.size(); i += every) {
+    auto t = std::make_unique<QGraphicsSimpleTextItem>(lineText(points[i].y()));
+    t->setFont(line->pointLabelsFont());
+    t->setBrush(line->pointLabelsColor());
+    t->setZValue(10); // above the lines
+    const QPointF at = m_chart->mapToPosition(points[i], line);
+    const QRectF box = t->boundingRect();
+    // Kept inside the plot, clear of the value axis' labels; one pushed
+    // inward at an edge may then meet its neighbour, and is left out.
+    const qreal x = std::clamp(at.x() - box.width() / 2, plot.left() + kGap,
+                               std::max(plot.left() + kGap, plot.right() - box.width()));
+    if (x < taken + (m_values.isEmpty() ? 0 : kGap))
+      continue;
+    const qreal dy = line->markerSize() / 2 + kGap / 2;
+    t->setPos(x, points[i].y() < 0 ? at.y() + dy : at.y() - dy - box.height());
+    t->setParentItem(m_chart);
+    taken = x + box.width();
+    m_values << t.release();
+  }
+}

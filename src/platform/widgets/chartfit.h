@@ -1,0 +1,73 @@
+// The axes of a chart of bars and lines over category slots (months, days,
+// one slot for all customers), kept readable at any size:
+// - the slot labels stand level under their slots, thinned to every n-th
+//   slot when they would run into each other (31 days in a narrow chart);
+// - value labels never run into each other: bar labels level when they fit
+//   the spacing of the bars, else upright, else left off; line values
+//   written above the points of one line only (the first shown), on every
+//   n-th point as far apart as their width needs, as plain decimals;
+// - the value axis leaves room above the highest and below the lowest
+//   point for those labels, so none is cut off at the plot's edge.
+// It refits whenever the plot area changes (the window resized) and when
+// told that the points or the shown series changed. Points of slot i lie
+// at x = i.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QAbstractSeries;
+class QCategoryAxis;
+class QGraphicsSimpleTextItem;
+class QXYSeries;
+class QChart;
+class QValueAxis;
+
+class ChartFit : public QObject {
+  Q_OBJECT
+public:
+  // Adds a category axis at the bottom and a value axis at the left of the
+  // chart. Owned by the chart.
+  explicit ChartFit(QChart *chart);
+
+  QCategoryAxis *categoryAxis() const { return m_x; }
+  QValueAxis *valueAxis() const { return m_y; }
+  // Attaches a series (added to the chart) to both axes.
+  void attach(QAbstractSeries *series);
+
+  // The slots' labels, one per slot; shown thinned as the width allows.
+  void setCategories(const QStringList &labels);
+  const QStringList &categories() const { return m_labels; }
+  // The slots whose labels show now.
+  QList<int> labelledSlots() const { return m_shown; }
+
+  // Call after the points changed or series were shown or hidden.
+  void refit();
+
+  // --- the decisions, in pixels ---------------------------------------------
+  struct Level {
+    qreal angle = 0;  // 0 level, -90 upright
+    bool shown = true;
+  };
+  // Labels of width textWidth and height textHeight centred spacing apart.
+  static Level labelLevel(qreal spacing, qreal textWidth, qreal textHeight);
+  // Every how many points a label of textWidth fits, points spacing apart.
+  static int labelStep(qreal spacing, qreal textWidth);
+  // The axis range for data from lo to hi (0 always inside) that leaves
+  // topPad pixels above hi and bottomPad below lo in a plot height pixels
+  // high.
+  static std::pair<double, double> rangeWithRoom(double lo, double hi, qreal height, qreal topPad, qreal bottomPad);
+
+private:
+  void fit();
+  void showSlotLabels(const QList<int> &chosen);
+  void writeValues(QXYSeries *line, int every);
+
+  QChart *m_chart;
+  QCategoryAxis *m_x;
+  QValueAxis *m_y;
+  QStringList m_labels;
+  QList<int> m_shown;
+  QList<QGraphicsSimpleTextItem *> m_values; // the line values written
+  bool m_fitting = false;
+};
