@@ -147,6 +147,10 @@ void TestChartFit::shownChart() {
   QCOMPARE(fit->labelledSlots().value(0, -1), 0);
 
   const qreal room = QFontMetricsF(chart->font()).height();
+  if (auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0)); bars && !bars->isLabelsVisible()) {
+    // Too narrow for the bars' own labels: one set's values written instead.
+    QCOMPARE(chartcheck::valueTexts(chart).isEmpty(), sets > 1);
+  }
   if (line) {
     // Values written over the line: plain decimals, the first point's too.
     QVERIFY(!line->pointLabelsVisible());

@@ -124,8 +124,7 @@ void ChartFit::fit() {
   // Value labels, and the room they need above and below the shown points.
   double lo = 0, hi = 0;
   qreal topPad = kGap, bottomPad = kGap;
-  QXYSeries *labelledLine = nullptr;
-  int every = 1;
+  Written written; // values written by hand: one series only
   for (QAbstractSeries *s : m_chart->series()) {
     if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
       if (!bars->isVisible() || bars->count() == 0)
@@ -146,6 +145,16 @@ void ChartFit::fit() {
         bars->setLabelsVisible(l.shown);
         if (bars->labelsAngle() != l.angle)
           bars->setLabelsAngle(l.angle);
+        // Too narrow for the series' labels: one bar set's values are
+        // written on every n-th bar instead.
+        if (!l.shown && bars->count() == 1 && !written.series) {
+          QBarSet *set = bars->barSets().first();
+          written = {bars, {}, set->labelFont(), set->labelBrush(), kGap / 2, labelStep(slot, widestValue)};
+          for (int i = 0; i < set->count(); ++i)
+            written.points << QPointF(i, set->at(i));
+          topPad = std::max(topPad, height + 2 * kGap);
+          bottomPad = std::max(bottomPad, height + 2 * kGap);
+        }
       }
       if (bars->isLabelsVisible()) {
         const qreal extent = (bars->labelsAngle() != 0 ? widestValue : height) + 2 * kGap;
@@ -165,9 +174,9 @@ void ChartFit::fit() {
       }
       // The series' own labels cannot be thinned nor formatted: written here.
       line->setPointLabelsVisible(false);
-      if (line->isVisible() && !labelledLine && laidOut && !points.isEmpty()) {
-        labelledLine = line;
-        every = labelStep(slot, widestValue);
+      if (line->isVisible() && !written.series && laidOut && !points.isEmpty()) {
+        written = {line, points, line->pointLabelsFont(), QBrush(line->pointLabelsColor()),
+                   line->markerSize() / 2 + kGap / 2, labelStep(slot, widestValue)};
         const qreal extent = fm.height() + line->markerSize() / 2 + 2 * kGap;
         topPad = std::max(topPad, extent);
         bottomPad = std::max(bottomPad, extent);
@@ -180,24 +189,24 @@ void ChartFit::fit() {
   m_y->applyNiceNumbers();
   // Whole numbers on the axis unless the range is small.
   m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-  writeValues(labelledLine, every);
+  writeValues(written);
   m_fitting = false;
 }
 
-void ChartFit::writeValues(QXYSeries *line, int every) {
+void ChartFit::writeValues(const Written &w) {
   qDeleteAll(m_values);
   m_values.clear();
-  if (!line)
+  if (!w.series)
     return;
-  const QList<QPointF> points = line->points();
+  const QList<QPointF> &points = w.points;
   const QRectF plot = m_chart->plotArea();
   qreal taken = plot.left(); // right edge of the last value written
-  for (int i = 0; i < points.size(); i += every) {
+  for (int i = 0; i < points.size(); i += w.every) {
     auto t = std::make_unique<QGraphicsSimpleTextItem>(lineText(points[i].y()));
-    t->setFont(line->pointLabelsFont());
-    t->setBrush(line->pointLabelsColor());
-    t->setZValue(10); // above the lines
-    const QPointF at = m_chart->mapToPosition(points[i], line);
+    t->setFont(w.font);
+    t->setBrush(w.brush);
+    t->setZValue(10); // above the lines and bars
+    const QPointF at = m_chart->mapToPosition(points[i], w.series);
     const QRectF box = t->boundingRect();
     // Kept inside the plot, clear of the value axis' labels; one pushed
     // inward at an edge may then meet its neighbour, and is left out.
@@ -205,8 +214,7 @@ void ChartFit::writeValues(QXYSeries *line, int every) {
                                std::max(plot.left() + kGap, plot.right() - box.width()));
     if (x < taken + (m_values.isEmpty() ? 0 : kGap))
       continue;
-    const qreal dy = line->markerSize() / 2 + kGap / 2;
-    t->setPos(x, points[i].y() < 0 ? at.y() + dy : at.y() - dy - box.height());
+    t->setPos(x, points[i].y() < 0 ? at.y() + w.offset : at.y() - w.offset - box.height());
     t->setParentItem(m_chart);
     taken = x + box.width();
     m_values << t.release();

@@ -3,9 +3,10 @@
 // - the slot labels stand level under their slots, thinned to every n-th
 //   slot when they would run into each other (31 days in a narrow chart);
 // - value labels never run into each other: bar labels level when they fit
-//   the spacing of the bars, else upright, else left off; line values
-//   written above the points of one line only (the first shown), on every
-//   n-th point as far apart as their width needs, as plain decimals;
+//   the spacing of the bars, else upright, else left off; a single bar set
+//   too narrow for them and lines get their values written above every
+//   n-th bar or point instead, as far apart as the texts' width needs, as
+//   plain decimals, for one series only (the first shown);
 // - the value axis leaves room above the highest and below the lowest
 //   point for those labels, so none is cut off at the plot's edge.
 // It refits whenever the plot area changes (the window resized) and when
@@ -13,13 +14,16 @@
 // at x = i.
 #pragma once
 
+#include <QBrush>
+#include <QFont>
+#include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
 
 class QAbstractSeries;
 class QCategoryAxis;
 class QGraphicsSimpleTextItem;
-class QXYSeries;
 class QChart;
 class QValueAxis;
 
@@ -61,7 +65,16 @@ public:
 private:
   void fit();
   void showSlotLabels(const QList<int> &chosen);
-  void writeValues(QXYSeries *line, int every);
+  // Values written by hand above the points of one series.
+  struct Written {
+    QAbstractSeries *series = nullptr;
+    QList<QPointF> points; // slot, value
+    QFont font;
+    QBrush brush;
+    qreal offset = 0; // from the point to the text
+    int every = 1;
+  };
+  void writeValues(const Written &w);
 
   QChart *m_chart;
   QCategoryAxis *m_x;
