@@ -1,15 +1,44 @@
 #include "platform/inifile.h"
+#include "platform/messages.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 struct IniFile::Impl {
   // CSimpleIniA compares sections and keys without regard to case.
   CSimpleIniA ini{true /*UTF-8*/, false /*multi-key*/, false /*multi-line*/};
+  QByteArray original; // the file as read
+  bool whole = true;   // every line of it was understood
+  bool setAside = false;
 };
+
+namespace {
+
+// True when every line is blank, a comment, a section or key=value: a file
+// that holds anything else (a NUL byte above all, where parsing used to
+// stop) would lose it at the next write.
+bool parsesWhole(const QByteArray &data) {
+  if (data.contains('\0'))
+    return false;
+  QByteArrayView text(data);
+  if (text.startsWith("\xEF\xBB\xBF"))
+    text = text.sliced(3);
+  for (const QByteArray &raw : text.toByteArray().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+      continue;
+    if (line.startsWith('[') ? line.contains(']') : line.indexOf('=') > 0)
+      continue;
+    return false;
+  }
+  return true;
+}
+
+} // namespace
 
 IniFile::IniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path) { reload(); }
 
@@ -17,11 +46,17 @@ IniFile::~IniFile() = default;
 
 void IniFile::reload() {
   d->ini.Reset();
+  d->original.clear();
+  d->whole = true;
   QFile f(m_path);
   if (!f.open(QIODevice::ReadOnly))
     return;
-  const QByteArray data = f.readAll();
-  d->ini.LoadData(data.constData(), size_t(data.size()));
+  d->original = f.readAll();
+  d->whole = parsesWhole(d->original);
+  // Keys after a NUL byte still count: the NUL reads as a line break.
+  QByteArray text = d->original;
+  text.replace('\0', '\n');
+  d->ini.LoadData(text.constData(), size_t(text.size()));
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const {
@@ -69,6 +104,17 @@ bool IniFile::save() {
   std::string out;
   if (d->ini.Save(out) < 0)
     return false;
+  // A file that was not understood whole is kept aside, once, before it is
+  // written over: what the parser skipped may be the shop's settings.
+  if (!d->whole && !d->setAside) {
+    const QString bak = m_path + QStringLiteral(".bak");
+    QSaveFile b(bak);
+    if (!b.open(QIODevice::WriteOnly) || b.write(d->original) != d->original.size() || !b.commit())
+      return false;
+    d->setAside = true;
+    msg::info(nullptr, QStringLiteral("设置文件中有程序读不懂的内容：\n%1\n保存设置之前，原来的文件已另存为：\n%2")
+                           .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(bak)));
+  }
   QSaveFile f(m_path);
   if (!f.open(QIODevice::WriteOnly))
     return false;

@@ -1,6 +1,8 @@
 // The settings file filename.ini: sections and keys matched without regard
 // to case, UTF-8 text. Every write is saved at once (a temporary file, then
-// a rename), so a crash never leaves a half-written file.
+// a rename), so a crash never leaves a half-written file. A file with lines
+// the parser does not understand (NUL bytes, stray text) is copied to
+// filename.ini.bak before the first write, and the user is told once.
 #pragma once
 
 #include <QString>

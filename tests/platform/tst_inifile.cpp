@@ -1,6 +1,7 @@
 // The settings file: keys without regard to case, UTF-8 values, writes that
 // only touch the file when a value changes, and unreadable files.
 #include "platform/inifile.h"
+#include "support/fixtures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,17 @@ private slots:
   void writesSurviveReload();
   void unchangedValueLeavesFileAlone();
   void missingAndBrokenFiles();
+  void unreadableLinesAreKeptAside_data();
+  void unreadableLinesAreKeptAside();
 };
+
+// The bytes of a literal, NUL bytes included, without its terminator.
+template <size_t N> static QByteArray literal(const char (&s)[N]) { return QByteArray(s, qsizetype(N - 1)); }
+
+static QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 static void writeFile(const QString &path, const QByteArray &text) {
   QFile f(path);
@@ -78,6 +89,59 @@ void TestIniFile::missingAndBrokenFiles() {
   // A folder that cannot be written reports the failure.
   IniFile ro(dir.filePath("no/such/folder/filename.ini"));
   QVERIFY(!ro.writeString("Sys", "k", "v"));
+}
+
+void TestIniFile::unreadableLinesAreKeptAside_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<bool>("keptAside");
+  // A crash left zeros in the middle of the print header.
+  QTest::newRow("NUL bytes") << literal("[Sys]\ntop1=小店\0\0\0\0\ntop2=地址：一号路\n[SMS]\nuser=shop01\n") << true;
+  QTest::newRow("NUL at the end") << literal("[Sys]\ntop2=地址：一号路\n[SMS]\nuser=shop01\n\0") << true;
+  QTest::newRow("a line without =") << literal("[Sys]\ntop2=地址：一号路\nnot a setting\n[SMS]\nuser=shop01\n") << true;
+  QTest::newRow("an empty key") << literal("[Sys]\n=x\ntop2=地址：一号路\n[SMS]\nuser=shop01\n") << true;
+  QTest::newRow("BOM, comments, CRLF") << literal("\xEF\xBB\xBF; shop\r\n[Sys]\r\n# print\r\ntop2=地址：一号路\r\n"
+                                                  "\r\n[SMS]\r\nuser = shop01\r\n")
+                                       << false;
+}
+
+// A file that does not parse whole keeps its settings readable (also those
+// after a NUL byte) and is copied aside before the first write, said once;
+// a clean file is written without a copy or a word.
+void TestIniFile::unreadableLinesAreKeptAside() {
+  QFETCH(QByteArray, text);
+  QFETCH(bool, keptAside);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("filename.ini");
+  const QString bak = path + ".bak";
+  writeFile(path, text);
+  MessageRecorder rec;
+  {
+    IniFile ini(path);
+    QCOMPARE(ini.readString("Sys", "top2"), QString("地址：一号路"));
+    QCOMPARE(ini.readString("SMS", "user"), QString("shop01"));
+    QVERIFY(rec.messages().isEmpty()); // reading alone says nothing
+    QVERIFY(ini.writeString("Sys", "top3", "电话"));
+    QCOMPARE(QFile::exists(bak), keptAside);
+    if (keptAside) {
+      QCOMPARE(readAll(bak), text);
+      QCOMPARE(rec.messages().size(), 1);
+      QVERIFY2(rec.last().contains(QDir::toNativeSeparators(bak)), qPrintable(rec.last()));
+    } else {
+      QVERIFY(rec.messages().isEmpty());
+    }
+    QVERIFY(ini.writeString("Sys", "top3", "电话二"));
+    QCOMPARE(rec.messages().size(), keptAside ? 1 : 0);
+  }
+  // The written file holds every setting and is whole again: no second copy.
+  rec.clear();
+  QFile::remove(bak);
+  IniFile again(path);
+  QCOMPARE(again.readString("Sys", "top2"), QString("地址：一号路"));
+  QCOMPARE(again.readString("SMS", "user"), QString("shop01"));
+  QCOMPARE(again.readString("Sys", "top3"), QString("电话二"));
+  QVERIFY(again.writeString("Sys", "top1", "新店"));
+  QVERIFY(!QFile::exists(bak));
+  QVERIFY(rec.messages().isEmpty());
 }
 
 QTEST_MAIN(TestIniFile)
