@@ -45,7 +45,8 @@ int main(int argc, char *argv[]) {
     return w;
   });
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
-  reporttemplates::installMissing();
+  if (!login->terminating()) // a refused start writes nothing beside the program
+    reporttemplates::installMissing();
   instance.setMainWindowProbe([&login] {
     return login && login->mainWindow() && login->mainWindow()->isVisible();
   });

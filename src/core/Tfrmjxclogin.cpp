@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -51,6 +53,15 @@ void Tfrmjxclogin::FormCreate() {
   }
   setWindowTitle(mainCaption());
 
+  // A read-only program folder that holds the shop's database: a fallback to
+  // another folder would start a second, empty shop.
+  if (const QString held = programfolder::refusedDatabase(); !held.isEmpty()) {
+    refuseStart(QStringLiteral("程序文件夹不能写入：\n%1\n其中有数据库文件 %2，程序不会另用一个新的空数据库。"
+                               "请让这个文件夹可以写入后再启动。")
+                    .arg(QDir::toNativeSeparators(programfolder::path()), QFileInfo(held).fileName()));
+    return;
+  }
+
   TFrmdataconn *conn = TFrmdataconn::create();
   conn->setDatabasePath(dbfile::dbPath());
   bool fileOk = true;
@@ -71,6 +82,12 @@ void Tfrmjxclogin::FormCreate() {
     ui->Com_user->addItems(login::userList());
     ui->Com_user->setCurrentIndex(0);
   });
+}
+
+void Tfrmjxclogin::refuseStart(const QString &why) {
+  msg::info(this, why);
+  m_terminating = true;
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void Tfrmjxclogin::showEvent(QShowEvent *e) {

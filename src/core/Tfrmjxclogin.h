@@ -27,7 +27,8 @@ public:
 
   // The main window once a login succeeded (created once).
   TFrm_shopmanage *mainWindow() const { return m_main; }
-  // True when the start-up road refused the program's location.
+  // True when the start-up road refused the program's location or its
+  // folder (the program then ends).
   bool terminating() const { return m_terminating; }
 
   // Creates the main window after a successful login; app installs it so the
@@ -45,6 +46,8 @@ protected:
 private:
   void FormCreate();
   void FormClose();
+  // Shows why the program cannot start and ends it.
+  void refuseStart(const QString &why);
   std::unique_ptr<Ui::Tfrmjxclogin> ui;
   TFrm_shopmanage *m_main = nullptr;
   bool m_terminating = false;

@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace programfolder {
 
 namespace {
 QString fixed;
+QString refused;
 
 QString withSlash(QString p) {
   p = QDir::cleanPath(p);
@@ -17,6 +20,27 @@ QString withSlash(QString p) {
   return p;
 }
 } // namespace
+
+bool isReadOnly(const QString &path) {
+  const QByteArray p = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(p.constData(), &st) != 0)
+    return false; // a missing file or folder is made, not written over
+  return ::access(p.constData(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+Choice choose(const QString &exeDir, const QString &dataDir) {
+  const QString exe = withSlash(QFileInfo(exeDir).absoluteFilePath());
+  if (!isReadOnly(exe))
+    return {exe, {}};
+  for (const char *name : {"dbOffice.db", "dbOffice.mdb"}) {
+    const QString db = exe + QLatin1String(name);
+    if (QFileInfo::exists(db))
+      return {exe, db};
+  }
+  QDir().mkpath(dataDir);
+  return {withSlash(QFileInfo(dataDir).absoluteFilePath()), {}};
+}
 
 QString path() {
   if (!fixed.isEmpty())
@@ -27,19 +51,23 @@ QString path() {
     fixed = withSlash(QFileInfo(env).absoluteFilePath());
     return fixed;
   }
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  if (QFileInfo(exeDir).isWritable()) {
-    fixed = withSlash(exeDir);
-  } else {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    fixed = withSlash(data);
-  }
+  const Choice c = choose(QCoreApplication::applicationDirPath(),
+                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  fixed = c.folder;
+  refused = c.database;
   return fixed;
 }
 
 QString file(const QString &name) { return path() + name; }
 
-void setPath(const QString &folder) { fixed = withSlash(QFileInfo(folder).absoluteFilePath()); }
+QString refusedDatabase() {
+  path();
+  return refused;
+}
+
+void setPath(const QString &folder, const QString &refusedDb) {
+  fixed = withSlash(QFileInfo(folder).absoluteFilePath());
+  refused = refusedDb;
+}
 
 } // namespace programfolder

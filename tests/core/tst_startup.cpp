@@ -1,8 +1,9 @@
-// The start-up road and the close: the database file, its header between
-// runs, the work copy, and the login form's user list.
+// The start-up road and the close: the program folder, the database file,
+// its header between runs, the work copy, and the login form's user list.
 #include "core/Tfrmjxclogin.h"
 #include "core/dbfile.h"
 #include "platform/dbconn.h"
+#include "platform/programfolder.h"
 #include "support/fixtures.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +45,15 @@ void writeForeignDb(const QString &path, const QString &note) {
 
 QString zjszNote() { return db::scalar("SELECT 备注 FROM zjsz").toString(); }
 
+// Runs the program once: start, one row stored, close; the file is marked.
+void storeOneRun(const QString &note) {
+  Tfrmjxclogin form;
+  seed::insertRow("zjsz", {{"备注", note}});
+  form.close();
+}
+
+bool setMode(const QString &path, int mode) { return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0; }
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -53,6 +64,9 @@ private slots:
   void oldFileNameBesideNewOneStaysUntouched();
   void leftOverWorkCopyIsRemoved();
   void failingCopyLeavesFileIntact();
+  void folderStates_data();
+  void folderStates();
+  void readOnlyFolderWithDatabaseRefusesToStart();
   void foreignFileIsNotTouched();
   void crashedRunReopens();
   void tableexistIgnoresCaseAndCloses();
@@ -124,6 +138,73 @@ void TestStartup::leftOverWorkCopyIsRemoved() {
   QVERIFY(!QFile::exists(dbfile::tempPath()));
   form.close();
   QVERIFY(!QFile::exists(dbfile::tempPath()));
+}
+
+void TestStartup::folderStates_data() {
+  QTest::addColumn<bool>("writable");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<bool>("useDataFolder");
+  QTest::addColumn<QString>("refusedDb");
+  QTest::newRow("writable, empty") << true << QStringList() << false << QString();
+  QTest::newRow("writable, with database") << true << QStringList{"dbOffice.db"} << false << QString();
+  QTest::newRow("read-only, empty") << false << QStringList() << true << QString();
+  QTest::newRow("read-only, settings only") << false << QStringList{"filename.ini"} << true << QString();
+  QTest::newRow("read-only, database") << false << QStringList{"dbOffice.db"} << false << QString("dbOffice.db");
+  QTest::newRow("read-only, old name") << false << QStringList{"dbOffice.mdb"} << false << QString("dbOffice.mdb");
+  QTest::newRow("read-only, both") << false << QStringList{"dbOffice.mdb", "dbOffice.db"} << false
+                                   << QString("dbOffice.db");
+}
+
+// The user's data folder stands in only for a read-only program folder that
+// holds no database.
+void TestStartup::folderStates() {
+  QFETCH(bool, writable);
+  QFETCH(QStringList, files);
+  QFETCH(bool, useDataFolder);
+  QFETCH(QString, refusedDb);
+  QTemporaryDir exe, home;
+  const QString data = home.filePath("data/Lumbria");
+  for (const QString &f : files) {
+    QFile file(exe.filePath(f));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  if (!writable)
+    QVERIFY(setMode(exe.path(), 0555));
+  const programfolder::Choice c = programfolder::choose(exe.path(), data);
+  QVERIFY(setMode(exe.path(), 0755));
+  QCOMPARE(c.folder, (useDataFolder ? data : exe.path()) + '/');
+  QCOMPARE(c.database, refusedDb.isEmpty() ? QString() : exe.filePath(refusedDb));
+  QCOMPARE(QFileInfo::exists(data), useDataFolder); // made only when it is used
+}
+
+// The refusal at start names the folder and the file, and touches nothing.
+void TestStartup::readOnlyFolderWithDatabaseRefusesToStart() {
+  TempProgramFolder dataFolder;
+  const QString data = dataFolder.path(); // dataFolder.path() follows the program folder
+  MessageRecorder rec;
+  storeOneRun("kept");
+  QTemporaryDir exe;
+  QVERIFY(QFile::rename(dbfile::dbPath(), exe.filePath("dbOffice.db")));
+  const QByteArray before = bytes(exe.filePath("dbOffice.db"));
+  const auto entries = [](const QString &dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
+  const QStringList dataBefore = entries(data);
+  QVERIFY(!dataBefore.contains("dbOffice.db"));
+  QVERIFY(setMode(exe.path(), 0500));
+  const programfolder::Choice c = programfolder::choose(exe.path(), data);
+  programfolder::setPath(c.folder, c.database);
+  {
+    Tfrmjxclogin form;
+    QVERIFY(form.terminating());
+    QCOMPARE(rec.messages().size(), 1);
+    QVERIFY2(rec.last().contains("程序文件夹不能写入") && rec.last().contains(exe.path()) &&
+                 rec.last().contains("dbOffice.db"),
+             qPrintable(rec.last()));
+    form.close();
+  }
+  QVERIFY(setMode(exe.path(), 0700));
+  QCOMPARE(bytes(exe.filePath("dbOffice.db")), before);
+  QCOMPARE(entries(exe.path()), QStringList{"dbOffice.db"});
+  QCOMPARE(entries(data), dataBefore);
 }
 
 void TestStartup::failingCopyLeavesFileIntact() {
