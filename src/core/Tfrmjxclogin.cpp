@@ -65,9 +65,15 @@ void Tfrmjxclogin::FormCreate() {
   TFrmdataconn *conn = TFrmdataconn::create();
   conn->setDatabasePath(dbfile::dbPath());
   bool fileOk = true;
-  const bool created = checkdbfile(&fileOk);
+  QString why;
+  const bool created = checkdbfile(&fileOk, &why);
   if (fileOk)
-    fileOk = patchdbfile(dbfile::header());
+    fileOk = patchdbfile(dbfile::header(), &why);
+  if (!why.isEmpty()) {
+    refuseStart(why); // the file stays as it was
+    return;
+  }
+  m_fileHeld = fileOk;
   if (!fileOk || !conn->open()) {
     msg::info(this, QStringLiteral("数据库打开出错!"));
     return; // nothing later on the road can work without the file
@@ -143,8 +149,12 @@ void Tfrmjxclogin::FormClose() {
   m_closed = true;
   if (m_main)
     m_main->hide();
-  if (TFrmdataconn *conn = TFrmdataconn::instance()) {
+  TFrmdataconn *conn = TFrmdataconn::instance();
+  if (conn)
     conn->close();
-    patchdbfile(dbfile::marker());
+  if (conn && m_fileHeld) {
+    QString why;
+    if (!patchdbfile(dbfile::marker(), &why) && !why.isEmpty())
+      msg::info(this, why);
   }
 }

@@ -27,8 +27,8 @@ public:
 
   // The main window once a login succeeded (created once).
   TFrm_shopmanage *mainWindow() const { return m_main; }
-  // True when the start-up road refused the program's location or its
-  // folder (the program then ends).
+  // True when the start-up road refused the program's location, its folder
+  // or its database file (the program then ends).
   bool terminating() const { return m_terminating; }
 
   // Creates the main window after a successful login; app installs it so the
@@ -52,6 +52,7 @@ private:
   TFrm_shopmanage *m_main = nullptr;
   bool m_terminating = false;
   bool m_closed = false;
+  bool m_fileHeld = false; // the start-up road took the file: its close marks it
 };
 
 // The main caption, taken by the login form and the main window.

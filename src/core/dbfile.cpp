@@ -2,20 +2,39 @@
 #include "platform/dbconn.h"
 #include "platform/programfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+dbfile::WriteProbe g_probe = nullptr;
+
+// The errno that fails this step, 0 when it may go on.
+int probe(const char *step) { return g_probe ? g_probe(step) : 0; }
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+QByteArray firstBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+}
+
+} // namespace
 
 namespace dbfile {
 
 QString dbPath() { return programfolder::file(QStringLiteral("dbOffice.db")); }
 QString mdbPath() { return programfolder::file(QStringLiteral("dbOffice.mdb")); }
 QString tempPath() { return programfolder::file(QStringLiteral("temp.db")); }
+QString intentPath() { return programfolder::file(QStringLiteral("dbOffice.db-head")); }
 
 Head headOf(const QString &path) {
   QFile f(path);
@@ -33,97 +52,244 @@ Head headOf(const QString &path) {
   return Head::Foreign;
 }
 
+void setWriteProbe(WriteProbe p) { g_probe = p; }
+
+QString ioCause(int err) {
+  switch (err) {
+  case ENOSPC:
+  case EDQUOT:
+    return QStringLiteral("磁盘空间不足");
+  case EIO:
+    return QStringLiteral("输入/输出错误");
+  case EROFS:
+    return QStringLiteral("磁盘是只读的");
+  case EACCES:
+  case EPERM:
+    return QStringLiteral("没有写入权限");
+  default:
+    return QString::fromLocal8Bit(std::strerror(err));
+  }
+}
+
 } // namespace dbfile
 
 namespace {
 
-bool writeHead(const QString &path, const QByteArray &head) {
-  const QByteArray p = QFile::encodeName(path);
-  const int fd = ::open(p.constData(), O_WRONLY);
-  if (fd < 0)
-    return errno == ENOENT;
-  const bool ok = ::pwrite(fd, head.constData(), size_t(head.size()), 0) == head.size() && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+QString writeFailure(const QString &path, int err) {
+  return QStringLiteral("数据库文件写入失败：\n%1\n原因：%2。程序没有改动这个文件。")
+      .arg(QDir::toNativeSeparators(path), dbfile::ioCause(err));
 }
 
-bool syncFile(const QString &path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-  if (fd < 0)
-    return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+// Why the program must not use this database file; empty when it may.
+QString refusalOf(const QString &path) {
+  const QFileInfo fi(path);
+  if (fi.isFile() && fi.size() == 0)
+    return QStringLiteral("数据库文件是空的（0 字节）：\n%1\n原来的数据已经不在这个文件里。程序没有改动这个文件；"
+                          "如要开一个新的店，请先删除这个文件再启动。")
+        .arg(QDir::toNativeSeparators(path));
+  if (programfolder::isReadOnly(path))
+    return QStringLiteral("数据库文件是只读的，程序不能写入：\n%1\n程序没有改动这个文件。请恢复它的写入权限后再启动。")
+        .arg(QDir::toNativeSeparators(path));
+  return {};
 }
 
-// Copies src to dst and checks that dst holds the same bytes.
-bool checkedCopy(const QString &src, const QString &dst) {
-  QFile::remove(dst);
-  if (!QFile::copy(src, dst))
-    return false;
-  QFile::setPermissions(dst, QFile::permissions(src) | QFile::WriteOwner);
-  if (!syncFile(dst))
-    return false;
-  QFile a(src), b(dst);
-  if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-    return false;
-  constexpr qint64 chunk = 1 << 20;
-  while (!a.atEnd()) {
-    if (a.read(chunk) != b.read(chunk))
-      return false;
+int writeAll(int fd, const QByteArray &bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n < 0 ? errno : EIO;
+    done += n;
   }
+  return 0;
+}
+
+// Syncs the program folder, so a file made in it stays made.
+int syncFolder() {
+  if (const int e = probe("folder-sync"))
+    return e;
+  const int fd = ::open(native(programfolder::path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  const int e = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return e;
+}
+
+// Writes `head` over bytes 0 to 15 of the file and syncs it. `touched` says
+// whether the write was tried (the bytes may then have changed).
+int writeHeadBytes(const QString &path, const QByteArray &head, bool *touched) {
+  *touched = false;
+  const int fd = ::open(native(path).constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  int e = probe("db-write");
+  if (!e) {
+    *touched = true;
+    e = writeAll(fd, head);
+  }
+  if (!e)
+    e = probe("db-sync");
+  if (!e && ::fsync(fd) != 0)
+    e = errno;
+  if (::close(fd) != 0 && !e)
+    e = errno;
+  return e;
+}
+
+// The intent file: a fixed tag, the old and the new 16 bytes and a checksum,
+// so a file cut short while it was written is known as such.
+const QByteArray intentTag = QByteArrayLiteral("CorvaneHeadPatch");
+
+QByteArray intentBytes(const QByteArray &old, const QByteArray &now) {
+  QByteArray b = intentTag + old + now;
+  const quint16 sum = qChecksum(b);
+  b.append(char(sum >> 8)).append(char(sum & 0xff));
+  return b;
+}
+
+bool readIntent(const QByteArray &b, QByteArray *old, QByteArray *now) {
+  if (b.size() != 50 || !b.startsWith(intentTag))
+    return false;
+  const quint16 sum = qChecksum(QByteArrayView(b).first(48));
+  if (quint8(b[48]) != (sum >> 8) || quint8(b[49]) != (sum & 0xff))
+    return false;
+  *old = b.mid(16, 16);
+  *now = b.mid(32, 16);
   return true;
+}
+
+int writeIntent(const QByteArray &bytes) {
+  if (const int e = probe("intent-create"))
+    return e;
+  const int fd = ::open(native(dbfile::intentPath()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return errno;
+  int e = probe("intent-write");
+  if (!e)
+    e = writeAll(fd, bytes);
+  if (!e)
+    e = probe("intent-sync");
+  if (!e && ::fsync(fd) != 0)
+    e = errno;
+  if (::close(fd) != 0 && !e)
+    e = errno;
+  return e ? e : syncFolder();
+}
+
+// A left intent file is harmless: the next patch finds its patch done or
+// never begun and removes it then.
+void removeIntent() {
+  if (!probe("intent-remove"))
+    ::unlink(native(dbfile::intentPath()).constData());
+}
+
+// Finishes or rolls back a patch that a crash cut short. Returns the errno
+// of a failed replay (the intent file then stays for the next try).
+int recoverIntent(const QString &db) {
+  QFile f(dbfile::intentPath());
+  if (!f.exists())
+    return 0;
+  QByteArray old, now;
+  const bool whole = f.open(QIODevice::ReadOnly) && readIntent(f.read(64), &old, &now);
+  f.close();
+  if (whole) {
+    // Bytes that are partly old and partly new: the write was torn; replay it.
+    const QByteArray cur = firstBytes(db);
+    bool torn = cur.size() == 16 && cur != old && cur != now;
+    for (int i = 0; torn && i < 16; ++i)
+      torn = cur[i] == old[i] || cur[i] == now[i];
+    bool touched = false;
+    if (torn)
+      if (const int e = writeHeadBytes(db, now, &touched))
+        return e;
+  }
+  // Otherwise the patch was done, never begun (an intent cut short), or the
+  // file was replaced since: nothing to write.
+  removeIntent();
+  return 0;
+}
+
+bool writeHeadIfThere(const QString &path, const QByteArray &head) {
+  bool touched = false;
+  const int e = writeHeadBytes(path, head, &touched);
+  return e == 0 || e == ENOENT;
 }
 
 } // namespace
 
-bool lockdbfile(const QString &path) { return writeHead(path, dbfile::marker()); }
-bool unlockdbfile(const QString &path) { return writeHead(path, dbfile::header()); }
+bool lockdbfile(const QString &path) { return writeHeadIfThere(path, dbfile::marker()); }
+bool unlockdbfile(const QString &path) { return writeHeadIfThere(path, dbfile::header()); }
 
-bool patchdbfile(const QByteArray &head) {
+bool patchdbfile(const QByteArray &head, QString *why) {
   using namespace dbfile;
   const QString db = dbPath();
-  const QString tmp = tempPath();
+  const auto fail = [&](int err) {
+    if (why)
+      *why = writeFailure(db, err);
+    return false;
+  };
+  // The work copy of older versions is never needed.
+  if (QFileInfo(tempPath()).isFile() && !probe("temp-remove"))
+    QFile::remove(tempPath());
+  if (const int e = recoverIntent(db))
+    return fail(e);
   const Head h = headOf(db);
-  if (h == Head::Foreign) {
-    QFile::remove(tmp);
+  if (h == Head::Foreign)
+    return false;
+  if (h == Head::Missing || h == Head::Empty || (h == Head::Marker && head == marker()) ||
+      (h == Head::Header && head == header()))
+    return true;
+  if (programfolder::isReadOnly(db)) {
+    if (why)
+      *why = refusalOf(db);
     return false;
   }
-  if (h == Head::Missing || h == Head::Empty || (h == Head::Marker && head == marker()) ||
-      (h == Head::Header && head == header())) {
-    QFile::remove(tmp); // a left-over work copy is never needed
-    return true;
+  const QByteArray old = h == Head::Marker ? marker() : header();
+  if (const int e = writeIntent(intentBytes(old, head))) {
+    ::unlink(native(intentPath()).constData());
+    return fail(e);
   }
-  bool ok = checkedCopy(db, tmp) && writeHead(tmp, head);
-  if (ok) {
-    QFile t(tmp);
-    ok = t.open(QIODevice::ReadOnly) && t.read(16) == head;
-  }
-  // rename(2) replaces the file atomically: either the old or the new one.
-  ok = ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(db).constData()) == 0;
-  if (ok) {
-    const int dirfd = ::open(QFile::encodeName(programfolder::path()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirfd >= 0) {
-      ::fsync(dirfd);
-      ::close(dirfd);
+  bool touched = false;
+  if (const int e = writeHeadBytes(db, head, &touched)) {
+    bool restored = !touched;
+    if (touched) {
+      bool again = false;
+      restored = writeHeadBytes(db, old, &again) == 0;
     }
+    if (restored)
+      removeIntent(); // else the next start rolls the file back
+    return fail(e);
   }
-  QFile::remove(tmp);
-  return ok;
+  removeIntent();
+  return true;
 }
 
-bool checkdbfile(bool *ok) {
+bool checkdbfile(bool *ok, QString *why) {
   using namespace dbfile;
-  if (ok)
-    *ok = true;
+  const auto result = [ok](bool good, bool created) {
+    if (ok)
+      *ok = good;
+    return created;
+  };
+  // A file the program may not write, or an empty one, is refused before
+  // anything (also the rename) touches it.
+  const QString present = QFile::exists(dbPath()) ? dbPath() : QFile::exists(mdbPath()) ? mdbPath() : QString();
+  if (!present.isEmpty()) {
+    const QString refusal = refusalOf(present);
+    if (!refusal.isEmpty()) {
+      if (why)
+        *why = refusal;
+      return result(false, false);
+    }
+  }
   // An old file name takes the new one, unless a dbOffice.db already stands.
   if (QFile::exists(mdbPath()) && !QFile::exists(dbPath()))
     QFile::rename(mdbPath(), dbPath());
-  if (QFile::exists(dbPath())) {
-    const bool marked = patchdbfile(marker());
-    if (ok)
-      *ok = marked;
-    return false;
-  }
+  if (QFile::exists(dbPath()))
+    return result(patchdbfile(marker(), why), false);
   // A new SQLite file: writing its application id gives it a header page.
   {
     const QString name = QStringLiteral("corvane-create");
@@ -137,16 +303,10 @@ bool checkdbfile(bool *ok) {
     c.close();
     c = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
-    if (!created) {
-      if (ok)
-        *ok = false;
-      return false;
-    }
+    if (!created)
+      return result(false, false);
   }
-  const bool marked = patchdbfile(marker());
-  if (ok)
-    *ok = marked;
-  return true;
+  return result(patchdbfile(marker(), why), true);
 }
 
 bool dbtableexist(const QString &name) {

@@ -1,5 +1,6 @@
 // The database file dbOffice.db in the program folder: its marker between
-// runs, the header patch through the work copy temp.db, and table look-ups.
+// runs, the header patch in place (made atomic by a small intent file), the
+// checks that refuse a file the program may not use, and table look-ups.
 #pragma once
 
 #include <QByteArray>
@@ -12,13 +13,24 @@ inline const QByteArray marker() { return QByteArrayLiteral("Vorquelzqmk&hrbd");
 // The 16 bytes that begin every SQLite file.
 inline const QByteArray header() { return QByteArray("SQLite format 3\0", 16); }
 
-QString dbPath();   // programfolder + "dbOffice.db"
-QString mdbPath();  // programfolder + "dbOffice.mdb"
-QString tempPath(); // programfolder + "temp.db"
+QString dbPath();     // programfolder + "dbOffice.db"
+QString mdbPath();    // programfolder + "dbOffice.mdb"
+QString tempPath();   // programfolder + "temp.db" (the work copy of older versions)
+QString intentPath(); // programfolder + "dbOffice.db-head": a header patch under way
 
 // What the first 16 bytes of a file hold.
 enum class Head { Missing, Empty, Marker, Header, Foreign };
 Head headOf(const QString &path);
+
+// Called before every write of the header patch (and of its recovery) with
+// the step's name; a non-zero result fails that step with that errno, as if
+// the system had returned it. Tests use it to stop a child at each write and
+// to play a full disk; nullptr removes it.
+using WriteProbe = int (*)(const char *step);
+void setWriteProbe(WriteProbe probe);
+
+// The text that says why a system error stopped a write ("磁盘空间不足", ...).
+QString ioCause(int err);
 
 } // namespace dbfile
 
@@ -28,19 +40,23 @@ bool lockdbfile(const QString &path);
 // The same with the SQLite header.
 bool unlockdbfile(const QString &path);
 
-// Makes the database file begin with `head` through the work copy: the file
-// is copied to temp.db, the copy checked and patched, and temp.db renamed over
-// the file. Any failure leaves the file as it was and removes temp.db. A file
-// that already begins with `head`, an empty file and a missing file are left
-// alone. Returns false when the file holds neither marker nor header, or when
-// a step failed.
-bool patchdbfile(const QByteArray &head);
+// Makes the database file begin with `head`, in place: the old and new bytes
+// go first to the intent file (synced), then the 16 bytes are written and
+// synced, then the intent file is removed. A patch cut short by a crash is
+// finished or rolled back at the next patch, which also removes a left-over
+// temp.db. A file that already begins with `head`, an empty file and a
+// missing file are left alone. Returns false when the file holds neither
+// marker nor header (then `why` stays empty), or when a write failed: then
+// the file is as it was and `why` (optional) says why, for the user.
+bool patchdbfile(const QByteArray &head, QString *why = nullptr);
 
 // Makes sure dbOffice.db exists and carries the marker; renames an old
 // dbOffice.mdb when no dbOffice.db stands beside it. Returns true only when it
 // created a new file. `ok` (optional) is false when the file could not be
-// created or holds a foreign header; then the file is left untouched.
-bool checkdbfile(bool *ok = nullptr);
+// created or patched, holds a foreign header, is empty or may not be written;
+// then the file is left untouched, and `why` (optional) holds the message
+// for the user unless the file is simply not a database of this program.
+bool checkdbfile(bool *ok = nullptr, QString *why = nullptr);
 
 // True when the database holds a table or view of that name (any case).
 // Opens the connection and closes it again in every case.

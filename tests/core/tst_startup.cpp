@@ -1,5 +1,6 @@
-// The start-up road and the close: the program folder, the database file,
-// its header between runs, the work copy, and the login form's user list.
+// The start-up road and the close: the program folder, the database file and
+// the states it may be found in, its header between runs, and the login
+// form's user list.
 #include "core/Tfrmjxclogin.h"
 #include "core/dbfile.h"
 #include "platform/dbconn.h"
@@ -52,6 +53,21 @@ void storeOneRun(const QString &note) {
   form.close();
 }
 
+// Fails the named write of the header patch (its first time) with an errno.
+QByteArray g_failStep;
+int g_failErrno = 0;
+int failOnce(const char *step) {
+  if (g_failStep != step)
+    return 0;
+  g_failStep.clear();
+  return g_failErrno;
+}
+
+int modeOf(const QString &path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 bool setMode(const QString &path, int mode) { return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0; }
 
 } // namespace
@@ -63,7 +79,10 @@ private slots:
   void oldFileNameIsRenamed();
   void oldFileNameBesideNewOneStaysUntouched();
   void leftOverWorkCopyIsRemoved();
-  void failingCopyLeavesFileIntact();
+  void writeFailureLeavesFileUntouched_data();
+  void writeFailureLeavesFileUntouched();
+  void fileStates_data();
+  void fileStates();
   void folderStates_data();
   void folderStates();
   void readOnlyFolderWithDatabaseRefusesToStart();
@@ -140,6 +159,111 @@ void TestStartup::leftOverWorkCopyIsRemoved() {
   QVERIFY(!QFile::exists(dbfile::tempPath()));
 }
 
+void TestStartup::writeFailureLeavesFileUntouched_data() {
+  QTest::addColumn<QByteArray>("step");
+  QTest::addColumn<int>("err");
+  QTest::addColumn<QString>("cause");
+  for (const char *step : {"intent-create", "intent-write", "intent-sync", "folder-sync", "db-write", "db-sync"}) {
+    QTest::addRow("%s disk full", step) << QByteArray(step) << ENOSPC << QString("磁盘空间不足");
+    QTest::addRow("%s I/O error", step) << QByteArray(step) << EIO << QString("输入/输出错误");
+  }
+}
+
+// A full disk or an I/O error at any write of the start's header patch is
+// told as such, the program ends, and the file is as it was; the next start
+// opens it with its data.
+void TestStartup::writeFailureLeavesFileUntouched() {
+  QFETCH(QByteArray, step);
+  QFETCH(int, err);
+  QFETCH(QString, cause);
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  storeOneRun("kept");
+  const QByteArray marked = bytes(dbfile::dbPath());
+  QCOMPARE(marked.left(16), dbfile::marker());
+
+  g_failStep = step;
+  g_failErrno = err;
+  dbfile::setWriteProbe(failOnce);
+  {
+    Tfrmjxclogin form;
+    dbfile::setWriteProbe(nullptr);
+    QVERIFY(g_failStep.isEmpty()); // the step was reached
+    QCOMPARE(rec.messages().size(), 1);
+    QVERIFY2(rec.last().contains(cause) && rec.last().contains(dbfile::dbPath()), qPrintable(rec.last()));
+    QVERIFY(!rec.last().contains("数据库打开出错!"));
+    QVERIFY(form.terminating());
+    QCOMPARE(form.Com_user()->count(), 0);
+    form.close();
+  }
+  QCOMPARE(bytes(dbfile::dbPath()), marked);
+  QVERIFY(!QFile::exists(dbfile::intentPath()));
+
+  rec.clear();
+  Tfrmjxclogin again;
+  QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
+  QCOMPARE(zjszNote(), QString("kept"));
+  again.close();
+}
+
+void TestStartup::fileStates_data() {
+  QTest::addColumn<QString>("name"); // the file found in the folder
+  QTest::addColumn<bool>("empty");   // 0 bytes, else a marked database
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("refusal"); // part of the message; empty: it opens
+  QTest::newRow("marked, writable") << "dbOffice.db" << false << 0644 << QString();
+  QTest::newRow("marked, read-only") << "dbOffice.db" << false << 0444 << QString("只读");
+  QTest::newRow("marked, no rights at all") << "dbOffice.db" << false << 0 << QString("只读");
+  QTest::newRow("0 bytes") << "dbOffice.db" << true << 0644 << QString("0 字节");
+  QTest::newRow("0 bytes, read-only") << "dbOffice.db" << true << 0444 << QString("0 字节");
+  QTest::newRow("old name, read-only") << "dbOffice.mdb" << false << 0444 << QString("只读");
+  QTest::newRow("old name, 0 bytes") << "dbOffice.mdb" << true << 0644 << QString("0 字节");
+}
+
+// A file the program may not write, or an empty one, is refused with a
+// message that names it, and left exactly as it is (not renamed, not made
+// writable, no new shop in it).
+void TestStartup::fileStates() {
+  QFETCH(QString, name);
+  QFETCH(bool, empty);
+  QFETCH(int, mode);
+  QFETCH(QString, refusal);
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  const QString path = folder.file(name);
+  if (empty) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  } else {
+    storeOneRun("kept");
+    if (name != "dbOffice.db")
+      QVERIFY(QFile::rename(dbfile::dbPath(), path));
+  }
+  const QByteArray before = bytes(path);
+  QVERIFY(setMode(path, mode));
+  const QStringList filesBefore = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  {
+    Tfrmjxclogin form;
+    if (refusal.isEmpty()) {
+      QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
+      QCOMPARE(zjszNote(), QString("kept"));
+      QVERIFY(!form.terminating());
+      form.close();
+      return;
+    }
+    QCOMPARE(rec.messages().size(), 1);
+    QVERIFY2(rec.last().contains(refusal) && rec.last().contains(path), qPrintable(rec.last()));
+    QCOMPARE(rec.messages().first().caption, QString("提示"));
+    QVERIFY(form.terminating());
+    QCOMPARE(form.Com_user()->count(), 0);
+    form.close();
+  }
+  QCOMPARE(modeOf(path), mode);
+  QVERIFY(setMode(path, mode | 0400));
+  QCOMPARE(bytes(path), before);
+  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+}
+
 void TestStartup::folderStates_data() {
   QTest::addColumn<bool>("writable");
   QTest::addColumn<QStringList>("files");
@@ -205,24 +329,6 @@ void TestStartup::readOnlyFolderWithDatabaseRefusesToStart() {
   QCOMPARE(bytes(exe.filePath("dbOffice.db")), before);
   QCOMPARE(entries(exe.path()), QStringList{"dbOffice.db"});
   QCOMPARE(entries(data), dataBefore);
-}
-
-void TestStartup::failingCopyLeavesFileIntact() {
-  TempProgramFolder folder;
-  MessageRecorder rec;
-  { Tfrmjxclogin first; first.close(); }
-  const QByteArray marked = bytes(dbfile::dbPath());
-  QCOMPARE(marked.left(16), dbfile::marker());
-  // A folder in the work copy's place makes the copy fail.
-  QVERIFY(QDir().mkpath(dbfile::tempPath() + "/blocked"));
-  QVERIFY(!patchdbfile(dbfile::header()));
-  QCOMPARE(bytes(dbfile::dbPath()), marked);
-
-  Tfrmjxclogin form;
-  QCOMPARE(rec.texts(), QStringList{"数据库打开出错!"});
-  QCOMPARE(rec.messages().first().caption, QString("提示"));
-  QCOMPARE(form.Com_user()->count(), 0);
-  QCOMPARE(bytes(dbfile::dbPath()), marked);
 }
 
 void TestStartup::foreignFileIsNotTouched() {
