@@ -114,6 +114,8 @@ void PartySalesSheet::build() {
 
   m_chart = new QChart;
   m_chart->legend()->setAlignment(Qt::AlignBottom);
+  // Many customers cut their names in the legend: the full name on hover.
+  m_chart->legend()->setShowToolTips(true);
   m_chartView = new QChartView(m_chart, this);
   m_chartView->setObjectName(name("Chart2", "Chart3"));
   m_chartView->setRenderHint(QPainter::Antialiasing);

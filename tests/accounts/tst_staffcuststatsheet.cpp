@@ -11,6 +11,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
+#include "support/chartcheck.h"
 #include "support/fixtures.h"
 
 #include <QAction>
@@ -53,6 +54,7 @@ private slots:
   void opening();
   void staff();
   void customers();
+  void customerBarsReadable();
   void refusedYear();
   void print();
 
@@ -227,6 +229,25 @@ void TestStaffCustStatSheet::customers() {
   QVERIFY(s->seriesVisible(0) && !s->seriesVisible(1));
   QCOMPARE(s->chart()->title(), QString("2024年5月客户销售统计"));
   QVERIFY(m_messages->texts().isEmpty());
+}
+
+// Measured on the shown chart at 1280x720: every bar's value readable, none
+// cut or covering another.
+void TestStaffCustStatSheet::customerBarsReadable() {
+  for (int i = 0; i < 6; ++i)
+    line(QDate(2024, 3, 1 + i), "甲", QStringLiteral("客户%1").arg(i), 1000.5 * (i + 1));
+  auto w = open({"statright"});
+  w->resize(1280, 720);
+  QVERIFY(w->runHandler("NKHXSTJClick"));
+  PartySalesSheet *s = PartySalesSheet::of(w.get(), Customer);
+  s->yearBox()->setText("2024");
+  s->monthBox()->setText("3");
+  QTRY_VERIFY(s->chart()->plotArea().width() > 100);
+  QCoreApplication::processEvents();
+  auto *bars = qobject_cast<QBarSeries *>(s->chart()->series().value(1));
+  QVERIFY(bars && bars->isLabelsVisible());
+  const QStringList faults = chartcheck::faults(s->chart());
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void TestStaffCustStatSheet::refusedYear() {

@@ -1,6 +1,7 @@
 #include "support/chartcheck.h"
 
 #include <QChart>
+#include <QColor>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -8,18 +9,23 @@
 
 namespace chartcheck {
 
-QList<std::pair<QString, QRectF>> texts(QChart *chart) {
-  QList<std::pair<QString, QRectF>> out;
+struct Placed {
+  QString text;
+  QRectF box;
+  QColor colour;
+};
+
+QList<Placed> texts(QChart *chart) {
+  QList<Placed> out;
   for (QGraphicsItem *i : chart->scene()->items()) {
     if (!i->isVisible())
       continue;
-    QString text;
     if (auto *t = dynamic_cast<QGraphicsTextItem *>(i))
-      text = t->toPlainText();
+      out.append({t->toPlainText(), i->sceneBoundingRect(), t->defaultTextColor()});
     else if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(i))
-      text = t->text();
-    if (!text.trimmed().isEmpty())
-      out.append({text, i->sceneBoundingRect()});
+      out.append({t->text(), i->sceneBoundingRect(), t->brush().color()});
+    if (!out.isEmpty() && out.last().text.trimmed().isEmpty())
+      out.removeLast();
   }
   return out;
 }
@@ -27,16 +33,20 @@ QList<std::pair<QString, QRectF>> texts(QChart *chart) {
 QStringList faults(QChart *chart) {
   const auto placed = texts(chart);
   QStringList out;
-  for (const auto &[text, box] : placed)
-    if (text.endsWith(QStringLiteral("...")))
-      out << QStringLiteral("cut: ") + text;
+  for (const Placed &p : placed) {
+    if (p.text.endsWith(QStringLiteral("...")))
+      out << QStringLiteral("cut: ") + p.text;
+    // Every text stands on the chart's light background.
+    if (p.colour.lightness() > 160)
+      out << QStringLiteral("too light: ") + p.text;
+  }
   for (int a = 0; a < placed.size(); ++a)
     for (int b = a + 1; b < placed.size(); ++b) {
       // A text's box carries a margin of a pixel or so around its glyphs.
-      const QRectF ra = placed[a].second.adjusted(1, 1, -1, -1);
-      const QRectF rb = placed[b].second.adjusted(1, 1, -1, -1);
+      const QRectF ra = placed[a].box.adjusted(1, 1, -1, -1);
+      const QRectF rb = placed[b].box.adjusted(1, 1, -1, -1);
       if (ra.intersects(rb))
-        out << QStringLiteral("%1 covers %2").arg(placed[a].first, placed[b].first);
+        out << QStringLiteral("%1 covers %2").arg(placed[a].text, placed[b].text);
     }
   return out;
 }

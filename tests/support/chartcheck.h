@@ -8,8 +8,9 @@ class QChart;
 
 namespace chartcheck {
 
-// What is wrong with the chart's placed texts: labels cut to "...", and
-// pairs of visible texts that cover each other. Empty when all is well.
+// What is wrong with the chart's placed texts: labels cut to "...", texts
+// too light to read on the chart's background, and pairs of visible texts
+// that cover each other. Empty when all is well.
 QStringList faults(QChart *chart);
 
 // The values written above the points of a line, in drawing order.

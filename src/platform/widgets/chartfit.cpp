@@ -132,6 +132,11 @@ void ChartFit::fit() {
       bars->setLabelsPrecision(kBarPrecision);
       qreal widestValue = 0, height = 0;
       for (QBarSet *set : bars->barSets()) {
+        // The theme gives dark bars white labels, unseen on the background
+        // above the bar: they take the axis labels' colour there.
+        if (bars->labelsPosition() == QAbstractBarSeries::LabelsOutsideEnd &&
+            set->labelColor() != m_y->labelsColor())
+          set->setLabelColor(m_y->labelsColor());
         const QFontMetricsF fm(set->labelFont());
         height = std::max(height, fm.height());
         for (int i = 0; i < set->count(); ++i) {
