@@ -127,6 +127,8 @@ int run(const QApplication &app) {
   qputenv("CORVANE_HOME", QFileInfo(folder).absoluteFilePath().toLocal8Bit());
   Tfrmjxclogin login;
   login.Com_user()->setEditText(QStringLiteral("超级用户"));
+  if (!sink.last.isEmpty())
+    throw Error(QStringLiteral("opening the shop: ") + sink.last);
   TFrm_shopmanage w(&login);
   w.show();
   out << QStringLiteral("main window open (schema upgrade included): %1 ms").arg(shopgen::msSince(openTimer), 0, 'f', 0)

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "core/dbfile.h"
+#include "core/keptotals.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -339,6 +340,14 @@ Shop generate(const QString &folder, const Options &o) {
     }
     for (const QString &n : names)
       db::exec(QStringLiteral("DROP INDEX %1").arg(n));
+    // The kept totals likewise: their triggers go, and the totals are made
+    // from the lines once at the end.
+    q = db::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'kept\\_%' ESCAPE '\\'"));
+    names.clear();
+    while (q.next())
+      names << q.value(0).toString();
+    for (const QString &n : names)
+      db::exec(QStringLiteral("DROP TRIGGER %1").arg(n));
   }
   {
     db::Transaction tx;
@@ -360,6 +369,7 @@ Shop generate(const QString &folder, const Options &o) {
       db::exec(sql);
     tx.commit();
   }
+  keptotals::install();
   shop.purchaseLines = o.purchaseLines;
   shop.salesLines = o.salesLines;
   conn->close();
@@ -393,6 +403,7 @@ Shop openOrGenerate(const QString &folder, const Options &o, bool reuse, QTextSt
     shop.classes.sort();
     if (shop.customers.isEmpty())
       throw Error(QStringLiteral("%1 holds no customers: generate it again without --reuse").arg(shop.databasePath));
+    TFrmdataconn::instance()->close(); // as generate() leaves it
     out << "reusing " << shop.databasePath << Qt::endl;
     return shop;
   }

@@ -96,17 +96,28 @@ Statement statement(const Query &q) {
   static const char *const kBase[] = {"s.销售金额合计", "s.已付金额合计", "s.员工利润", "s.销售数量合计", "h.还款金额"};
   // A month or year that names no real day: an empty range.
   const unitcost::Cte cost = unitcost::costTable({all, none ? QString() : iso(f), none ? QString() : iso(e)});
+  // All time reads the kept totals per clerk and product.
+  const QString sums =
+      all ? QStringLiteral("s AS (SELECT t.k AS clerk, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
+                           "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
+                           "round_half_even(sum(t.sp) / 10000.0, 3) AS 已付金额合计, "
+                           "sum(t.sa / 10000.0 - t.sq / 10000.0 * spcb.U) AS 员工利润 "
+                           "FROM kept_clerk AS t JOIN spcb ON spcb.pid = t.pid GROUP BY t.k)")
+          : QStringLiteral("s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, "
+                           "round_half_even(sum(amt), 3) AS 销售金额合计, "
+                           "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
+                           "FROM ln GROUP BY clerk)");
+  const QString clerks = all ? QStringLiteral("SELECT k COLLATE BINARY AS clerk FROM kept_clerk")
+                             : QStringLiteral("SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE ") + in(QStringLiteral("出库日期"));
   st.sql =
       QStringLiteral(
           "WITH %1, p AS (SELECT f, e FROM spcb_p), "
           "ln AS (SELECT ifnull(k.出库人, '') AS clerk, k.出库数量 AS qty, k.合计 AS amt, k.已付金额 AS paid, spcb.U "
           "FROM ypck k CROSS JOIN p LEFT JOIN spcb ON %2 WHERE %3), "
-          "s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, round_half_even(sum(amt), 3) AS 销售金额合计, "
-          "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
-          "FROM ln GROUP BY clerk), "
+          "%6, "
           "h AS (SELECT ifnull(JSR, '') AS clerk, round_half_even(ifnull(sum(HKJE), 0), 3) AS 还款金额 "
           "FROM hkjl, p WHERE HDLX = '客户还款' AND %4 GROUP BY ifnull(JSR, '')), "
-          "ck AS (SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE %6 "
+          "ck AS (%7 "
           "UNION SELECT ifnull(JSR, '') FROM hkjl, p WHERE %4) "
           "SELECT ck.clerk AS 员工, "
           "coalesce((SELECT userName FROM userinfo WHERE userId = ck.clerk LIMIT 1), "
@@ -115,7 +126,7 @@ Statement statement(const Query &q) {
           "round_half_even(%5 * ?, 5) AS 提成金额 "
           "FROM ck LEFT JOIN s ON s.clerk = ck.clerk LEFT JOIN h ON h.clerk = ck.clerk ORDER BY ck.clerk DESC")
           .arg(cost.sql, unitcost::joinOn(QStringLiteral("k")), in(QStringLiteral("k.出库日期")),
-               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), in(QStringLiteral("出库日期")));
+               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), sums, clerks);
   st.binds = cost.binds;
   st.binds << *ratio;
   return st;

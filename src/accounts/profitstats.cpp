@@ -91,15 +91,62 @@ std::pair<QString, QString> periodTexts(const Query &q) {
 QString keyColumn(By by) { return by == By::Customer ? QStringLiteral("客户") : QStringLiteral("员工"); }
 QString profitColumn(By by) { return by == By::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润"); }
 
+// The party a line is summed under: a missing one is empty, and names
+// differing only in case are one party (the expression of the sales lines'
+// party indexes).
+QString partyKey(By by, const QString &alias) {
+  return QStringLiteral("coalesce(%1.%2, '') COLLATE NOCASE")
+      .arg(alias, by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人"));
+}
+
+// All time reads the kept totals per party and product, unless a box names
+// the other party (the seller on the customer tab, the customer on the staff
+// tab), which they do not hold.
+bool fromKeptTotals(By by, const Query &q) {
+  if (q.kind != StockPeriodKind::AllTime)
+    return false;
+  if (q.shortcut)
+    return true;
+  return (by == By::Customer ? q.seller : q.customer).trimmed().isEmpty();
+}
+
 Statement master(By by, const Query &q) {
-  const Parts pr = parts(q);
-  const QString party = by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人");
-  const QString sums =
-      QStringLiteral("SELECT x.%1 AS k, round_half_even(sum(x.出库数量), 3) AS 销售数量合计, "
-                     "round_half_even(sum(x.合计), 3) AS 销售金额合计, sum(x.出库数量 * spcb.U) AS 销售成本, "
-                     "sum(x.合计 - x.出库数量 * spcb.U) AS %2 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 GROUP BY x.%1")
-          .arg(party, profitColumn(by), pr.lines, costJoin());
-  QString sql = pr.with;
+  const QString profit = profitColumn(by);
+  QString sql, sums;
+  QVariantList binds;
+  if (fromKeptTotals(by, q)) {
+    const unitcost::Cte cost = unitcost::costTable({true, {}, {}});
+    sql = QStringLiteral("WITH ") + cost.sql + QLatin1Char(' ');
+    binds = cost.binds;
+    QString cond;
+    const std::pair<QString, const char *> product[]{
+        {q.productClass, "c"}, {q.name, "n"}, {q.spec, "g"}, {q.code, "b"}};
+    for (const auto &[text, col] : product) {
+      if (QString::fromUtf8(col) == QStringLiteral("g") && q.spec.trimmed().isEmpty())
+        continue;
+      cond += QStringLiteral(" AND spcb.%1 LIKE ? ESCAPE '\\'").arg(QString::fromUtf8(col));
+      binds << db::containsPattern(text.trimmed());
+    }
+    const QString party = (by == By::Customer ? q.customer : q.seller).trimmed();
+    if (!q.shortcut && !party.isEmpty()) {
+      cond += QStringLiteral(" AND t.k LIKE ? ESCAPE '\\'");
+      binds << db::containsPattern(party);
+    }
+    sums = QStringLiteral("SELECT t.k AS k, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
+                          "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
+                          "sum(t.sq / 10000.0 * spcb.U) AS 销售成本, "
+                          "sum(t.sa / 10000.0 - t.sq / 10000.0 * spcb.U) AS %1 "
+                          "FROM %2 AS t JOIN spcb ON spcb.pid = t.pid WHERE 1 = 1%3 GROUP BY t.k")
+               .arg(profit, by == By::Customer ? QStringLiteral("kept_customer") : QStringLiteral("kept_clerk"), cond);
+  } else {
+    const Parts pr = parts(q);
+    sql = pr.with;
+    binds = pr.binds;
+    sums = QStringLiteral("SELECT %1 AS k, round_half_even(sum(x.出库数量), 3) AS 销售数量合计, "
+                          "round_half_even(sum(x.合计), 3) AS 销售金额合计, sum(x.出库数量 * spcb.U) AS 销售成本, "
+                          "sum(x.合计 - x.出库数量 * spcb.U) AS %2 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 GROUP BY 1")
+               .arg(partyKey(by, QStringLiteral("x")), profit, pr.lines, costJoin());
+  }
   if (by == By::Customer)
     sql += QStringLiteral("SELECT z.k AS 客户, z.销售数量合计, z.销售金额合计, z.销售成本, z.客户利润, h.PeoTel AS 联系电话, "
                           "h.Peomobil AS 手机, h.PeoCompanyname AS 公司名, h.PeoAddr AS 地址 FROM (%1) AS z "
@@ -110,17 +157,20 @@ Statement master(By by, const Query &q) {
     sql += QStringLiteral("SELECT z.k AS 员工, z.销售数量合计, z.销售金额合计, z.销售成本, z.员工利润, u.userName AS 员工名 "
                           "FROM (%1) AS z LEFT JOIN userinfo AS u ON z.k = u.userId ORDER BY z.k DESC")
                .arg(sums);
-  return {sql, pr.binds};
+  return {sql, binds};
 }
 
 Statement detail(By by, const Query &q, const QVariant &masterKey) {
   Parts pr = parts(q);
   QString lines = pr.lines;
   if (masterKey.isValid()) {
-    lines += by == By::Customer ? QStringLiteral(" AND 客户 IS ?") : QStringLiteral(" AND 出库人 IS ?");
-    pr.binds << masterKey;
+    // The party's own index finds its lines; a missing party is the empty one.
+    lines += QStringLiteral(" AND (%1 = ? OR (? = '' AND %1 IS NULL))")
+                 .arg(by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人"));
+    pr.binds << masterKey << masterKey;
   }
-  const QString head = by == By::Customer ? QStringLiteral("x.客户, ") : QStringLiteral("x.出库人 AS 员工, ");
+  const QString head = by == By::Customer ? QStringLiteral("coalesce(x.客户, '') AS 客户, ")
+                                          : QStringLiteral("coalesce(x.出库人, '') AS 员工, ");
   const QString tail = by == By::Customer ? QStringLiteral("x.出库人 AS 出货人, ") : QStringLiteral("x.客户 AS 客户, ");
   const QString sql = pr.with +
                       QStringLiteral("SELECT %1x.商品大类, x.商品名称, x.商品规格, x.商品编码, x.出库日期 AS 出货日期, "

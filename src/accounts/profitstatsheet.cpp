@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -74,11 +75,27 @@ TFrmKCDD::TFrmKCDD(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   panel->setObjectName(QStringLiteral("paldd"));
   auto *label = new QLabel(QStringLiteral("正在计算中，请等待......."), panel);
   label->setObjectName(QStringLiteral("labdd"));
+  // The steps of a long run (the totals, then the lines behind the first row).
+  m_bar = new QProgressBar(panel);
+  m_bar->setObjectName(QStringLiteral("pbdd"));
+  m_bar->setRange(0, 1);
+  m_bar->setValue(0);
+  m_bar->setTextVisible(false);
   auto *pl = new QVBoxLayout(panel);
   pl->addWidget(label);
+  pl->addWidget(m_bar);
   auto *l = new QVBoxLayout(this);
   l->addWidget(panel);
 }
+
+void TFrmKCDD::setProgress(int done, int total) {
+  m_bar->setRange(0, std::max(1, total));
+  m_bar->setValue(done);
+  if (isVisible())
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int TFrmKCDD::progress() const { return m_bar->value(); }
 
 TFrmKCDD *TFrmKCDD::of(TFrm_shopmanage *w) {
   if (auto *box = w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly))
@@ -368,8 +385,15 @@ void ProfitSheet::run() {
   m_last = q;
   m_periodkind = kind;
   m_periodtext = text;
+  // The wait box of an all-time run follows the two steps.
+  TFrmKCDD *box = m_w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly);
+  const bool waiting = box && box->isVisible();
+  if (waiting)
+    box->setProgress(0, 2);
   m_master->setQuery(ms.sql, ms.binds);
   m_master->fetchAll();
+  if (waiting)
+    box->setProgress(1, 2);
 
   const QString profit = profitColumn(m_by);
   m_master->setTitle(QStringLiteral("销售数量合计"), text + QStringLiteral("销售数量合计"));
@@ -389,6 +413,8 @@ void ProfitSheet::run() {
   }
   m_label->setText(runLabel(m_by, text, q.shortcut ? QString() : q.customer, q.shortcut ? QString() : q.seller));
   showDetail(m_master->isEmpty() ? -1 : 0);
+  if (waiting)
+    box->setProgress(2, 2);
   m_panel->hide();
   m_master->setFocus();
 }

@@ -24,6 +24,7 @@ class DataGrid;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -36,6 +37,12 @@ class TFrmKCDD : public QDialog {
 public:
   explicit TFrmKCDD(QWidget *parent);
   static TFrmKCDD *of(TFrm_shopmanage *w);
+  // Shows how far a run is (done of total steps) and paints it now.
+  void setProgress(int done, int total);
+  int progress() const;
+
+private:
+  QProgressBar *m_bar;
 };
 
 class ProfitSheet : public QWidget {

@@ -42,13 +42,16 @@ salesstats::Statement partyStatement(Party party, const QString &yearText, const
     where = QStringLiteral(" WHERE 出库日期 >= ? AND 出库日期 < ?");
     s.binds << from << to;
   }
-  // One pass over the lines: the total is the sum of the people's raw sums.
+  // One pass over the lines in the order of the party's index (names
+  // differing in case already fall together there), then the missing name
+  // joins the empty one; the total is the sum of the people's raw sums.
   s.sql = QStringLiteral(
               "SELECT who AS %2, 金额 AS 销售金额,"
               " iif(合计1 = 0, '100.00%', printf('%.2f%%', 100.0 * 金额 / 合计1)) AS 所占百分比"
               " FROM (SELECT who, coalesce(round_half_even(raw, 4), 0) AS 金额,"
               " round_half_even(SUM(raw) OVER (), 4) AS 合计1"
-              " FROM (SELECT coalesce(%1, '') COLLATE NOCASE AS who, SUM(合计) AS raw FROM ypck%3 GROUP BY 1))"
+              " FROM (SELECT coalesce(who, '') COLLATE NOCASE AS who, SUM(raw) AS raw FROM"
+              " (SELECT %1 AS who, SUM(合计) AS raw FROM ypck%3 GROUP BY %1) GROUP BY 1))"
               " ORDER BY who")
               .arg(column, alias, where);
   return s;

@@ -1,5 +1,6 @@
 #include "core/schema.h"
 #include "core/dbfile.h"
+#include "core/keptotals.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 
@@ -212,9 +213,29 @@ void createIndexes() {
                  .arg(p, t, QString::fromUtf8(l.qty)));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_lastprice ON %2 (商品编码, 商品规格, %3, date(%4))")
                  .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date)));
+    // The few lines whose date no kept month holds (core/keptotals.h).
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_odddate ON %2 (%3) WHERE %4")
+                 .arg(p, t, QString::fromUtf8(l.date), keptotals::oddDate(QString::fromUtf8(l.date))));
   }
   if (dbtableexist(QStringLiteral("hkjl")))
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_hkjl_kind_date ON hkjl (HDLX, HKRQ)"));
+  // A partner's row by name and kind (the contacts of customer profit).
+  if (dbtableexist(QStringLiteral("KhGHS")))
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_khghs_code ON KhGHS (Peocode, Peotype)"));
+  // The owed lines alone, party first: debt totals and the owing parties
+  // read only this small index.
+  const std::pair<const char *, const char *> owed[] = {{"ypRk", "供货商, 入库日期"}, {"ypck", "客户, 出库日期"}};
+  for (const auto &[table, key] : owed)
+    if (dbtableexist(QString::fromUtf8(table)))
+      db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_owed ON %2 (%3, 合计, 已付金额, 欠款金额) WHERE 欠款金额 <> 0")
+                   .arg(QString::fromUtf8(table).toLower(), QString::fromUtf8(table), QString::fromUtf8(key)));
+  // Sales per clerk and per customer in party order with their dates and
+  // amounts: the sales statistics read them without the table, and the
+  // detail lines of customer profit and staff performance find them.
+  if (dbtableexist(QStringLiteral("ypck")))
+    for (const auto &[name, party] : {std::pair{"clerk", "出库人"}, std::pair{"customer", "客户"}})
+      db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ypck_%1_sum ON ypck (%2, 出库日期, 合计)")
+                   .arg(QString::fromUtf8(name), QString::fromUtf8(party)));
   tx.commit();
 }
 
@@ -259,6 +280,7 @@ bool createtables() {
   for (const schema::Table &t : schema::tables())
     createTable(t, true);
   createIndexes();
+  keptotals::install();
   return true;
 }
 
@@ -326,5 +348,6 @@ bool updatetables() {
   addColumn(ypck, cols, QStringLiteral("客户"), textType);
 
   createIndexes();
+  keptotals::install();
   return true;
 }

@@ -465,6 +465,9 @@ void KcSheet::ButXstjFindClick() {
   periodtext = st.periodtext;
   partytext = st.partytext;
   m_grid->setQuery(st.sql, st.binds); // a failure leaves the grid empty and skips the rest
+  // One row per product: read them all, so the footers sum the rows in
+  // memory and never run the statement a second time.
+  m_grid->fetchAll();
   finishRun();
 }
 

@@ -103,9 +103,16 @@ double stockFrom(const QVariant &boughtSum, const QVariant &soldSum, const QVari
 
 // --- pick lists --------------------------------------------------------------
 
-QStringList classList() {
-  return column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类"), {});
-}
+// The distinct classes of the purchase lines, in order: one seek into the
+// product index per class (a skip-scan) instead of reading every line; a
+// class left NULL comes first, as a grouping puts it.
+static const QString classesSql = QStringLiteral(
+    "WITH RECURSIVE k(c) AS (SELECT min(商品大类) FROM yprk "
+    "UNION ALL SELECT (SELECT 商品大类 FROM yprk WHERE 商品大类 > k.c ORDER BY 商品大类 LIMIT 1) FROM k WHERE k.c IS NOT NULL) "
+    "SELECT NULL AS 商品大类 WHERE EXISTS (SELECT 1 FROM yprk WHERE 商品大类 IS NULL) "
+    "UNION ALL SELECT c FROM k WHERE c IS NOT NULL");
+
+QStringList classList() { return column(classesSql, {}); }
 
 bool anyProduct() { return db::scalar(QStringLiteral("SELECT 1 FROM yprk LIMIT 1")).isValid(); }
 
@@ -127,8 +134,7 @@ QStringList codeList(const QString &cls, const QString &name, const QString &spe
 }
 
 TypedList typedClass(const QString &t) {
-  return typed(QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 LIKE ?") + likeEscape +
-                   QStringLiteral(" GROUP BY 商品大类 ORDER BY 商品大类"),
+  return typed(QStringLiteral("SELECT 商品大类 FROM (") + classesSql + QStringLiteral(") WHERE 商品大类 LIKE ?") + likeEscape,
                {}, t, [](const QString &cls) { return nameList(cls); });
 }
 

@@ -1,5 +1,10 @@
 #include "documents/unitcost.h"
 
+#include "core/keptotals.h"
+#include "platform/dbconn.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace unitcost {
@@ -17,7 +22,7 @@ QString joinOn(const QString &l, const QString &c) {
       .arg(l, c);
 }
 
-Cte costTable(const Period &p, const QString &name) {
+Cte costTableFromLines(const Period &p, const QString &name) {
   const QString pn = name + QStringLiteral("_p");
   auto in = [&](const char *date) {
     return p.all ? QStringLiteral("1")
@@ -67,5 +72,169 @@ Cte costTable(const Period &p, const QString &name) {
   return cte;
 }
 
+
+namespace {
+
+// A date text of the form yyyy-MM-dd: the kept months serve its period.
+bool monthly(const QString &d) {
+  static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+  return re.match(d).hasMatch();
+}
+
+// One branch of the period sums: per product id, the period's purchases and
+// sales (P…) and those before the period's end (E…), each measure in whole
+// ten-thousandths with a line count.
+struct Branch {
+  QString pid, from, where;
+  QString p[6]; // Ppq, Ppa, Ppn, Psq, Psa, Psn
+  QString e[4]; // Epq, Epa, Epn, Esq
+  QString sql() const {
+    static const char *const names[] = {"Ppq", "Ppa", "Ppn", "Psq", "Psa", "Psn", "Epq", "Epa", "Epn", "Esq"};
+    QStringList v{pid + QStringLiteral(" AS pid")};
+    for (int i = 0; i < 10; ++i) {
+      const QString &x = i < 6 ? p[i] : e[i - 6];
+      v << (x.isEmpty() ? QStringLiteral("0") : x) + QStringLiteral(" AS ") + QString::fromLatin1(names[i]);
+    }
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(v.join(QStringLiteral(", ")), from, where);
+  }
+};
+
+QString neg(const QString &x) { return QStringLiteral("-") + x; }
+
+// Lines of one side as branches: into the period (P), before its end (E),
+// or both; sign -1 takes them away.
+Branch lineBranch(bool sales, const QString &where, bool intoP, bool intoE, int sign) {
+  const QString x = QStringLiteral("x");
+  const QString qty = keptotals::units(sales ? QStringLiteral("x.出库数量") : QStringLiteral("x.入库数量"));
+  const QString amt = keptotals::units(QStringLiteral("x.合计"));
+  const QString one = QStringLiteral("1");
+  auto sg = [sign](const QString &v) { return sign < 0 ? neg(v) : v; };
+  Branch b;
+  b.pid = keptotals::productId(x);
+  b.from = (sales ? QStringLiteral("ypck") : QStringLiteral("yprk")) + QStringLiteral(" AS x, spcb_p");
+  b.where = where;
+  if (intoP) {
+    const int o = sales ? 3 : 0;
+    b.p[o] = sg(qty);
+    b.p[o + 1] = sg(amt);
+    b.p[o + 2] = sg(one);
+  }
+  if (intoE) {
+    if (sales) {
+      b.e[3] = sg(qty);
+    } else {
+      b.e[0] = sg(qty);
+      b.e[1] = sg(amt);
+      b.e[2] = sg(one);
+    }
+  }
+  return b;
+}
+
+} // namespace
+
+Cte costTable(const Period &p, const QString &name) {
+  if (!p.all && !(monthly(p.from) && monthly(p.end)))
+    return costTableFromLines(p, name);
+  const QString pn = name + QStringLiteral("_p");
+  Cte cte;
+  QString sums;
+  if (p.all) {
+    sums = QStringLiteral("SELECT pid, 0 AS Ppq, 0 AS Ppa, 0 AS Ppn, 0 AS Psq, 0 AS Psa, 0 AS Psn, 0 AS Epq, 0 AS Epa, "
+                          "0 AS Epn, 0 AS Esq FROM kept_product WHERE 0");
+    cte.binds << QVariant() << QVariant();
+  } else {
+    // A range that ends before it starts holds nothing.
+    const QString from = p.from < p.end ? p.from : p.end;
+    const QString fm = from.left(7), em = p.end.left(7);
+    const QString f01 = fm + QStringLiteral("-01"), e01 = em + QStringLiteral("-01");
+    std::vector<Branch> branches;
+    // Whole months from the month of the start to the month of the end.
+    Branch months;
+    months.pid = QStringLiteral("pid");
+    months.from = QStringLiteral("kept_month, %1").arg(pn);
+    months.where = QStringLiteral("m >= %1.fm AND m < %1.em").arg(pn);
+    const char *const pc[] = {"pq", "pa", "pn", "sq", "sa", "sn"};
+    for (int i = 0; i < 6; ++i)
+      months.p[i] = QString::fromUtf8(pc[i]);
+    branches.push_back(months);
+    // Before the end: the months before its month, counted forward or as
+    // all time less the months from its month on, whichever reads fewer.
+    bool forward = true;
+    QSqlQuery span = db::exec(QStringLiteral("SELECT min(m), max(m) FROM kept_month"));
+    if (span.next() && !span.value(0).isNull()) {
+      auto n = [](const QString &m) { return m.left(4).toInt() * 12 + m.mid(5, 2).toInt(); };
+      forward = n(em) - n(span.value(0).toString()) <= n(span.value(1).toString()) - n(em);
+    }
+    Branch before;
+    before.pid = QStringLiteral("pid");
+    before.from = QStringLiteral("kept_month, %1").arg(pn);
+    before.where = forward ? QStringLiteral("m < %1.em").arg(pn) : QStringLiteral("m >= %1.em").arg(pn);
+    before.e[0] = forward ? QStringLiteral("pq") : neg(QStringLiteral("pq"));
+    before.e[1] = forward ? QStringLiteral("pa") : neg(QStringLiteral("pa"));
+    before.e[2] = forward ? QStringLiteral("pn") : neg(QStringLiteral("pn"));
+    before.e[3] = forward ? QStringLiteral("sq") : neg(QStringLiteral("sq"));
+    branches.push_back(before);
+    for (const bool sales : {false, true}) {
+      const QString d = sales ? QStringLiteral("x.出库日期") : QStringLiteral("x.入库日期");
+      const QString odd = keptotals::oddDate(d), inMonths = keptotals::monthDate(d);
+      // The start's month before the start, and the end's month before the end.
+      if (from != f01)
+        branches.push_back(lineBranch(sales, QStringLiteral("%1 >= %2.f01 AND %1 < %2.f AND %3").arg(d, pn, inMonths),
+                                      true, false, -1));
+      if (p.end != e01)
+        branches.push_back(lineBranch(sales, QStringLiteral("%1 >= %2.e01 AND %1 < %2.e AND %3").arg(d, pn, inMonths),
+                                      true, true, +1));
+      // Lines no month keeps.
+      branches.push_back(lineBranch(sales, QStringLiteral("%1 AND %2 >= %3.f AND %2 < %3.e").arg(odd, d, pn), true, false, +1));
+      branches.push_back(lineBranch(sales, QStringLiteral("%1 AND %2 < %3.e").arg(odd, d, pn), false, true, +1));
+      if (!forward) {
+        branches.push_back(lineBranch(sales, odd, false, true, -1));
+      }
+    }
+    if (!forward) {
+      Branch total;
+      total.pid = QStringLiteral("pid");
+      total.from = QStringLiteral("kept_product");
+      total.where = QStringLiteral("1");
+      total.e[0] = QStringLiteral("pq");
+      total.e[1] = QStringLiteral("pa");
+      total.e[2] = QStringLiteral("pn");
+      total.e[3] = QStringLiteral("sq");
+      branches.push_back(total);
+    }
+    QStringList parts;
+    for (const Branch &b : branches)
+      parts << b.sql();
+    sums = parts.join(QStringLiteral(" UNION ALL "));
+    cte.binds << from << p.end << fm << em << f01 << e01;
+  }
+  const QString q = QStringLiteral("CASE WHEN %1 > 0 THEN %2 / 10000.0 END");
+  cte.sql = QStringLiteral(
+                "%1(f, e, fm, em, f01, e01) AS (SELECT ?, ?%3), "
+                "%2_x AS (SELECT pid, sum(Ppq) AS Ppq, sum(Ppa) AS Ppa, sum(Ppn) AS Ppn, sum(Psq) AS Psq, sum(Psa) AS Psa, "
+                "sum(Psn) AS Psn, sum(Epq) AS Epq, sum(Epa) AS Epa, sum(Epn) AS Epn, sum(Esq) AS Esq FROM (%4) GROUP BY pid), "
+                "%2_t AS (SELECT k.pid, k.c, k.n, k.g, k.b, ")
+                .arg(pn, name, p.all ? QStringLiteral(", NULL, NULL, NULL, NULL") : QStringLiteral(", ?, ?, ?, ?"), sums);
+  QStringList cols{q.arg("k.pn", "k.pq") + " AS QA", q.arg("k.pn", "k.pa") + " AS AA",
+                   q.arg("k.pq3", "k.pq3") + " AS Q3", q.arg("k.pq3", "k.pa3") + " AS A3",
+                   q.arg("k.sn", "k.sq") + " AS SA", q.arg("k.sn", "k.sa") + " AS SAA"};
+  if (p.all)
+    cols << q.arg("k.pn", "k.pq") + " AS Q1" << q.arg("k.pn", "k.pa") + " AS A1" << q.arg("k.pn", "k.pq") + " AS Q2"
+         << q.arg("k.pn", "k.pa") + " AS A2" << q.arg("k.sn", "k.sq") + " AS S2" << q.arg("k.sn", "k.sq") + " AS QS"
+         << q.arg("k.sn", "k.sa") + " AS SP";
+  else
+    cols << q.arg("x.Ppn", "x.Ppq") + " AS Q1" << q.arg("x.Ppn", "x.Ppa") + " AS A1" << q.arg("x.Epn", "x.Epq") + " AS Q2"
+         << q.arg("x.Epn", "x.Epa") + " AS A2" << QStringLiteral("x.Esq / 10000.0 AS S2")
+         << q.arg("x.Psn", "x.Psq") + " AS QS" << q.arg("x.Psn", "x.Psa") + " AS SP";
+  cte.sql += cols.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM kept_product AS k LEFT JOIN %1_x AS x ON x.pid = k.pid), "
+                            "%1_a AS (SELECT *, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 ELSE 0 END "
+                            "AS A FROM %1_t), "
+                            "%1 AS (SELECT *, CASE WHEN Q1 <> 0 AND (QS IS NULL OR Q1 >= QS) THEN 1.0 * A1 / Q1 "
+                            "WHEN Q2 <> 0 AND (QS IS NULL OR Q2 >= QS) THEN 1.0 * A2 / Q2 ELSE A END AS U FROM %1_a)")
+                 .arg(name);
+  return cte;
+}
 
 } // namespace unitcost

@@ -10,7 +10,11 @@
 // period) fails no test. Every product of purchases or sales has a row,
 // whatever its columns hold (an empty specification is a product too).
 //
-// Quantities are sums in whole ten-thousandths (rounded at 4 decimals).
+// The sums come from the kept totals (core/keptotals.h): whole months from
+// the monthly totals, the rest of a month and lines with odd dates from the
+// lines themselves, so a period reads a few thousand rows. Quantities and
+// amounts are sums in whole ten-thousandths; a product column left NULL in
+// an older file counts as empty text.
 #pragma once
 
 #include <QString>
@@ -41,7 +45,12 @@ struct Cte {
   QString sql;
   QVariantList binds;
 };
+// The kept totals' cost table also carries pid, the product's id in
+// kept_product (absent from the lines' one).
 Cte costTable(const Period &p, const QString &name = QStringLiteral("spcb"));
+// The same table summed from the lines alone (checks of the kept totals;
+// periods whose bounds are no plain dates).
+Cte costTableFromLines(const Period &p, const QString &name = QStringLiteral("spcb"));
 
 // The join of a line alias to the cost table on the product columns.
 QString joinOn(const QString &lineAlias, const QString &costAlias = QStringLiteral("spcb"));

@@ -208,6 +208,7 @@ void TestProfitStats::sheets() {
     QVERIFY(box);
     QVERIFY(!box->isVisible());
     QCOMPARE(box->windowTitle(), QString("提醒"));
+    QCOMPARE(box->progress(), 2); // the totals, then the lines, shown while it ran
 
     QStringList texts;
     PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) {

@@ -118,7 +118,11 @@ void TestSchema::buildColumns() {
 
 void TestSchema::buildSeeds() {
   seed::freshDatabase();
-  QCOMPARE(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").size(), 13);
+  // The thirteen tables of the shop, and the kept totals of the line tables.
+  QCOMPARE(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                  "AND name NOT LIKE 'kept\\_%' ESCAPE '\\'").size(), 13);
+  QCOMPARE(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'kept\\_%' ESCAPE '\\' ORDER BY name"),
+           QStringList({"kept_clerk", "kept_customer", "kept_info", "kept_month", "kept_product"}));
   QCOMPARE(column("SELECT 活动类型 || '/' || 活动名称 FROM hdmc ORDER BY ID"),
            QStringList({"经营收入/经营鼓励资金", "经营支出/员工工资", "经营支出/房租", "经营支出/水电费",
                         "经营支出/税费", "经营支出/杂费", "日常支出/车辆交通", "日常支出/维修保养",
