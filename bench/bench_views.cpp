@@ -18,6 +18,7 @@
 #include "core/Tfrmjxclogin.h"
 #include "documents/documentsheets.h"
 #include "documents/kcsheet.h"
+#include "documents/productlookup.h"
 #include "documents/stockprofit.h"
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
@@ -216,6 +217,9 @@ int run(const QApplication &app) {
                      gridWithSums(&scratch, s.sql, s.binds,
                                   {QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")});
                      debtstats::owingParties(debtstats::Kind::Customer);
+                   }});
+  views.push_back({QStringLiteral("class typing filter, one keystroke (typed class list)"), [&] {
+                     productlookup::typedClass(QStringLiteral("电"));
                    }});
   views.push_back({QStringLiteral("销售出货 opened with all records (footers)"), [&] {
                      w.runHandler(QStringLiteral("SBXschClick"));

@@ -424,8 +424,10 @@ void ProfitSheet::showDetail(int row) {
   if (row < 0 || row >= m_master->rowCount())
     return;
   const Statement ds = detail(m_by, m_last, m_master->value(row, keyColumn(m_by)));
+  // Read as the grid scrolls: the walk-in customer or a clerk may have
+  // hundreds of thousands of lines, and the footers sum them in one
+  // aggregate over the lines without holding them.
   m_detail->setQuery(ds.sql, ds.binds);
-  m_detail->fetchAll();
   m_detail->setDisplayFormat(QStringLiteral("单件成本"), QStringLiteral("#0.##"));
   m_detail->setDisplayFormat(QStringLiteral("销售成本"), QStringLiteral("#0.##"));
   if (m_detail->isEmpty())

@@ -227,11 +227,13 @@ Cte costTable(const Period &p, const QString &name) {
     cols << q.arg("x.Ppn", "x.Ppq") + " AS Q1" << q.arg("x.Ppn", "x.Ppa") + " AS A1" << q.arg("x.Epn", "x.Epq") + " AS Q2"
          << q.arg("x.Epn", "x.Epa") + " AS A2" << QStringLiteral("x.Esq / 10000.0 AS S2")
          << q.arg("x.Psn", "x.Psq") + " AS QS" << q.arg("x.Psn", "x.Psa") + " AS SP";
+  // Materialized: joined to many lines or totals, the table is looked up by
+  // an index made once instead of computed again per row.
   cte.sql += cols.join(QStringLiteral(", ")) +
              QStringLiteral(" FROM kept_product AS k LEFT JOIN %1_x AS x ON x.pid = k.pid), "
                             "%1_a AS (SELECT *, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 ELSE 0 END "
                             "AS A FROM %1_t), "
-                            "%1 AS (SELECT *, CASE WHEN Q1 <> 0 AND (QS IS NULL OR Q1 >= QS) THEN 1.0 * A1 / Q1 "
+                            "%1 AS MATERIALIZED (SELECT *, CASE WHEN Q1 <> 0 AND (QS IS NULL OR Q1 >= QS) THEN 1.0 * A1 / Q1 "
                             "WHEN Q2 <> 0 AND (QS IS NULL OR Q2 >= QS) THEN 1.0 * A2 / Q2 ELSE A END AS U FROM %1_a)")
                  .arg(name);
   return cte;
