@@ -85,6 +85,8 @@ void AddLinePanel::stored(const addline::Result &r) {
   st->curpeotype = m_side == Side::Purchase ? 2 : 1;
   st->ljqk = r.ljqk.value_or(st->ljqk);
   st->yyqk = st->ljqk;
+  // A line loaded before is no longer the one on the panel.
+  st->curid.clear();
   // The line is stored whatever becomes of the list: the panel is cleared
   // either way, so the same line is not added twice.
   msg::guarded(m_w, [this, &r] { refreshList(r.lineId); });

@@ -265,6 +265,8 @@ void CgSheet::loadcgrecords(const QString &year, const QString &monthday) {
 
 void CgSheet::showList(const ListStatement &s, const QString &caption, const QString &footerCaption) {
   TradingState *st = state();
+  // A new list: no line of the old one stays loaded.
+  st->curid.clear();
   const int mode = st->cgmode == 2 ? 2 : 1;
   DataGrid *g = ui->DBGridEh1;
   // The statement is kept before it runs, so a failing one is what a
@@ -286,6 +288,7 @@ void CgSheet::showList(const ListStatement &s, const QString &caption, const QSt
 
 void CgSheet::refreshcgrecords(const QVariantList &added) {
   TradingState *st = state();
+  st->curid.clear();
   DataGrid *g = ui->DBGridEh1;
   const int mode = st->cgmode == 2 ? 2 : 1;
   if (g->statement() != st->cgsql.sql) {

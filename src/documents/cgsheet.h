@@ -64,13 +64,14 @@ public:
   // no rows gets the footers of a list with rows. `added` names the stored
   // lines by id, so the sums take them over without adding up the list
   // again. A grid that does not show cgsql (its load failed) is loaded
-  // afresh. Throws Error like loadcgrecords.
+  // afresh. No line stays loaded (curid). Throws Error like loadcgrecords.
   void refreshcgrecords(const QVariantList &added = {});
   // Shows statement s as the list: kept in cgsql with caption in cghjtext (a
   // refresh runs it again), opened with the layout of the mode, the caption
   // in the group box and in the footer of the second column (footerCaption),
   // the footers of a list with rows; then the query panel hidden, modify and
-  // delete disabled. Throws Error like loadcgrecords.
+  // delete disabled. No line stays loaded (curid). Throws Error like
+  // loadcgrecords.
   void showList(const ListStatement &s, const QString &caption, const QString &footerCaption);
   // Runs item index of POPCGJL (0 to 5 a range, 6 the dialog).
   void runRange(int index);

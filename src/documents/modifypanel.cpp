@@ -95,7 +95,7 @@ void ModifyPanel::cellClick(int row) {
 void ModifyPanel::showLoadedDebt(int row, const QString &partner, QAbstractButton *offset, const QString &owedText) {
   TradingState *st = state();
   const QVariant id = m_grid->value(row, QStringLiteral("id"));
-  st->curid = id.toString();
+  st->setLoadedLine(m_side, id.toString());
   if (!partner.isEmpty()) {
     st->ljqk = numtext::round6(amounts::partnerDebt(m_side, partner, id.toLongLong()));
     if (AmountPanel *a = AmountPanel::of(m_sheet))
@@ -109,8 +109,9 @@ void ModifyPanel::showLoadedDebt(int row, const QString &partner, QAbstractButto
 
 void ModifyPanel::editClick() {
   TradingState *st = state();
-  // Without a loaded line there is nothing to write over.
-  if (st->curid.isEmpty()) {
+  // Only a line loaded on this tab may be written over.
+  const QString id = st->loadedLine(m_side);
+  if (id.isEmpty()) {
     msg::info(m_w, QStringLiteral("请选择您要修改的记录。"));
     return;
   }
@@ -131,7 +132,7 @@ void ModifyPanel::editClick() {
     e.paid = paidEdit()->text();
     e.owed = owedLabel()->text();
   };
-  const addline::Result r = modifyline::modify(st->curid.toLongLong(), entry(), c);
+  const addline::Result r = modifyline::modify(id.toLongLong(), entry(), c);
   switch (r.kind) {
   case addline::Result::Kind::AskReturnMode:
     if (msg::question(m_w, r.message))
@@ -163,6 +164,8 @@ void ModifyPanel::refused(const addline::Result &r) {
 void ModifyPanel::stored(const addline::Result &r) {
   msg::info(m_w, r.message);
   state()->curpeotype = m_side == Side::Purchase ? 2 : 1;
+  // The panel is cleared below: the next 修改 needs a line chosen again.
+  state()->curid.clear();
   // The list shows the changed line again, where it was.
   const int position = m_grid->currentRow();
   msg::guarded(m_w, [this, &r, position] {
@@ -185,13 +188,15 @@ void ModifyPanel::delClick() {
     msg::info(m_w, restrictedText());
     return;
   }
-  if (st->curid.isEmpty()) {
-    msg::info(m_w, QStringLiteral("当前表记录为空。"));
+  // Only lines of this tab's list, chosen since it was loaded.
+  const QString id = st->loadedLine(m_side);
+  if (id.isEmpty()) {
+    msg::info(m_w, m_grid->isEmpty() ? QStringLiteral("当前表记录为空。") : QStringLiteral("请选择您要删除的记录。"));
     return;
   }
   QVariantList keys = m_grid->selectedKeys();
   if (keys.isEmpty())
-    keys << st->curid.toLongLong();
+    keys << id.toLongLong();
   if (!msg::question(m_w, modifyline::deleteQuestion(int(keys.size()))))
     return;
   // From the last selected to the first, as one change.

@@ -42,7 +42,18 @@ public:
   QString xshjtext;
 
   // --- the line being entered ------------------------------------------------------
-  QString curid;       // id of the list line last clicked; empty when none is loaded
+  // The list line loaded into an entry panel by a row click: its id and the
+  // tab (so the table) it came from. Every list load, add, modify, delete and
+  // tab switch lets it go, so 修改 and 删除 act only on a line the user chose
+  // on the same tab.
+  QString curid;       // empty when no line is loaded
+  Side curidSide = Side::Sales;
+  // The loaded line's id when it was loaded on this side's tab, else empty.
+  QString loadedLine(Side side) const { return curidSide == side ? curid : QString(); }
+  void setLoadedLine(Side side, const QString &id) {
+    curidSide = side;
+    curid = id;
+  }
   int curpeotype = 0;  // partner kind of an automatic KhGHS insert: 2 supplier, 1 customer
   double yyqk = 0;     // the partner's debt before the line being entered
   double ljqk = 0;     // the partner's debt including the line just saved or loaded

@@ -263,7 +263,6 @@ void XsSheet::MenuItem4Click() {
 
 void XsSheet::loadxsrecords(const QString &year, const QString &monthday) {
   TradingState *st = state();
-  st->curid.clear();
   ListOptions o;
   o.side = Side::Sales;
   o.mode = st->xsmode == 2 ? 2 : 1;
@@ -277,6 +276,8 @@ void XsSheet::loadxsrecords(const QString &year, const QString &monthday) {
 
 void XsSheet::showList(const ListStatement &s, const QString &caption, const QString &footerCaption) {
   TradingState *st = state();
+  // A new list: no line of the old one stays loaded.
+  st->curid.clear();
   const int mode = st->xsmode == 2 ? 2 : 1;
   DataGrid *g = ui->DBGridEh2;
   st->xssql = s;
@@ -296,6 +297,7 @@ void XsSheet::showList(const ListStatement &s, const QString &caption, const QSt
 
 void XsSheet::refreshxsrecords(const QVariantList &added) {
   TradingState *st = state();
+  st->curid.clear();
   DataGrid *g = ui->DBGridEh2;
   const int mode = st->xsmode == 2 ? 2 : 1;
   if (g->statement() != st->xssql.sql) {

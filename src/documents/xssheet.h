@@ -56,7 +56,7 @@ public:
   void MenuItem4Click();
 
   // --- record lists ------------------------------------------------------------
-  // As CgSheet::loadcgrecords; also empties curid.
+  // As CgSheet::loadcgrecords.
   void loadxsrecords(const QString &year, const QString &monthday);
   // As CgSheet::refreshcgrecords, with xssql and xshjtext.
   void refreshxsrecords(const QVariantList &added = {});

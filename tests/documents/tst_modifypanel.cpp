@@ -97,6 +97,8 @@ private slots:
   void deleteSelected();
   void restrictions_data();
   void restrictions();
+  void lineOfAnotherTabIsNotDeleted();
+  void lineLetGoAfterAnAdd();
 
 private:
   std::unique_ptr<TFrm_shopmanage> open(const QString &user = "超级用户");
@@ -334,15 +336,14 @@ void TestModifyPanel::modifyThroughPanel() {
   QCOMPARE(g->footerText("合计"), mode == 2 ? QString("-70") : QString("70"));
   QCOMPARE(g->footerText("欠款金额"), QString("0"));
 
-  // The panel is empty for the next entry. The buttons stay; a return
-  // initialises the tab, which disables them (the sales list also lets the
-  // line go).
+  // The panel is empty for the next entry and no line is loaded any more.
+  // The buttons stay; a return initialises the tab, which disables them.
   QCOMPARE(t.quantity->text(), QString("1"));
   QCOMPARE(t.price->text(), QString());
   QCOMPARE(t.code(), QString());
   QCOMPARE(t.partner->text(), purchase ? QString() : QString("老王"));
   QCOMPARE(t.edit->isEnabled(), mode == 1);
-  QCOMPARE(st->curid.isEmpty(), mode == 2 && !purchase);
+  QVERIFY(st->curid.isEmpty());
 }
 
 // --- delete ---------------------------------------------------------------------------------
@@ -448,6 +449,78 @@ void TestModifyPanel::restrictions() {
   f->Com_Kh1->clear();
   QTest::mouseClick(f->cButton_find, Qt::LeftButton);
   QCOMPARE(f->Com_Kh1->items(), QStringList());
+}
+
+// --- the loaded line belongs to its tab --------------------------------------------------
+
+// A sale clicked on 销售出货 is not what F3 and F4 act on after a switch to
+// 采购进货, even where the purchase list holds a line with the same id; the
+// purchase handlers run by name on the sales tab refuse it too.
+void TestModifyPanel::lineOfAnotherTabIsNotDeleted() {
+  line(true, "", 10, 8, 0, day(9));
+  line(true, "", 5, 8, 0, day(8));
+  line(false, "张三", 1, 15, 0, day(3));
+  const qint64 sale = line(false, "李四", 2, 15, 0, day(2));
+  QCOMPARE(db::scalar("SELECT COUNT(*) FROM yprk WHERE ID = ?", {sale}).toInt(), 1);
+  auto w = open();
+  Tab xs = tab(w.get(), false, 1);
+  clickRow(xs.grid, xs.grid->rowOfKey(sale));
+  QCOMPARE(TradingState::of(w.get())->curid, QString::number(sale));
+
+  // The purchase handlers by name, the sales tab still showing.
+  m_messages->answer(msg::Answer::Yes);
+  w->runHandler("Button_delClick");
+  w->runHandler("BtnEditRKClick");
+  QCOMPARE(m_messages->texts(), QStringList({"请选择您要删除的记录。", "请选择您要修改的记录。"}));
+  m_messages->clear();
+
+  Tab cg = tab(w.get(), true, 1);
+  QVERIFY(TradingState::of(w.get())->curid.isEmpty());
+  QCOMPARE(cg.grid->rowCount(), 2);
+  QVERIFY(cg.grid->selectedRows().isEmpty());
+  m_messages->answer(msg::Answer::Yes);
+  cg.grid->setFocus();
+  QTest::keyClick(cg.grid, Qt::Key_F3);
+  QTest::keyClick(cg.grid, Qt::Key_F4);
+  QCOMPARE(m_messages->texts(), QStringList({"请选择您要删除的记录。", "请选择您要修改的记录。"}));
+  QCOMPARE(seed::count("yprk"), 2);
+  QCOMPARE(seed::count("ypck"), 2);
+  QCOMPARE(db::scalar("SELECT 入库数量 FROM yprk WHERE ID = ?", {sale}).toDouble(), 5.0);
+}
+
+// 李四's sale clicked, a new sale added with F2, the next one typed and F4
+// pressed by slip: the modify refuses and 李四's line stays as it was.
+void TestModifyPanel::lineLetGoAfterAnAdd() {
+  line(true, "", 10, 8, 0, day(9));
+  const qint64 lisi = line(false, "李四", 1, 15, 0, day(2));
+  const QVariantList before = [&] {
+    QSqlQuery q = db::exec("SELECT 出库数量, 合计, 客户 FROM ypck WHERE ID = ?", {lisi});
+    q.next();
+    return QVariantList{q.value(0), q.value(1), q.value(2)};
+  }();
+  auto w = open();
+  Tab t = tab(w.get(), false, 1);
+  clickRow(t.grid, t.grid->rowOfKey(lisi));
+  t.partner->setText("王五");
+  typeOver(t.quantity, "3");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QCOMPARE(m_messages->texts(), QStringList{"出货登记成功！"});
+  QCOMPARE(seed::count("ypck"), 2);
+  QVERIFY(TradingState::of(w.get())->curid.isEmpty());
+  QVERIFY(!t.edit->isEnabled());
+  m_messages->clear();
+
+  // The next line typed over the panel, then F4 instead of F2.
+  auto *f = XsSheet::of(w.get())->form();
+  f->Edit_productNumber->setText("DSJ");
+  typeOver(t.quantity, "4");
+  typeOver(t.price, "20");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  QCOMPARE(m_messages->texts(), QStringList{"请选择您要修改的记录。"});
+  QCOMPARE(seed::count("ypck"), 2);
+  QSqlQuery q = db::exec("SELECT 出库数量, 合计, 客户 FROM ypck WHERE ID = ?", {lisi});
+  QVERIFY(q.next());
+  QCOMPARE(QVariantList({q.value(0), q.value(1), q.value(2)}), before);
 }
 
 QTEST_MAIN(TestModifyPanel)
