@@ -114,8 +114,11 @@ Outcome check(const Entry &e) {
     return {false, QStringLiteral("活动名称不能为空！")};
   if (!e.date.isValid())
     return {false, QStringLiteral("日期不能为空！")};
-  if (!tryStrToFloat(e.amount.trimmed()))
+  const std::optional<double> amount = tryStrToFloat(e.amount.trimmed());
+  if (!amount)
     return {false, QStringLiteral("金额有误,应为数字！")};
+  if (!withinEntryRange(*amount))
+    return {false, outOfRangeText(QStringLiteral("金额"))};
   return {true, {}};
 }
 

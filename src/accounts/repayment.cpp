@@ -178,6 +178,13 @@ Verdict check(const Request &r) {
   const std::optional<double> typed = numtext::tryStrToFloat(text);
   if (!typed)
     return refuse(QStringLiteral("还款金额输入有误,应为数字！"));
+  if (!numtext::withinEntryRange(*typed))
+    return refuse(numtext::outOfRangeText(QStringLiteral("还款金额")));
+  // A ticked line beyond the range the payment computes in cannot be paid
+  // in part or in full; it is named rather than paid wrongly.
+  for (const Row &row : r.rows)
+    if (row.ticked && !numtext::tryTenThousandths(row.owed))
+      return refuse(QStringLiteral("勾取的记录中有超出范围的欠款金额%1，不能还款").arg(numtext::floatToStr(row.owed)));
   const double ticked = tickedSum(r.rows);
   if (ticked == 0)
     return refuse(QStringLiteral("请勾取需要还款的记录"));

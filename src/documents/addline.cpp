@@ -292,6 +292,17 @@ std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Resu
     return refusal(base, w.trade + QStringLiteral("单价输入有误,应为数字！"));
   if (!numtext::tryStrToFloat(e.quantity))
     return refusal(base, w.trade + QStringLiteral("数量输入有误,应为数字！"));
+  // Beyond the range the lists and statistics add up exactly (a barcode
+  // scanned into the quantity, say), nothing is stored.
+  const double qty = *numtext::tryStrToFloat(e.quantity), price = *numtext::tryStrToFloat(e.price);
+  if (!numtext::withinEntryRange(qty))
+    return refusal(base, numtext::outOfRangeText(w.trade + QStringLiteral("数量")), Field::Quantity);
+  if (!numtext::withinEntryRange(price))
+    return refusal(base, numtext::outOfRangeText(w.trade + QStringLiteral("单价")), Field::Price);
+  if (!numtext::withinEntryRange(price * qty))
+    return refusal(base,
+                   numtext::outOfRangeText(QStringLiteral("合计(%1单价×%1数量)").arg(w.trade)),
+                   Field::Quantity);
   return std::nullopt;
 }
 
@@ -318,6 +329,8 @@ std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &r) {
   const std::optional<double> total = numtext::tryStrToFloat(e.total);
   if (!total)
     return refusal(r, QStringLiteral("合计输入有误,应为数字！"));
+  if (!numtext::withinEntryRange(*total))
+    return refusal(r, numtext::outOfRangeText(QStringLiteral("合计")), Field::Total);
   if (!returning && !numtext::tryStrToFloat(e.paid))
     return refusal(r, QStringLiteral("已付金额输入有误,应为数字！"));
   double paid = 0;
@@ -326,6 +339,17 @@ std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &r) {
   } catch (const Error &err) { // a return's refund that is no number
     return refusal(r, err.message(), Field::None, Result::Box::Error);
   }
+  const QString paidCaption = !returning ? QStringLiteral("已付金额")
+                              : ctx.side == Side::Purchase ? QStringLiteral("供货商退还金额")
+                                                           : QStringLiteral("退还客户金额");
+  if (!numtext::withinEntryRange(paid))
+    return refusal(r, numtext::outOfRangeText(paidCaption), Field::Paid);
+  // A pasted minus sign would store a debt larger than the total. (Returns
+  // are typed as positive amounts too; the store negates them.)
+  if (paid < 0)
+    return refusal(r, paidCaption + QStringLiteral("不能小于0，请重新输入"), Field::Paid);
+  if (const std::optional<double> owed = numtext::tryStrToFloat(e.owed); owed && !numtext::withinEntryRange(*owed))
+    return refusal(r, numtext::outOfRangeText(QStringLiteral("欠款金额")), Field::Paid);
   if (paid > *total)
     return refusal(r, QStringLiteral("已付金额大于合计，请重新输入"), Field::Paid);
   return std::nullopt;

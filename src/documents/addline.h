@@ -103,11 +103,13 @@ void setStoreHook(std::function<void()> hook);
 
 // The product, date, quantity and price texts in their fixed order: sales
 // code and known product, or purchase class, name and code; then date,
-// quantity, price, price number, quantity number.
+// quantity, price, price number, quantity number; then quantity, price and
+// price x quantity within numtext's entry range.
 std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Result &base = {});
 // The total filled in (price x quantity) when empty, the paid default, the
-// total and paid numbers, paid not above the total. Writes what it filled
-// into e and base (total, paid).
+// total number and range, the paid number, range and sign (never below 0,
+// a return's refund too), the owed amount's range, paid not above the total.
+// Writes what it filled into e and base (total, paid).
 std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &base);
 // Texts longer than their columns allow.
 std::optional<Result> checkLengths(const Entry &e, const Context &ctx, const Result &base = {});

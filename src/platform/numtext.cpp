@@ -211,8 +211,14 @@ double round6(double x) {
 bool sameAmount(double a, double b) { return round6(a) == round6(b); }
 
 qint64 toTenThousandths(double x) {
+  if (const std::optional<qint64> v = tryTenThousandths(x))
+    return *v;
+  throw Error(QStringLiteral("金额超出范围：%1").arg(floatToStr(x)));
+}
+
+std::optional<qint64> tryTenThousandths(double x) {
   if (!std::isfinite(x) || std::fabs(x) >= 9e14)
-    throw Error(QStringLiteral("金额超出范围：%1").arg(floatToStr(x)));
+    return std::nullopt;
   const Digits d = digitsOf(x);
   if (d.digits.empty())
     return 0;
@@ -227,8 +233,17 @@ qint64 toTenThousandths(double x) {
 }
 
 double owedAmount(double total, double paid) {
-  const qint64 owed = toTenThousandths(total) - toTenThousandths(paid);
+  const std::optional<qint64> t = tryTenThousandths(total), p = tryTenThousandths(paid);
+  if (!t || !p) // shown as well as it goes; the save refuses such amounts
+    return total - paid > 0 ? total - paid : 0.0;
+  const qint64 owed = *t - *p;
   return owed > 0 ? double(owed) / 10000.0 : 0.0;
+}
+
+bool withinEntryRange(double x) { return std::isfinite(x) && std::fabs(x) < entryLimit; }
+
+QString outOfRangeText(const QString &field) {
+  return field + QStringLiteral("超出允许范围，绝对值须小于%1，请重新输入").arg(floatToStr(entryLimit));
 }
 
 QString dateText(const QDate &d) {

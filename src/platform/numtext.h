@@ -65,9 +65,25 @@ bool sameAmount(double a, double b);
 // x in whole ten-thousandths, halves to even on the 15-digit value
 // (1.00005 -> 10000, 1.00015 -> 10002). Throws Error beyond +-9e14.
 qint64 toTenThousandths(double x);
+// The same without throwing: nothing beyond +-9e14 or for NaN and infinity.
+// Paint, footers and handlers reading values from the file use this one.
+std::optional<qint64> tryTenThousandths(double x);
 // The owed part of a total when paid is paid: (total - paid) computed in
 // whole ten-thousandths, never below 0 (paying more than the total owes 0).
+// Amounts beyond the range of ten-thousandths are subtracted as they are.
 double owedAmount(double total, double paid);
+
+// --- amounts a user enters ----------------------------------------------------
+
+// Every amount and quantity a user types is smaller than this in size before
+// it is stored (ten digits before the point, as many as the quantity and
+// price fields take). Such a value is held exactly to the ten-thousandth,
+// and about 90,000 of them still add up exactly in whole ten-thousandths.
+inline constexpr double entryLimit = 1e10;
+// Finite and smaller than entryLimit in size.
+bool withinEntryRange(double x);
+// The refusal for a typed value beyond the range, naming its field.
+QString outOfRangeText(const QString &field);
 
 // --- dates ------------------------------------------------------------------
 

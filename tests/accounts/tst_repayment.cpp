@@ -146,6 +146,16 @@ void TestRepayment::checks_data() {
                                             << 0.3;
   QTest::newRow("zero passes") << true << two << 250.0 << "0" << "" << "" << 0.0;
   QTest::newRow("with a return") << true << QStringList{"100", "-30"} << 70.0 << "70" << "" << "" << 70.0;
+  // Amounts beyond the range the program adds up exactly: typed, and
+  // already stored on a ticked line.
+  const QStringList huge{"9999999999.9999", "9999999999.9999"};
+  const QString range = "还款金额超出允许范围，绝对值须小于10000000000，请重新输入";
+  QTest::newRow("amount at the limit") << true << huge << 19999999999.9998 << "9999999999.9999" << "" << ""
+                                       << 9999999999.9999;
+  QTest::newRow("amount beyond the limit") << true << huge << 19999999999.9998 << "10000000000" << "" << range << 0.0;
+  QTest::newRow("amount far beyond") << true << two << 250.0 << "1E300" << "" << range << 0.0;
+  QTest::newRow("stored line beyond the sums") << true << QStringList{"1E15", "100-"} << 1e15 << "5" << ""
+                                               << "勾取的记录中有超出范围的欠款金额1E15，不能还款" << 0.0;
 }
 
 void TestRepayment::checks() {

@@ -5,6 +5,7 @@
 #include "documents/amounts.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "platform/numtext.h"
 #include "support/fixtures.h"
 
 #include <QSqlQuery>
@@ -128,6 +129,17 @@ QList<Step> steps(Side side, int mode) {
   s << Step{"price empty", [](Entry &e) { e.price = " "; }, w + "单价不能为空！"};
   s << Step{"price no number", [](Entry &e) { e.price = "1.2.3"; }, w + "单价输入有误,应为数字！"};
   s << Step{"quantity no number", [](Entry &e) { e.quantity = "."; }, w + "数量输入有误,应为数字！"};
+  // Beyond the range the lists add up exactly: a barcode in the quantity.
+  const QString range = "超出允许范围，绝对值须小于10000000000，请重新输入";
+  s << Step{"quantity beyond range", [](Entry &e) { e.quantity = "10000000000"; }, w + "数量" + range, Box::Info,
+            Field::Quantity};
+  s << Step{"price beyond range", [](Entry &e) { e.price = "-1E10"; }, w + "单价" + range, Box::Info, Field::Price};
+  s << Step{"price x quantity beyond range",
+            [](Entry &e) {
+              e.quantity = "9999999999";
+              e.price = "99999";
+            },
+            "合计(" + w + "单价×" + w + "数量)" + range, Box::Info, Field::Quantity};
   if (ret)
     s << Step{"offset above debt",
               [](Entry &e) {
@@ -150,10 +162,17 @@ QList<Step> steps(Side side, int mode) {
               },
               "已付金额不能为空！"};
   s << Step{"total no number", [](Entry &e) { e.total = "2OO"; }, "合计输入有误,应为数字！"};
+  s << Step{"total beyond range", [](Entry &e) { e.total = "10000000000"; }, "合计" + range, Box::Info, Field::Total};
   if (!ret)
     s << Step{"paid no number", [](Entry &e) { e.paid = "15O"; }, "已付金额输入有误,应为数字！"};
   else // the amount paid back is read as a number without its own message
     s << Step{"paid back no number", [](Entry &e) { e.paid = "15O"; }, "15O", Box::Error};
+  const QString paid = !ret ? "已付金额" : (p ? "供货商退还金额" : "退还客户金额");
+  s << Step{"paid beyond range", [](Entry &e) { e.paid = "10000000000"; }, paid + range, Box::Info, Field::Paid};
+  s << Step{"paid below 0", [](Entry &e) { e.paid = "-0.01"; }, paid + "不能小于0，请重新输入", Box::Info,
+            Field::Paid};
+  if (!ret) // a return's offset above the debt is refused before
+    s << Step{"owed beyond range", [](Entry &e) { e.owed = "1E10"; }, "欠款金额" + range, Box::Info, Field::Paid};
   s << Step{"paid above total", [](Entry &e) { e.paid = "200.0001"; }, "已付金额大于合计，请重新输入", Box::Info,
             Field::Paid};
   if (p)
@@ -200,12 +219,56 @@ private slots:
   void emptyTotalInReturnUsesTheFormsChain();
   void lengthLimits_data();
   void lengthLimits();
+  void amountsAtTheLimit_data();
+  void amountsAtTheLimit();
   void failureStoresNothing_data();
   void failureStoresNothing();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
 };
+
+// The largest amounts that may be typed are stored as typed (the steps of
+// checkOrder show one ten-thousandth more refused); 0 paid is no negative.
+void TestAddLine::amountsAtTheLimit_data() {
+  QTest::addColumn<Side>("side");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QStringList>("typed");  // quantity, price, total, paid, owed
+  QTest::addColumn<QStringList>("stored"); // quantity, price, 合计, 已付金额, 欠款金额
+  QTest::newRow("purchase of a ten-digit quantity")
+      << Side::Purchase << 1 << QStringList{"9999999999", "1", "", "0", "9999999999"}
+      << QStringList{"9999999999", "1", "9999999999", "0", "9999999999"};
+  QTest::newRow("sale at the largest price and total")
+      << Side::Sales << 1 << QStringList{"1", "9999999999.9999", "9999999999.9999", "9999999999.9999", "0"}
+      << QStringList{"1", "9999999999.9999", "9999999999.9999", "9999999999.9999", "0"};
+  QTest::newRow("sale paid nothing") << Side::Sales << 1 << QStringList{"2", "100", "200", "0", "200"}
+                                     << QStringList{"2", "100", "200", "0", "200"};
+  QTest::newRow("customer return of the largest amount")
+      << Side::Sales << 2 << QStringList{"1", "9999999999.9999", "9999999999.9999", "9999999999.9999", "0"}
+      << QStringList{"-1", "9999999999.9999", "-9999999999.9999", "-9999999999.9999", "0"};
+}
+
+void TestAddLine::amountsAtTheLimit() {
+  QFETCH(Side, side);
+  QFETCH(int, mode);
+  QFETCH(QStringList, typed);
+  QFETCH(QStringList, stored);
+  Entry e = validEntry(side, mode);
+  e.quantity = typed[0];
+  e.price = typed[1];
+  e.total = typed[2];
+  e.paid = typed[3];
+  e.owed = typed[4];
+  const Result r = addline::add(e, context(side, mode));
+  QCOMPARE(r.message, mode == 2 ? QString("退货登记成功！")
+                                : (side == Side::Purchase ? QString("进货登记成功！") : QString("出货登记成功！")));
+  const bool p = side == Side::Purchase;
+  const QVariantMap m = row(p ? "yprk" : "ypck", r.lineId);
+  QStringList got;
+  for (const char *c : {p ? "入库数量" : "出库数量", p ? "入库单价" : "出库单价", "合计", "已付金额", "欠款金额"})
+    got << numtext::floatToStr(m.value(QString::fromUtf8(c)).toDouble());
+  QCOMPARE(got, stored);
+}
 
 void TestAddLine::validLineStores_data() {
   QTest::addColumn<Side>("side");

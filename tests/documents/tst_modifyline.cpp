@@ -257,6 +257,28 @@ void TestModifyLine::checks_data() {
       << "P3" << 1 << true << "class=办公" << stored << info << ok << "-";
   QTest::newRow("code of another product") << "P3" << 1 << true << "code=DSJ" << refused << plain << taken << "-";
   QTest::newRow("another clerk") << "S1" << 1 << true << "clerk=鲍勃" << stored << info << ok << "-";
+
+  // Amounts at and beyond the range the lists add up exactly, and paid
+  // amounts below 0 (a return's refund too).
+  const QString range = "超出允许范围，绝对值须小于10000000000，请重新输入";
+  QTest::newRow("range: sale quantity beyond") << "S1" << 1 << false << "quantity=10000000000;total=;paid=" << refused
+                                               << info << "出货数量" + range << "-";
+  QTest::newRow("range: purchase price x quantity beyond")
+      << "P1" << 1 << true << "quantity=9999999999;price=99999;total=" << refused << info
+      << "合计(进货单价×进货数量)" + range << "-";
+  QTest::newRow("range: sale total at the limit")
+      << "S1" << 1 << false << "total=9999999999.9999;paid=9999999999.9999;owed=0" << stored << info << ok << "-";
+  QTest::newRow("range: sale total beyond") << "S1" << 1 << false << "total=10000000000;paid=0;owed=10000000000"
+                                            << refused << info << "合计" + range << "-";
+  QTest::newRow("range: customer refund beyond") << "S2" << 2 << true << "total=100;paid=10000000000;owed=0"
+                                                 << refused << info << "退还客户金额" + range << "-";
+  QTest::newRow("paid below 0: sale") << "S1" << 1 << true << "paid=-5;owed=505" << refused << info
+                                      << "已付金额不能小于0，请重新输入" << "-";
+  QTest::newRow("paid below 0: purchase") << "P1" << 1 << true << "paid=-0.01" << refused << info
+                                          << "已付金额不能小于0，请重新输入" << "-";
+  QTest::newRow("paid below 0: purchase return refund")
+      << "P4" << 2 << true << "paid=-1" << refused << info << "供货商退还金额不能小于0，请重新输入" << "-";
+  QTest::newRow("paid 0: sale") << "S1" << 1 << true << "paid=0;owed=500" << stored << info << ok << "-";
 }
 
 void TestModifyLine::checks() {

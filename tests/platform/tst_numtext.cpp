@@ -243,6 +243,29 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(Error, numtext::toTenThousandths(1e15));
     QVERIFY_THROWS_EXCEPTION(Error, numtext::toTenThousandths(-1e15));
     QVERIFY_THROWS_EXCEPTION(Error, numtext::toTenThousandths(std::numeric_limits<double>::quiet_NaN()));
+    // The variant for values read from the file gives nothing instead.
+    QCOMPARE(numtext::tryTenThousandths(9e14), std::nullopt);
+    QCOMPARE(numtext::tryTenThousandths(-std::numeric_limits<double>::infinity()), std::nullopt);
+    QCOMPARE(numtext::tryTenThousandths(-899999999999999.0), std::optional<qint64>(-8999999999999990000));
+  }
+
+  // The range of typed amounts, at and beyond its edge.
+  void entryRange_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<bool>("within");
+    QTest::newRow("zero") << 0.0 << true;
+    QTest::newRow("largest") << 9999999999.9999 << true;
+    QTest::newRow("largest negative") << -9999999999.9999 << true;
+    QTest::newRow("limit") << 1e10 << false;
+    QTest::newRow("negative limit") << -1e10 << false;
+    QTest::newRow("barcode times price") << 9999999999.0 * 99999 << false;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false;
+  }
+  void entryRange() {
+    QFETCH(double, x);
+    QFETCH(bool, within);
+    QCOMPARE(numtext::withinEntryRange(x), within);
   }
 
   void owedAmount_data() {
@@ -259,6 +282,9 @@ private slots:
     QTest::newRow("both rounded") << 100.12345 << 0.00015 << "100.1232";
     QTest::newRow("negative total") << -5.0 << 0.0 << "0";
     QTest::newRow("large") << 123456789.5 << 0.25 << "123456789.25";
+    // Beyond whole ten-thousandths (a handler over a huge total): no throw.
+    QTest::newRow("total beyond the range") << 1e15 << 1.0 << "999999999999999";
+    QTest::newRow("paid beyond the range") << 5.0 << 1e300 << "0";
   }
   void owedAmount() {
     QFETCH(double, total);
