@@ -138,10 +138,7 @@ productlookup::StockOptions Kind::stock(const QString &number, qint64 exceptLine
 // --- amounts -------------------------------------------------------------------
 
 QString rangeRefusal(const QString &caption, double value) {
-  if (std::isfinite(value) && std::fabs(value) <= amountLimit)
-    return {};
-  return QStringLiteral("%1超出了可以准确计算的范围(不能超过%2)，请重新输入")
-      .arg(caption, numtext::floatToStr(amountLimit));
+  return numtext::withinEntryRange(value) ? QString() : numtext::outOfRangeText(caption);
 }
 
 qint64 units(double x) { return numtext::toTenThousandths(x); }

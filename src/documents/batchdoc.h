@@ -65,10 +65,9 @@ const Kind &kindOf(Side side);
 
 // --- amounts -------------------------------------------------------------------
 
-// The largest amount or quantity typed into a batch form (in magnitude): the
-// document's sums then stay exact in ten-thousandths.
-inline constexpr double amountLimit = 1e10;
-// The refusal for a value beyond the limit, naming the field; empty when fine.
+// The refusal for a typed value beyond the entry range of every form
+// (numtext::entryLimit), naming the field; empty when fine. The document's
+// sums then stay exact in ten-thousandths.
 QString rangeRefusal(const QString &caption, double value);
 
 // Whole ten-thousandths of a value already in range (halves to even).

@@ -243,7 +243,7 @@ double owedAmount(double total, double paid) {
 bool withinEntryRange(double x) { return std::isfinite(x) && std::fabs(x) < entryLimit; }
 
 QString outOfRangeText(const QString &field) {
-  return field + QStringLiteral("超出允许范围，绝对值须小于%1，请重新输入").arg(floatToStr(entryLimit));
+  return field + QStringLiteral("超出了可以准确计算的范围(绝对值须小于%1)，请重新输入").arg(floatToStr(entryLimit));
 }
 
 QString dateText(const QDate &d) {

@@ -90,7 +90,7 @@ void TestIncomeExpense::add_data() {
   QTest::newRow("amount not a number") << "房租(经营支出)" << d << "12a" << "金额有误,应为数字！" << QVariant();
   QTest::newRow("amount empty") << "房租(经营支出)" << d << "" << "金额有误,应为数字！" << QVariant();
   QTest::newRow("item too long") << QString(31, QChar(u'费')) << d << "1" << "数据处理失败！" << QVariant();
-  const QString range = "金额超出允许范围，绝对值须小于10000000000，请重新输入";
+  const QString range = "金额超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
   QTest::newRow("amount at the limit") << "奖金分红收入(日常收入)" << d << "9999999999.9999" << "登记成功！"
                                        << QVariant(9999999999.9999);
   QTest::newRow("expense at the limit") << "房租(经营支出)" << d << "9999999999.9999" << "登记成功！"
@@ -168,7 +168,7 @@ void TestIncomeExpense::modify() {
   o = incomeexpense::modify(id, {e.item, e.party, e.clerk, e.date, "8o", e.memo}, false);
   QCOMPARE(o.text, QString("金额有误,应为数字！"));
   o = incomeexpense::modify(id, {e.item, e.party, e.clerk, e.date, "99999999999", e.memo}, false);
-  QCOMPARE(o.text, QString("金额超出允许范围，绝对值须小于10000000000，请重新输入"));
+  QCOMPARE(o.text, QString("金额超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入"));
   QCOMPARE(db::scalar("SELECT 金额 FROM zjsz WHERE ID = ?", {id}).toDouble(), -1500.0);
 
   o = incomeexpense::modify(id, e, false);

@@ -149,7 +149,7 @@ void TestRepayment::checks_data() {
   // Amounts beyond the range the program adds up exactly: typed, and
   // already stored on a ticked line.
   const QStringList huge{"9999999999.9999", "9999999999.9999"};
-  const QString range = "还款金额超出允许范围，绝对值须小于10000000000，请重新输入";
+  const QString range = "还款金额超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
   QTest::newRow("amount at the limit") << true << huge << 19999999999.9998 << "9999999999.9999" << "" << ""
                                        << 9999999999.9999;
   QTest::newRow("amount beyond the limit") << true << huge << 19999999999.9998 << "10000000000" << "" << range << 0.0;

@@ -130,7 +130,7 @@ QList<Step> steps(Side side, int mode) {
   s << Step{"price no number", [](Entry &e) { e.price = "1.2.3"; }, w + "单价输入有误,应为数字！"};
   s << Step{"quantity no number", [](Entry &e) { e.quantity = "."; }, w + "数量输入有误,应为数字！"};
   // Beyond the range the lists add up exactly: a barcode in the quantity.
-  const QString range = "超出允许范围，绝对值须小于10000000000，请重新输入";
+  const QString range = "超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
   s << Step{"quantity beyond range", [](Entry &e) { e.quantity = "10000000000"; }, w + "数量" + range, Box::Info,
             Field::Quantity};
   s << Step{"price beyond range", [](Entry &e) { e.price = "-1E10"; }, w + "单价" + range, Box::Info, Field::Price};

@@ -418,7 +418,7 @@ void TestBatchDoc::checkoutRefusals_data() {
   QTest::newRow("total above the lines") << "110" << "110"
                                          << "您录入的总金额110不能大于实际该付合计金额100，请重新输入总金额";
   QTest::newRow("paid no number") << "100" << "" << "已付金额输入有误,应为数字！";
-  QTest::newRow("total beyond range") << "1e11" << "1" << "总金额超出了可以准确计算的范围(不能超过10000000000)，请重新输入";
+  QTest::newRow("total beyond range") << "1e11" << "1" << "总金额超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
 }
 
 void TestBatchDoc::checkoutRefusals() {

@@ -260,7 +260,7 @@ void TestModifyLine::checks_data() {
 
   // Amounts at and beyond the range the lists add up exactly, and paid
   // amounts below 0 (a return's refund too).
-  const QString range = "超出允许范围，绝对值须小于10000000000，请重新输入";
+  const QString range = "超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
   QTest::newRow("range: sale quantity beyond") << "S1" << 1 << false << "quantity=10000000000;total=;paid=" << refused
                                                << info << "出货数量" + range << "-";
   QTest::newRow("range: purchase price x quantity beyond")
