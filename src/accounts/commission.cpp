@@ -101,8 +101,9 @@ Statement statement(const Query &q) {
       all ? QStringLiteral("s AS (SELECT t.k AS clerk, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
                            "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
                            "round_half_even(sum(t.sp) / 10000.0, 3) AS 已付金额合计, "
-                           "sum(t.sa / 10000.0 - t.sq / 10000.0 * spcb.U) AS 员工利润 "
-                           "FROM kept_clerk AS t JOIN spcb ON spcb.pid = t.pid GROUP BY t.k)")
+                           "sum(t.sa / 10000.0 - t.sq / 10000.0 * u.U) AS 员工利润 "
+                           "FROM kept_clerk AS t JOIN %1 AS u ON u.pid = t.pid GROUP BY t.k)")
+                .arg(unitcost::allTimeCosts())
           : QStringLiteral("s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, "
                            "round_half_even(sum(amt), 3) AS 销售金额合计, "
                            "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "

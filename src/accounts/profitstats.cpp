@@ -115,16 +115,16 @@ Statement master(By by, const Query &q) {
   QString sql, sums;
   QVariantList binds;
   if (fromKeptTotals(by, q)) {
-    const unitcost::Cte cost = unitcost::costTable({true, {}, {}});
-    sql = QStringLiteral("WITH ") + cost.sql + QLatin1Char(' ');
-    binds = cost.binds;
-    QString cond;
+    const QString costs = unitcost::allTimeCosts();
+    QString cond, join;
     const std::pair<QString, const char *> product[]{
         {q.productClass, "c"}, {q.name, "n"}, {q.spec, "g"}, {q.code, "b"}};
     for (const auto &[text, col] : product) {
-      if (QString::fromUtf8(col) == QStringLiteral("g") && q.spec.trimmed().isEmpty())
+      // Kept products have no missing column: an empty box passes every one.
+      if (text.trimmed().isEmpty())
         continue;
-      cond += QStringLiteral(" AND spcb.%1 LIKE ? ESCAPE '\\'").arg(QString::fromUtf8(col));
+      join = QStringLiteral(" JOIN kept_product AS kp ON kp.pid = t.pid");
+      cond += QStringLiteral(" AND kp.%1 LIKE ? ESCAPE '\\'").arg(QString::fromUtf8(col));
       binds << db::containsPattern(text.trimmed());
     }
     const QString party = (by == By::Customer ? q.customer : q.seller).trimmed();
@@ -134,10 +134,11 @@ Statement master(By by, const Query &q) {
     }
     sums = QStringLiteral("SELECT t.k AS k, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
                           "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
-                          "sum(t.sq / 10000.0 * spcb.U) AS 销售成本, "
-                          "sum(t.sa / 10000.0 - t.sq / 10000.0 * spcb.U) AS %1 "
-                          "FROM %2 AS t JOIN spcb ON spcb.pid = t.pid WHERE 1 = 1%3 GROUP BY t.k")
-               .arg(profit, by == By::Customer ? QStringLiteral("kept_customer") : QStringLiteral("kept_clerk"), cond);
+                          "sum(t.sq / 10000.0 * u.U) AS 销售成本, "
+                          "sum(t.sa / 10000.0 - t.sq / 10000.0 * u.U) AS %1 "
+                          "FROM %2 AS t JOIN %3 AS u ON u.pid = t.pid%4 WHERE 1 = 1%5 GROUP BY t.k")
+               .arg(profit, by == By::Customer ? QStringLiteral("kept_customer") : QStringLiteral("kept_clerk"), costs,
+                    join, cond);
   } else {
     const Parts pr = parts(q);
     sql = pr.with;

@@ -239,4 +239,13 @@ Cte costTable(const Period &p, const QString &name) {
   return cte;
 }
 
+QString allTimeCosts() {
+  db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS unit_cost (pid INTEGER PRIMARY KEY, U REAL)"));
+  db::exec(QStringLiteral("DELETE FROM temp.unit_cost"));
+  const Cte cost = costTable({true, {}, {}});
+  db::exec(QStringLiteral("WITH ") + cost.sql + QStringLiteral(" INSERT INTO temp.unit_cost (pid, U) SELECT pid, U FROM spcb"),
+           cost.binds);
+  return QStringLiteral("temp.unit_cost");
+}
+
 } // namespace unitcost

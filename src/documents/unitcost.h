@@ -52,6 +52,12 @@ Cte costTable(const Period &p, const QString &name = QStringLiteral("spcb"));
 // periods whose bounds are no plain dates).
 Cte costTableFromLines(const Period &p, const QString &name = QStringLiteral("spcb"));
 
+// Fills the temporary table of every product's all-time unit cost (pid,
+// U) from costTable() and returns its name, for statements that look a
+// cost up per kept party and product: a table keyed by pid is read several
+// times faster than the cost table's own index.
+QString allTimeCosts();
+
 // The join of a line alias to the cost table on the product columns.
 QString joinOn(const QString &lineAlias, const QString &costAlias = QStringLiteral("spcb"));
 
