@@ -1,7 +1,8 @@
 // The entry panels' product look-ups on a large generated shop: one
 // keystroke in the code field (the sales code look-up with its candidate
 // specifications, last price and stock; the purchase code look-up with last
-// price and stock), and the class list with its typing filter.
+// price and stock), the class list with its typing filter, and the class
+// and customer fields keystroke by keystroke (lists in pinyin order).
 //
 //   bench_productlookup [--sales N] [--purchases N] [--products N]
 //                       [--keystrokes N] [--seed S] [--folder DIR [--reuse]]
@@ -11,6 +12,7 @@
 // with the same options. Prints the query plans of one keystroke first.
 #include "shopgen.h"
 
+#include "documents/amounts.h"
 #include "documents/productlookup.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -197,10 +199,28 @@ int run(const QCoreApplication &app) {
     const shopgen::Product &p = pickProduct(false);
     names.add(timed([&] { typedName(p.cls, p.name.left(1)); }));
   }
+  // The class field as a clerk types: every prefix of every class name,
+  // each keystroke listing the classes that contain it in pinyin order.
+  Stats classKeys, partnerKeys;
+  const QStringList allClasses = classList();
+  for (int round = 0; round < 5; ++round)
+    for (const QString &cls : allClasses)
+      for (int n = 1; n <= cls.size(); ++n)
+        classKeys.add(timed([&] { typedClass(cls.left(n)); }));
+  // The partner field the same way, over a sample of customers.
+  for (int i = 0; i < 200; ++i) {
+    const QString c = any(customers);
+    for (int n = 1; n <= c.size(); ++n)
+      partnerKeys.add(timed([&] { amounts::partnerMatches(Side::Sales, c.left(n)); }));
+  }
   out << "--- lists" << Qt::endl;
-  out << classes.line(QStringLiteral("class list (%1 classes)").arg(classList().size())) << Qt::endl;
+  out << classes.line(QStringLiteral("class list (%1 classes)").arg(allClasses.size())) << Qt::endl;
   out << typedClasses.line("class typing filter \"电\"") << Qt::endl;
+  out << classKeys.line("class field, every keystroke (pinyin order)") << Qt::endl;
   out << names.line("name typing filter, one character") << Qt::endl;
+  out << partnerKeys.line(QStringLiteral("customer field, every keystroke (%1 customers, pinyin order)")
+                              .arg(customers.size()))
+      << Qt::endl;
   TFrmdataconn::destroy();
   return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev libgl-dev
   libxlsxwriter-dev zlib1g-dev
   libsimpleini-dev libsodium-dev
+  qt6-translations-l10n
   fonts-wqy-microhei poppler-utils xvfb xauth unzip
 )
 

@@ -5,6 +5,7 @@
 #include "core/navigation.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/widgets/fieldlabel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,13 +65,13 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent) {
   memo_rk = named(new QPlainTextEdit, "memo_rk");
   spSkinButton7 = named(new QPushButton(QStringLiteral("保存")), "spSkinButton7");
   spSkinButton1 = named(new QPushButton(QStringLiteral("退出")), "spSkinButton1");
-  g->addWidget(new QLabel(QStringLiteral("活动大类（必填）")), 0, 0);
+  g->addWidget(fieldLabel(QStringLiteral("活动大类（必填）"), Com_productClass), 0, 0);
   g->addWidget(Com_productClass, 0, 1);
   g->addWidget(spSkinButton2, 0, 2);
   g->addWidget(TreeView1, 1, 1, 1, 2);
-  g->addWidget(new QLabel(QStringLiteral("活动名称（必填）")), 2, 0);
+  g->addWidget(fieldLabel(QStringLiteral("活动名称（必填）"), Com_product), 2, 0);
   g->addWidget(Com_product, 2, 1, 1, 2);
-  g->addWidget(new QLabel(QStringLiteral("备注")), 3, 0);
+  g->addWidget(fieldLabel(QStringLiteral("备注"), memo_rk), 3, 0);
   g->addWidget(memo_rk, 3, 1, 1, 2);
   auto *b = new QHBoxLayout;
   b->addWidget(spSkinButton7);
@@ -118,7 +119,7 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *editor, QWidget *parent) : QDialog(parent), m_edito
   auto *sl = new QHBoxLayout(search);
   Edbh = named(new QLineEdit, "Edbh");
   Edbh->setMaxLength(10);
-  sl->addWidget(new QLabel(QStringLiteral("输入活动名称快速查询：")));
+  sl->addWidget(fieldLabel(QStringLiteral("输入活动名称快速查询："), Edbh));
   sl->addWidget(Edbh);
   btnadd = named(new QPushButton(QStringLiteral("增加")), "btnadd");
   BtnDel = named(new QPushButton(QStringLiteral("删除")), "BtnDel");

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
+#include "platform/widgets/fieldlabel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -85,6 +86,7 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), m_w(w) {
   LABQXZYGLR->setObjectName(QStringLiteral("LABQXZYGLR"));
   row->addWidget(LABQXZYGLR);
   com_seldayYGLR = dateBox(this, "com_seldayYGLR");
+  LABQXZYGLR->setBuddy(com_seldayYGLR);
   row->addWidget(com_seldayYGLR);
   com_seltimeYGLR = new QComboBox(this);
   com_seltimeYGLR->setObjectName(QStringLiteral("com_seltimeYGLR"));
@@ -96,12 +98,12 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), m_w(w) {
   {
     auto *l = new QHBoxLayout(xspanYGlr);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(QStringLiteral("月"), xspanYGlr));
+    l->addWidget(fieldLabel(QStringLiteral("月"), com_seltimeYGLR, xspanYGlr));
     cbbcomyearYGLR = new QComboBox(xspanYGlr);
     cbbcomyearYGLR->setObjectName(QStringLiteral("cbbcomyearYGLR"));
     cbbcomyearYGLR->setEditable(true);
     l->addWidget(cbbcomyearYGLR);
-    l->addWidget(new QLabel(QStringLiteral("年"), xspanYGlr));
+    l->addWidget(fieldLabel(QStringLiteral("年"), cbbcomyearYGLR, xspanYGlr));
   }
   xspanYGlr->hide();
   row->addWidget(xspanYGlr);
@@ -110,21 +112,21 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), m_w(w) {
   {
     auto *l = new QHBoxLayout(PnlAsjdYGlr);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(QStringLiteral("从"), PnlAsjdYGlr));
     DateEditFromYGLR = dateBox(PnlAsjdYGlr, "DateEditFromYGLR");
-    l->addWidget(DateEditFromYGLR);
-    l->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdYGlr));
     DateEditToYGLR = dateBox(PnlAsjdYGlr, "DateEditToYGLR");
+    l->addWidget(fieldLabel(QStringLiteral("从"), DateEditFromYGLR, PnlAsjdYGlr));
+    l->addWidget(DateEditFromYGLR);
+    l->addWidget(fieldLabel(QStringLiteral("至"), DateEditToYGLR, PnlAsjdYGlr));
     l->addWidget(DateEditToYGLR);
   }
   PnlAsjdYGlr->hide();
   row->addWidget(PnlAsjdYGlr);
-  row->addWidget(new QLabel(QStringLiteral("提成比例"), this));
   EdYGTCBL = new QLineEdit(QStringLiteral("0.05"), this);
   EdYGTCBL->setObjectName(QStringLiteral("EdYGTCBL"));
   EdYGTCBL->setMaxLength(10);
+  row->addWidget(fieldLabel(QStringLiteral("提成比例"), EdYGTCBL, this));
   row->addWidget(EdYGTCBL);
-  row->addWidget(new QLabel(QStringLiteral("如输入\"0.05\" 则按%5的比例进行提成"), this));
+  row->addWidget(fieldLabel(QStringLiteral("如输入\"0.05\" 则按%5的比例进行提成"), EdYGTCBL, this));
   row->addStretch();
 
   GBTCB = new QGroupBox(QStringLiteral("员工销售业绩提成表"), this);

@@ -10,6 +10,7 @@
 #include "platform/report/datagridprint.h"
 #include "platform/report/datalink.h"
 #include "platform/report/gridprinter.h"
+#include "platform/widgets/fieldlabel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -83,9 +84,10 @@ PeriodChoice::PeriodChoice(QWidget *parent) : QWidget(parent) {
   auto *yl = new QHBoxLayout(yearPanel);
   yl->setContentsMargins(0, 0, 0, 0);
   cbbcomyear = editableCombo(yearPanel, QStringLiteral("cbbcomyear"));
-  yl->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
+  pick->setBuddy(com_selday);
+  yl->addWidget(fieldLabel(QStringLiteral("月"), com_seltime, yearPanel));
   yl->addWidget(cbbcomyear);
-  yl->addWidget(new QLabel(QStringLiteral("年"), yearPanel));
+  yl->addWidget(fieldLabel(QStringLiteral("年"), cbbcomyear, yearPanel));
   rangePanel = new QWidget(this);
   auto *rl = new QHBoxLayout(rangePanel);
   rl->setContentsMargins(0, 0, 0, 0);
@@ -93,9 +95,9 @@ PeriodChoice::PeriodChoice(QWidget *parent) : QWidget(parent) {
   DateEditTo = new QDateEdit(QDate::currentDate(), rangePanel);
   for (QDateEdit *e : {DateEditFrom, DateEditTo})
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  rl->addWidget(new QLabel(QStringLiteral("从"), rangePanel));
+  rl->addWidget(fieldLabel(QStringLiteral("从"), DateEditFrom, rangePanel));
   rl->addWidget(DateEditFrom);
-  rl->addWidget(new QLabel(QStringLiteral("至"), rangePanel));
+  rl->addWidget(fieldLabel(QStringLiteral("至"), DateEditTo, rangePanel));
   rl->addWidget(DateEditTo);
   for (QWidget *w : {static_cast<QWidget *>(pick), static_cast<QWidget *>(com_selday),
                      static_cast<QWidget *>(com_seltime), yearPanel, rangePanel})
@@ -191,6 +193,7 @@ TFrmqkhk::TFrmqkhk(Kind k, TFrm_shopmanage *w) : QDialog(w), kind(k), m_w(w) {
   labqkdx->setObjectName(QStringLiteral("labqkdx"));
   partyRow->addWidget(labqkdx);
   Com_Kh1 = editableCombo(plqkcx, QStringLiteral("Com_Kh1"));
+  labqkdx->setBuddy(Com_Kh1);
   partyRow->addWidget(Com_Kh1, 1);
   pq->addLayout(partyRow);
   debtPeriod = new PeriodChoice(plqkcx);
@@ -242,15 +245,16 @@ TFrmqkhk::TFrmqkhk(Kind k, TFrm_shopmanage *w) : QDialog(w), kind(k), m_w(w) {
   lhkdx->setObjectName(QStringLiteral("lhkdx"));
   fields->addWidget(lhkdx);
   Com_Kh = editableCombo(plhkjl, QStringLiteral("Com_Kh"));
+  lhkdx->setBuddy(Com_Kh);
   fields->addWidget(Com_Kh, 1);
-  fields->addWidget(new QLabel(QStringLiteral("  单  据  号"), plhkjl));
   EDDJH = new QLineEdit(plhkjl);
   EDDJH->setObjectName(QStringLiteral("EDDJH"));
   EDDJH->setMaxLength(10);
+  fields->addWidget(fieldLabel(QStringLiteral("  单  据  号"), EDDJH, plhkjl));
   fields->addWidget(EDDJH);
-  fields->addWidget(new QLabel(QStringLiteral("    备    注"), plhkjl));
   edbz = new QLineEdit(plhkjl);
   edbz->setObjectName(QStringLiteral("edbz"));
+  fields->addWidget(fieldLabel(QStringLiteral("    备    注"), edbz, plhkjl));
   fields->addWidget(edbz);
   ph->addLayout(fields);
   auto *phb = new QHBoxLayout;

@@ -119,13 +119,14 @@ Statement history(Kind kind, const Filter &f) {
 QStringList owingParties(Kind kind) {
   const repayment::Words &w = repayment::words(kind);
   return column({QStringLiteral("SELECT %1 FROM (SELECT %1, sum(欠款金额) AS 欠款金额 FROM %2 WHERE 欠款金额 <> 0 "
-                                "GROUP BY %1) WHERE 欠款金额 <> 0 ORDER BY %1")
+                                "GROUP BY %1) WHERE 欠款金额 <> 0 ORDER BY %1 COLLATE pinyin")
                      .arg(w.partyCol, w.table),
                  {}});
 }
 
 QStringList historyParties(Kind kind) {
-  return column({QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode ORDER BY PeoHYcode"),
+  return column({QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode "
+                                "ORDER BY PeoHYcode COLLATE pinyin"),
                  {repayment::words(kind).hdlx}});
 }
 

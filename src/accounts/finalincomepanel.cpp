@@ -9,6 +9,8 @@
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/fieldlabel.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -47,8 +49,16 @@ QStringList movementYears() {
 
 FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet) : QGroupBox(sheet), m_w(w) {
   setObjectName(QStringLiteral("FinalIncomePanel"));
-  setTitle(QStringLiteral("商品利润是\"商品利润\"界面统计的利润,为毛利润;  经营利润是纯利润,是将商品利润与上方的经营收支类别下的金额结合统计后得到的利润(如商品利润减去员工工资，房租等为纯利润)(日常收支和银行收支类别下的金额不参与统计)"));
+  // The caption is longer than a 1280 px screen is wide: it wraps in a
+  // label at the top of the box instead of being the box's title.
+  auto *caption = named(new QLabel(QStringLiteral(
+                            "商品利润是\"商品利润\"界面统计的利润,为毛利润;  经营利润是纯利润,是将商品利润与上方的经营收支类别下的"
+                            "金额结合统计后得到的利润(如商品利润减去员工工资，房租等为纯利润)(日常收支和银行收支类别下的金额不参与统计)")),
+                        "FinalIncomeCaption");
+  caption->setWordWrap(true);
+  setAccessibleName(caption->text());
   auto *top = new QVBoxLayout(this);
+  top->addWidget(caption);
 
   auto *periods = new QHBoxLayout;
   m_period = new QButtonGroup(this);
@@ -67,6 +77,7 @@ FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet) : QGroupB
   m_label = named(new QLabel(QStringLiteral("请选择(必填)")), "spSkinLabel76");
   row->addWidget(m_label);
   m_day = dateBox("com_SeldayLR");
+  m_label->setBuddy(m_day);
   row->addWidget(m_day);
   m_seltime = named(new ComboBox, "com_seltimeLR");
   m_seltime->hide();
@@ -74,20 +85,20 @@ FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet) : QGroupB
   m_yearPanel = named(new QWidget, "szpansely");
   auto *yl = new QHBoxLayout(m_yearPanel);
   yl->setContentsMargins(0, 0, 0, 0);
-  yl->addWidget(new QLabel(QStringLiteral("月")));
+  yl->addWidget(fieldLabel(QStringLiteral("月"), m_seltime));
   m_year = named(new ComboBox, "lrcomyear");
   yl->addWidget(m_year);
-  yl->addWidget(new QLabel(QStringLiteral("年")));
+  yl->addWidget(fieldLabel(QStringLiteral("年"), m_year));
   m_yearPanel->hide();
   row->addWidget(m_yearPanel);
   m_rangePanel = named(new QWidget, "PnlAsjdLR");
   auto *rl = new QHBoxLayout(m_rangePanel);
   rl->setContentsMargins(0, 0, 0, 0);
-  rl->addWidget(new QLabel(QStringLiteral("从")));
   m_from = dateBox("DateEditFromLR");
-  rl->addWidget(m_from);
-  rl->addWidget(new QLabel(QStringLiteral("至")));
   m_to = dateBox("DateEditToLR");
+  rl->addWidget(fieldLabel(QStringLiteral("从"), m_from));
+  rl->addWidget(m_from);
+  rl->addWidget(fieldLabel(QStringLiteral("至"), m_to));
   rl->addWidget(m_to);
   m_rangePanel->hide();
   row->addWidget(m_rangePanel);
@@ -100,7 +111,9 @@ FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet) : QGroupB
   row->addWidget(excel);
   row->addStretch();
   top->addLayout(row);
-  top->addWidget(new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+销售退货;最终收益=累计收入-累计支出. ")));
+  auto *formula = new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+销售退货;最终收益=累计收入-累计支出. "));
+  formula->setWordWrap(true);
+  top->addWidget(formula);
 
   m_grid = named(new DataGrid, "DBGridEh7");
   m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -113,7 +126,7 @@ FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet) : QGroupB
   connect(print, &QPushButton::clicked, this, slot(&FinalIncomePanel::SBPrintZZSYClick));
   connect(excel, &QPushButton::clicked, this, slot(&FinalIncomePanel::SBZZSYEXCClick));
 
-  if (auto *l = qobject_cast<QBoxLayout *>(sheet->layout()))
+  if (auto *l = qobject_cast<QBoxLayout *>(sheetContent(sheet)->layout()))
     l->addWidget(this);
 }
 

@@ -15,7 +15,9 @@
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/fieldlabel.h"
 #include "platform/widgets/keyfilter.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -98,7 +100,7 @@ IncomeExpenseSheet *IncomeExpenseSheet::of(const TFrm_shopmanage *w) {
 }
 
 void IncomeExpenseSheet::build() {
-  auto *top = new QVBoxLayout(this);
+  auto *top = new QVBoxLayout(scrollContent(this));
 
   // --- entry panel ---
   auto *entry = named(new QGroupBox(QStringLiteral(
@@ -117,20 +119,20 @@ void IncomeExpenseSheet::build() {
   auto *pick = button("spSkinSpeedButton3", QStringLiteral("新增活动名称"));
   auto *addParty = button("BTADDWLDW", QStringLiteral("新添往来单位"));
   auto *manage = button("WLDWGL", QStringLiteral("往来单位管理"));
-  eg->addWidget(new QLabel(QStringLiteral("活动名称")), 0, 0);
+  eg->addWidget(fieldLabel(QStringLiteral("活动名称"), m_hdmc), 0, 0);
   eg->addWidget(m_hdmc, 0, 1);
   eg->addWidget(pick, 0, 2);
-  eg->addWidget(new QLabel(QStringLiteral("往来单位")), 0, 3);
+  eg->addWidget(fieldLabel(QStringLiteral("往来单位"), m_wldw), 0, 3);
   eg->addWidget(m_wldw, 0, 4);
   eg->addWidget(addParty, 0, 5);
   eg->addWidget(manage, 0, 6);
-  eg->addWidget(new QLabel(QStringLiteral("日期（必填）")), 1, 0);
+  eg->addWidget(fieldLabel(QStringLiteral("日期（必填）"), m_date), 1, 0);
   eg->addWidget(m_date, 1, 1);
-  eg->addWidget(new QLabel(QStringLiteral("金额")), 1, 3);
+  eg->addWidget(fieldLabel(QStringLiteral("金额"), m_je), 1, 3);
   eg->addWidget(m_je, 1, 4);
-  eg->addWidget(new QLabel(QStringLiteral("经手人员")), 2, 0);
+  eg->addWidget(fieldLabel(QStringLiteral("经手人员"), m_jsr), 2, 0);
   eg->addWidget(m_jsr, 2, 1);
-  eg->addWidget(new QLabel(QStringLiteral("备注")), 2, 3);
+  eg->addWidget(fieldLabel(QStringLiteral("备注"), m_mm), 2, 3);
   eg->addWidget(m_mm, 2, 4, 1, 3);
   KeyFilter::install(m_je, KeyFilter::Numeric, m_jsr);
 
@@ -167,18 +169,19 @@ void IncomeExpenseSheet::build() {
   auto *yl = new QHBoxLayout(m_yearPanel);
   yl->setContentsMargins(0, 0, 0, 0);
   m_year = named(new ComboBox, "jycomyear");
-  yl->addWidget(new QLabel(QStringLiteral("月")));
+  yl->addWidget(fieldLabel(QStringLiteral("月"), m_seltime));
   yl->addWidget(m_year);
-  yl->addWidget(new QLabel(QStringLiteral("年")));
+  yl->addWidget(fieldLabel(QStringLiteral("年"), m_year));
   m_rangePanel = named(new QWidget, "PnlAsjdCxSZ");
   auto *rl = new QHBoxLayout(m_rangePanel);
   rl->setContentsMargins(0, 0, 0, 0);
   m_from = dateBox("DateEditFromsz");
   m_to = dateBox("DateEditTosz");
-  rl->addWidget(new QLabel(QStringLiteral("从")));
+  rl->addWidget(fieldLabel(QStringLiteral("从"), m_from));
   rl->addWidget(m_from);
-  rl->addWidget(new QLabel(QStringLiteral("至")));
+  rl->addWidget(fieldLabel(QStringLiteral("至"), m_to));
   rl->addWidget(m_to);
+  m_periodLabel->setBuddy(m_day);
   for (QWidget *wd : {static_cast<QWidget *>(m_periodLabel), static_cast<QWidget *>(m_day),
                       static_cast<QWidget *>(m_seltime), m_yearPanel, m_rangePanel})
     periodRow->addWidget(wd);
@@ -201,6 +204,8 @@ void IncomeExpenseSheet::build() {
   m_cxhdmc = named(new ComboBox, "Comcxhdmc");
   m_hdlbLabel = named(new QLabel(QStringLiteral("活动类别")), "LABhdlb");
   m_hdlb = named(new ComboBox, "Comhdlb");
+  m_hdmcLabel->setBuddy(m_cxhdmc);
+  m_hdlbLabel->setBuddy(m_hdlb);
   fg->addWidget(m_hdmcLabel, 3, 0);
   fg->addWidget(m_cxhdmc, 3, 1);
   fg->addWidget(m_hdlbLabel, 3, 2);
@@ -209,9 +214,9 @@ void IncomeExpenseSheet::build() {
   auto *pl = new QHBoxLayout(partyBox);
   m_wldw1 = named(new ComboBox, "Comwldw1");
   m_jsr1 = named(new ComboBox, "Comjsr1");
-  pl->addWidget(new QLabel(QStringLiteral("往来单位")));
+  pl->addWidget(fieldLabel(QStringLiteral("往来单位"), m_wldw1));
   pl->addWidget(m_wldw1);
-  pl->addWidget(new QLabel(QStringLiteral("经手人员")));
+  pl->addWidget(fieldLabel(QStringLiteral("经手人员"), m_jsr1));
   pl->addWidget(m_jsr1);
   fg->addWidget(partyBox, 4, 0, 1, 4);
   auto *cancel = button("spSkinButton4", QStringLiteral("取消(ESC)"));

@@ -11,6 +11,7 @@
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
 #include "ui_KhglSheet.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QFile>
 #include <QShowEvent>
@@ -29,7 +30,7 @@ auto guardedSlot(QWidget *w, F fn) {
 
 KhglSheet::KhglSheet(TFrm_shopmanage *w, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::KhglSheet>()), m_w(w) {
-  ui->setupUi(this);
+  ui->setupUi(scrollContent(this));
   setObjectName(kSheet);
   DataGrid *g = ui->DBGridEh5;
   g->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -11,6 +11,8 @@
 #include "platform/messages.h"
 #include "platform/report/datalink.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/fieldlabel.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -158,6 +160,7 @@ void ProfitSheet::build() {
   pick->setObjectName(name("LABQXZKHLR", "LABQXZYGLR"));
   kl->addWidget(pick);
   m_day = dateEdit(kinds, name("com_SeldayKHLR", "com_seldayYGLR"));
+  pick->setBuddy(m_day);
   kl->addWidget(m_day);
   m_monthPanel = new QWidget(kinds);
   m_monthPanel->setObjectName(name("xspankhlr", "xspanYGlr"));
@@ -165,9 +168,9 @@ void ProfitSheet::build() {
   m_year = combo(m_monthPanel, name("cbbcomyearKHLR", "cbbcomyearYGLR"));
   auto *ml = new QHBoxLayout(m_monthPanel);
   ml->addWidget(m_year);
-  ml->addWidget(new QLabel(QStringLiteral("年"), m_monthPanel));
+  ml->addWidget(fieldLabel(QStringLiteral("年"), m_year, m_monthPanel));
   ml->addWidget(m_month);
-  ml->addWidget(new QLabel(QStringLiteral("月"), m_monthPanel));
+  ml->addWidget(fieldLabel(QStringLiteral("月"), m_month, m_monthPanel));
   m_monthPanel->hide();
   kl->addWidget(m_monthPanel);
   m_rangePanel = new QWidget(kinds);
@@ -175,9 +178,9 @@ void ProfitSheet::build() {
   m_from = dateEdit(m_rangePanel, name("DateEditFromKHLR", "DateEditFromYGLR"));
   m_to = dateEdit(m_rangePanel, name("DateEditToKHLR", "DateEditToYGLR"));
   auto *rl = new QHBoxLayout(m_rangePanel);
-  rl->addWidget(new QLabel(QStringLiteral("从"), m_rangePanel));
+  rl->addWidget(fieldLabel(QStringLiteral("从"), m_from, m_rangePanel));
   rl->addWidget(m_from);
-  rl->addWidget(new QLabel(QStringLiteral("至"), m_rangePanel));
+  rl->addWidget(fieldLabel(QStringLiteral("至"), m_to, m_rangePanel));
   rl->addWidget(m_to);
   m_rangePanel->hide();
   kl->addWidget(m_rangePanel);
@@ -186,9 +189,10 @@ void ProfitSheet::build() {
   auto *people = new QHBoxLayout;
   m_customer = combo(m_panel, name("Com_KhKHLR", "Com_KhYGLR"));
   m_seller = combo(m_panel, name("Com_CHRKHLR", "Com_chrYGLR"));
-  people->addWidget(new QLabel(cust ? QStringLiteral("   客     户") : QStringLiteral("客     户"), m_panel));
+  people->addWidget(
+      fieldLabel(cust ? QStringLiteral("   客     户") : QStringLiteral("客     户"), m_customer, m_panel));
   people->addWidget(m_customer);
-  people->addWidget(new QLabel(QStringLiteral("出货人"), m_panel));
+  people->addWidget(fieldLabel(QStringLiteral("出货人"), m_seller, m_panel));
   people->addWidget(m_seller);
   const char *productNames[2][4] = {
       {"Com_productClassKHLR", "Com_productKHLR", "Com_modelKHLR", "Com_numberKHLR"},
@@ -196,7 +200,7 @@ void ProfitSheet::build() {
   const char *productLabels[] = {"商品大类", "商品名称", "规格(型号颜色)", "商品编码"};
   for (int i = 0; i < 4; ++i) {
     m_product[i] = combo(m_panel, QString::fromUtf8(productNames[cust ? 0 : 1][i]));
-    people->addWidget(new QLabel(QString::fromUtf8(productLabels[i]), m_panel));
+    people->addWidget(fieldLabel(QString::fromUtf8(productLabels[i]), m_product[i], m_panel));
     people->addWidget(m_product[i]);
   }
   pl->addLayout(people);
@@ -217,7 +221,7 @@ void ProfitSheet::build() {
   auto *split = new QSplitter(Qt::Vertical, this);
   split->addWidget(m_master);
   split->addWidget(m_detail);
-  auto *l = new QVBoxLayout(this);
+  auto *l = new QVBoxLayout(scrollContent(this));
   l->addWidget(top);
   l->addWidget(m_panel);
   l->addWidget(split, 1);
@@ -305,7 +309,7 @@ void ProfitSheet::menuClick() {
 void ProfitSheet::findClick() {
   if (m_panel->isVisible())
     return;
-  m_product[0]->setItems(column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")));
+  m_product[0]->setItems(column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
   m_customer->setItems(column(QStringLiteral(
       "SELECT Peocode AS 客户 FROM KhGHS WHERE Peotype = '1' UNION SELECT 客户 FROM ypck GROUP BY 客户")));
   m_seller->setItems(QStringList{QStringLiteral("超级用户")} + column(QStringLiteral("SELECT userName FROM userinfo")));

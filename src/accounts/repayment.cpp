@@ -64,7 +64,8 @@ const Words &words(Kind kind) {
 
 QStringList debtors(Kind kind) {
   const Words &w = words(kind);
-  QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING %3 > 0.0000001 OR %3 < 0 ORDER BY %1")
+  QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING %3 > 0.0000001 OR %3 < 0 "
+                                        "ORDER BY %1 COLLATE pinyin")
                              .arg(w.partyCol, w.table, debtSum()));
   QStringList names;
   while (q.next())
@@ -102,7 +103,8 @@ std::optional<double> partyDebt(Kind kind, const QString &party) {
 
 QList<QPair<QString, double>> debtsLike(Kind kind, const QString &text) {
   const Words &w = words(kind);
-  QSqlQuery q = db::exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 LIKE ? ESCAPE '\\' GROUP BY %1 ORDER BY %1")
+  QSqlQuery q = db::exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 LIKE ? ESCAPE '\\' GROUP BY %1 "
+                                        "ORDER BY %1 COLLATE pinyin")
                              .arg(w.partyCol, debtSum(), w.table),
                          {db::containsPattern(text)});
   QList<QPair<QString, double>> out;

@@ -10,6 +10,7 @@
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/chartfit.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -64,7 +65,7 @@ QString SalesStatSheet::name(const char *monthly, const char *daily) const {
 }
 
 void SalesStatSheet::build() {
-  auto *top = new QHBoxLayout(this);
+  auto *top = new QHBoxLayout(scrollContent(this));
   top->addWidget(sidePanel(this, m_w, name("PanelMonthNav", "PanelDayNav")));
   auto *column = new QVBoxLayout;
   top->addLayout(column, 1);

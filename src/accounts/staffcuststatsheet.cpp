@@ -11,6 +11,7 @@
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/chartfit.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -59,7 +60,7 @@ QString PartySalesSheet::name(const char *staff, const char *customer) const {
 }
 
 void PartySalesSheet::build() {
-  auto *top = new QHBoxLayout(this);
+  auto *top = new QHBoxLayout(scrollContent(this));
   top->addWidget(SalesStatSheet::sidePanel(this, m_w, name("PanelStaffNav", "PanelCustomerNav")));
   auto *column = new QVBoxLayout;
   top->addLayout(column, 1);

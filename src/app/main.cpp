@@ -10,6 +10,7 @@
 #include "core/Tfrmjxclogin.h"
 #include "core/programblock.h"
 #include "platform/messages.h"
+#include "platform/qttranslations.h"
 #include "platform/report/reporttemplates.h"
 #include "platform/report/reportwindows.h"
 #include "platform/singleinstance.h"
@@ -23,6 +24,10 @@ int main(int argc, char *argv[]) {
   app.setQuitOnLastWindowClosed(false); // the login form's close ends the program
   QApplication::setApplicationName(QStringLiteral("Lumbria"));
   QApplication::setApplicationDisplayName(QString());
+  // Without the translation Qt's buttons stay English; the program still runs.
+  QString why;
+  if (!qttranslations::install(app, &why))
+    qWarning("Qt's own texts stay English: %s", qPrintable(why));
 
   SingleInstance instance(QStringLiteral("Lumbria"));
   if (refuseSecondInstance(instance))

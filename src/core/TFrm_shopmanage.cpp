@@ -47,6 +47,8 @@ TFrm_shopmanage::TFrm_shopmanage(Tfrmjxclogin *login) : QMainWindow(nullptr), m_
   setCentralWidget(m_pages);
   m_status = new QLabel(this);
   m_status->setObjectName(QStringLiteral("StatusBar"));
+  // A long status text (the news ticker) is cut, it never widens the window.
+  m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(m_status, 1);
   m_timer = new QTimer(this);
   m_timer->setObjectName(QStringLiteral("Timer1"));

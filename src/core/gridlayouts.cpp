@@ -6,10 +6,63 @@
 #include "platform/programfolder.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
 namespace gridlayouts {
+
+namespace {
+
+// Free texts (names, notes) may be long: a default never grows past this.
+constexpr int kWidestFit = 200;
+// Rows looked at for a default width.
+constexpr int kRowsMeasured = 200;
+
+// The longest form of the values the lists show in a fixed shape, so that a
+// column fits them before the first such row is listed.
+QString longestForm(const QString &field) {
+  if (field.endsWith(QStringLiteral("日期")))
+    return QStringLiteral("2026-12-28");
+  if (field == QStringLiteral("单据号"))
+    return QStringLiteral("202612280000W");
+  return QString();
+}
+
+int textWidth(const DataGrid *g, const QString &text) {
+  QStyleOptionViewItem opt;
+  opt.initFrom(g);
+  opt.font = g->font();
+  opt.fontMetrics = QFontMetrics(opt.font);
+  opt.features |= QStyleOptionViewItem::HasDisplay;
+  opt.text = text;
+  return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), g).width();
+}
+
+} // namespace
+
+int contentWidth(const DataGrid *g, int position) {
+  const int logical = g->horizontalHeader()->logicalIndex(position);
+  if (logical < 0)
+    return 0;
+  const int grid = g->showGrid() ? 1 : 0;
+  int rows = 0;
+  QStyleOptionViewItem opt;
+  opt.initFrom(g);
+  opt.font = g->font();
+  opt.fontMetrics = QFontMetrics(opt.font);
+  const int n = std::min(g->rowCount(), kRowsMeasured);
+  for (int r = 0; r < n; ++r) {
+    const QModelIndex index = g->model()->index(r, logical);
+    rows = std::max(rows, g->itemDelegateForIndex(index)->sizeHint(opt, index).width());
+  }
+  const QString sample = longestForm(g->fieldAt(position));
+  const int fixed = sample.isEmpty() ? 0 : textWidth(g, sample);
+  const int title = g->horizontalHeader()->sectionSizeHint(logical);
+  return std::max({std::min(rows, kWidestFit), fixed, title}) + grid;
+}
 
 QString folder() { return programfolder::file(QStringLiteral("jxcplcolumn/")); }
 
@@ -50,7 +103,7 @@ void applyWidths(DataGrid *g, const QList<int> &widths) {
   if (g->columnCount() <= widths.size())
     throw Error(QStringLiteral("列索引超出范围 (%1)").arg(widths.size()));
   for (int i = 0; i < widths.size(); ++i)
-    g->setColumnWidthAt(i + 1, widths[i]);
+    g->setColumnWidthAt(i + 1, std::max(widths[i], contentWidth(g, i + 1)));
 }
 
 void save(DataGrid *g, const QString &file) {
@@ -72,7 +125,7 @@ void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWid
   // Only as many default widths as the list has columns after the first.
   const int n = std::min<int>(defaultWidths.size(), g->columnCount() - 1);
   for (int i = 0; i < n; ++i)
-    g->setColumnWidthAt(i + 1, defaultWidths[i]);
+    g->setColumnWidthAt(i + 1, std::max(defaultWidths[i], contentWidth(g, i + 1)));
   save(g, file);
 }
 

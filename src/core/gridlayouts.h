@@ -33,8 +33,14 @@ void clearcolumns(TFrm_shopmanage *w);
 // order back when the next select replaces them.
 void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVariantList &binds);
 
+// The width the column at a position needs in the grid's font: its title,
+// the rows read so far (up to a limit for long free texts) and the longest
+// form of a date or document number.
+int contentWidth(const DataGrid *g, int position);
+
 // Widths of the columns at positions 1 to widths.size() (position 0 keeps
-// its width). Throws Error, changing nothing, when the grid has fewer columns.
+// its width), each widened to its contentWidth() where it is too narrow.
+// Throws Error, changing nothing, when the grid has fewer columns.
 void applyWidths(DataGrid *g, const QList<int> &widths);
 // Runs the statement the grid shows again after lines with these keys were
 // stored. A list that had rows keeps its columns, layout and footers, and
@@ -49,7 +55,8 @@ void save(DataGrid *g, const QString &file);
 
 // After a select: loads the file when it holds a layout; otherwise (missing,
 // damaged or foreign) applies the default widths to the columns the grid has
-// and saves them as the new file. Throws Error only when that save fails.
+// (widened to their content where too narrow) and saves them as the new
+// file. Throws Error only when that save fails.
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths);
 
 // "恢复初始列宽": applies the widths, then saves.

@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "ui_StaffSheet.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QShortcut>
 
@@ -38,7 +39,7 @@ bool Rights::*const grantFlags[] = {&Rights::rkright,  &Rights::ckright,   &Righ
 
 StaffSheet::StaffSheet(IniFile *sysini, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::StaffSheet>()), m_sysini(sysini) {
-  ui->setupUi(this);
+  ui->setupUi(scrollContent(this));
   ui->DBGridEh4->setKeyField(QStringLiteral("userId"));
   ui->DBGridEh4->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ui->DBGridEh4->setTickToggleEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "platform/dbconn.h"
 #include "platform/messages.h"
+#include "platform/report/expression.h"
 #include "platform/report/report.h"
 #include "platform/report/reporttemplates.h"
 
@@ -75,13 +76,14 @@ void Tfpreview::RMReport1BeginPage(int pageNumber) {
     n = m_rows->value(kNumber).toString();
     if (n.isEmpty())
       n = djhtext;
-    const bool mmdjh = m_report->setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + n);
-    const bool mdjh = m_report->setMemoText(QStringLiteral("MDJH"), QStringLiteral("单据号:") + n);
+    // The number is data of the rows; captiontext is memo text already.
+    const bool mmdjh = m_report->setMemoData(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + n);
+    const bool mdjh = m_report->setMemoData(QStringLiteral("MDJH"), QStringLiteral("单据号:") + n);
     if (!mmdjh && !mdjh)
-      m_report->setMemoText(QStringLiteral("mcaption1"), captiontext + QStringLiteral(" 单据号:") + n);
+      m_report->setMemoText(QStringLiteral("mcaption1"), captiontext + report::literalText(QStringLiteral(" 单据号:") + n));
   }
   if (document)
-    m_report->setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:") + n.mid(2, 2) + QStringLiteral("年") +
+    m_report->setMemoData(QStringLiteral("KDRQ"), QStringLiteral("开单日期:") + n.mid(2, 2) + QStringLiteral("年") +
                                                        n.mid(4, 2) + QStringLiteral("月") + n.mid(6, 2) +
                                                        QStringLiteral("日"));
 

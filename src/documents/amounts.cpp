@@ -331,13 +331,13 @@ QStringList names(QSqlQuery q) {
 } // namespace
 
 QStringList partnerList(Side side) {
-  return names(db::exec(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode, PeoId"),
+  return names(db::exec(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode COLLATE pinyin, PeoId"),
                         {peotype(side)}));
 }
 
 QStringList partnerMatches(Side side, const QString &text) {
   return names(db::exec(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? AND Peocode LIKE ? ESCAPE '\\' "
-                                       "ORDER BY Peocode, PeoId"),
+                                       "ORDER BY Peocode COLLATE pinyin, PeoId"),
                         {peotype(side), db::containsPattern(text.trimmed())}));
 }
 

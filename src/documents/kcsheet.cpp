@@ -8,8 +8,10 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
+#include "platform/widgets/fieldlabel.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -57,6 +59,7 @@ ComboBox *combo(QWidget *parent, const char *name) {
 }
 
 QLabel *label(const QString &text, QWidget *parent) { return new QLabel(text, parent); }
+QLabel *label(const QString &text, QWidget *field, QWidget *parent) { return fieldLabel(text, field, parent); }
 
 
 } // namespace
@@ -75,12 +78,17 @@ KcSheet::~KcSheet() { delete m_stockAlarm; }
 KcSheet *KcSheet::of(const TFrm_shopmanage *w) { return w ? qobject_cast<KcSheet *>(w->sheet(kSheet)) : nullptr; }
 
 void KcSheet::buildUi() {
-  auto *root = new QVBoxLayout(this);
+  auto *root = new QVBoxLayout(scrollContent(this));
 
   // --- the group box at the top -----------------------------------------------------
   m_top = new QGroupBox(QStringLiteral("商品利润"), this);
   m_top->setObjectName(QStringLiteral("spSkinGroupBox19"));
-  auto *top = new QHBoxLayout(m_top);
+  // Two rows: the buttons, then the options; one row would not fit 1280 px.
+  auto *topRows = new QVBoxLayout(m_top);
+  auto *top = new QHBoxLayout;
+  auto *options = new QHBoxLayout;
+  topRows->addLayout(top);
+  topRows->addLayout(options);
   m_find = button(m_top, "BtnFindXSTJ", QStringLiteral("查询(F5)"));
   m_yearAll = button(m_top, "SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
   m_monthAll = button(m_top, "sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
@@ -94,19 +102,22 @@ void KcSheet::buildUi() {
   m_alarmQty = new QLineEdit(QStringLiteral("1"), m_alarmPanel);
   m_alarmQty->setObjectName(QStringLiteral("EDKCSL"));
   m_alarmQty->setMaximumWidth(60);
-  al->addWidget(label(QStringLiteral("当库存数量小于"), m_alarmPanel));
+  al->addWidget(label(QStringLiteral("当库存数量小于"), m_alarmQty, m_alarmPanel));
   al->addWidget(m_alarmQty);
-  al->addWidget(label(QStringLiteral("时，商品记录将显示红色报警"), m_alarmPanel));
+  al->addWidget(label(QStringLiteral("时，商品记录将显示红色报警"), m_alarmQty, m_alarmPanel));
   m_khlr = button(m_top, "btKHLR", QStringLiteral("客户利润"), QStringLiteral("按客户统计利润"));
   m_splr = button(m_top, "BTKCSPLR", QStringLiteral("商品利润"), QStringLiteral("按商品统计利润"));
   m_salesCost = new CheckBox(QStringLiteral("显示销售成本统计"), m_top);
   m_salesCost->setObjectName(QStringLiteral("RBXSCB"));
   m_yglr = button(m_top, "btspyglr", QStringLiteral("员工销售业绩"), QStringLiteral("按员工统计利润"));
   m_ygtc = button(m_top, "btspygTC", QStringLiteral("员工提成"), QStringLiteral("按员工销售提成"));
-  for (QWidget *x : std::initializer_list<QWidget *>{m_find, m_yearAll, m_monthAll, m_print, m_alarm, m_alarmPanel,
-                                                     m_khlr, m_splr, m_salesCost, m_yglr, m_ygtc})
+  for (QWidget *x : std::initializer_list<QWidget *>{m_find, m_yearAll, m_monthAll, m_print, m_khlr, m_splr, m_yglr,
+                                                     m_ygtc})
     top->addWidget(x);
   top->addStretch();
+  for (QWidget *x : std::initializer_list<QWidget *>{m_alarm, m_alarmPanel, m_salesCost})
+    options->addWidget(x);
+  options->addStretch();
   root->addWidget(m_top);
 
   // --- the query panel ----------------------------------------------------------------
@@ -136,6 +147,7 @@ void KcSheet::buildUi() {
   m_day->setObjectName(QStringLiteral("com_seldayXSTJ"));
   m_day->setCalendarPopup(true);
   m_day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  m_required->setBuddy(m_day);
   tl->addWidget(m_day, 1, 1);
   m_time = combo(timeBox, "com_seltimeXSTJ");
   m_time->hide();
@@ -145,9 +157,9 @@ void KcSheet::buildUi() {
   auto *ml = new QHBoxLayout(m_monthPanel);
   ml->setContentsMargins(0, 0, 0, 0);
   m_year = combo(m_monthPanel, "cbbcomyear");
-  ml->addWidget(label(QStringLiteral("月"), m_monthPanel));
+  ml->addWidget(label(QStringLiteral("月"), m_time, m_monthPanel));
   ml->addWidget(m_year);
-  ml->addWidget(label(QStringLiteral("年"), m_monthPanel));
+  ml->addWidget(label(QStringLiteral("年"), m_year, m_monthPanel));
   m_monthPanel->hide();
   tl->addWidget(m_monthPanel, 2, 2);
   m_rangePanel = new QWidget(timeBox);
@@ -162,9 +174,9 @@ void KcSheet::buildUi() {
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   }
-  rl->addWidget(label(QStringLiteral("从"), m_rangePanel));
+  rl->addWidget(label(QStringLiteral("从"), m_from, m_rangePanel));
   rl->addWidget(m_from);
-  rl->addWidget(label(QStringLiteral("至"), m_rangePanel));
+  rl->addWidget(label(QStringLiteral("至"), m_to, m_rangePanel));
   rl->addWidget(m_to);
   m_rangePanel->hide();
   tl->addWidget(m_rangePanel, 3, 1, 1, 2);
@@ -180,7 +192,7 @@ void KcSheet::buildUi() {
                                   QStringLiteral("商品编码")};
   const QList<ComboBox *> products{m_class, m_name, m_spec, m_code};
   for (int i = 0; i < products.size(); ++i) {
-    prl->addWidget(label(productLabels[i], productBox), i, 0);
+    prl->addWidget(label(productLabels[i], products[i], productBox), i, 0);
     prl->addWidget(products[i], i, 1);
   }
   pl->addWidget(productBox);
@@ -189,9 +201,9 @@ void KcSheet::buildUi() {
   auto *pel = new QGridLayout(peopleBox);
   m_customer = combo(peopleBox, "Com_kh2");
   m_seller = combo(peopleBox, "Com_chr2");
-  pel->addWidget(label(QStringLiteral("客户"), peopleBox), 0, 0);
+  pel->addWidget(label(QStringLiteral("客户"), m_customer, peopleBox), 0, 0);
   pel->addWidget(m_customer, 0, 1);
-  pel->addWidget(label(QStringLiteral("出货人"), peopleBox), 1, 0);
+  pel->addWidget(label(QStringLiteral("出货人"), m_seller, peopleBox), 1, 0);
   pel->addWidget(m_seller, 1, 1);
   pl->addWidget(peopleBox);
 
@@ -304,7 +316,7 @@ void KcSheet::SBKCCKClick() { openView(true); }
 void KcSheet::BtnFindXSTJClick() {
   if (m_panel->isVisible())
     return;
-  m_class->setItems(column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")));
+  m_class->setItems(column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
   m_customer->setItems(column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '1' "
                                              "UNION SELECT 客户 FROM ypck WHERE 客户 IS NOT NULL GROUP BY 客户")));
   m_seller->setItems(QStringList{QStringLiteral("超级用户")} + column(QStringLiteral("SELECT userName FROM userinfo")));

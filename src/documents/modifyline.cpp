@@ -179,7 +179,7 @@ void deleteLines(Side side, const QVariantList &ids) {
 
 QStringList salesQueryCustomers() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 客户 FROM (SELECT Peocode AS 客户 FROM KhGHS WHERE Peotype = '1' "
-                                        "UNION SELECT 客户 FROM ypck GROUP BY 客户) ORDER BY 客户"));
+                                        "UNION SELECT 客户 FROM ypck GROUP BY 客户) ORDER BY 客户 COLLATE pinyin"));
   QStringList out;
   while (q.next())
     out << q.value(0).toString();

@@ -13,7 +13,9 @@
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/messages.h"
 #include "platform/numtext.h"
+#include "platform/report/expression.h"
 #include "platform/report/report.h"
 #include "platform/widgets/checkbox.h"
 
@@ -195,7 +197,8 @@ void writeStockFamily(Report &r, const QString &periodtext, const QString &party
     const QString key = QString::fromLatin1(k.key);
     const QString field = QString::fromUtf8(k.field);
     const QString prefix = k.party ? partytext + periodtext : periodtext;
-    r.setMemoText(key, prefix + QLatin1Char('\r') + QString::fromUtf8(k.word));
+    // The prefix carries typed customer and clerk names: data, not expressions.
+    r.setMemoText(key, report::literalText(prefix) + QLatin1Char('\r') + QString::fromUtf8(k.word));
     r.setMemoText(QStringLiteral("v") + key, QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(field));
     r.setMemoText(QStringLiteral("hj") + key, QStringLiteral("[Sum([RMDBDataSet1.\"%1\"])]").arg(field));
   }
@@ -227,22 +230,22 @@ void printheader::write(Report &r, IniFile &ini, const QString &title, const QSt
                                     QStringLiteral("商品采购单"), QStringLiteral("商品采购退货单")};
     const QString caption = r.memoText(QStringLiteral("mcaption")).trimmed();
     if (company && (caption.isEmpty() || titles.contains(caption)))
-      r.setMemoText(QStringLiteral("mcaption"), h.top1);
+      r.setMemoData(QStringLiteral("mcaption"), h.top1);
     const QString line = r.memoText(QStringLiteral("mcaption1")).trimmed();
     const QString text = phoneAndAddress(h, QStringLiteral("电话："), QStringLiteral(" 地址："), QStringLiteral("地址："));
     if (!text.isEmpty() && (line.isEmpty() || line.contains(QStringLiteral("电话"))))
-      r.setMemoText(QStringLiteral("mcaption1"), text);
+      r.setMemoData(QStringLiteral("mcaption1"), text);
   } else {
     if (company)
-      r.setMemoText(QStringLiteral("mcaption"), h.top1 + title);
+      r.setMemoData(QStringLiteral("mcaption"), h.top1 + title);
     const QString text =
         style == Style::Document
             ? phoneAndAddress(h, QStringLiteral("电话:"), QStringLiteral("   地址:"), QStringLiteral(" 地址:"))
             : phoneAndAddress(h, QStringLiteral("电话："), QStringLiteral("   地址："), QStringLiteral(" 地址："));
     if (!text.isEmpty())
-      r.setMemoText(QStringLiteral("mcaption1"), text);
+      r.setMemoData(QStringLiteral("mcaption1"), text);
   }
-  r.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + user);
+  r.setMemoData(QStringLiteral("mkdr"), QStringLiteral("开单人：") + user);
 }
 
 // --- Printing ----------------------------------------------------------------------------
@@ -364,10 +367,11 @@ void Printing::MenuItem7Click() {
       p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
     if (t.documentFile() == QLatin1String("XSDJ.chm"))
       correctOldSalesDocument(r);
-    r.setMemoText(QStringLiteral("kdr"), m_w->dqyhm());
+    r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
     p->preview(m_w);
-  } catch (...) {
-    // Document printing reports nothing; the list stays as it is.
+  } catch (const std::exception &e) {
+    // The list stays as it is; the user learns why nothing printed.
+    msg::error(m_w, QStringLiteral("单据打印失败：") + QString::fromUtf8(e.what()));
     return;
   }
   rows->clearFilter();
@@ -403,7 +407,8 @@ void Printing::N27Click() {
     if (r.findMemo(QStringLiteral("mcaption1")))
       p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
     p->design(m_w);
-  } catch (...) {
+  } catch (const std::exception &e) {
+    msg::error(m_w, QStringLiteral("打开打印设计器失败：") + QString::fromUtf8(e.what()));
     return;
   }
   rows->clearFilter();

@@ -50,9 +50,9 @@ public:
   // Report printing. Throws Error on a database or template error (the
   // print is then not shown).
   void cButton_spintClick();
-  // Document printing; any failure ends it without a message.
+  // Document printing; a failure ends it with a message telling why.
   void MenuItem7Click();
-  // The designer on the document template; any failure ends it silently.
+  // The designer on the document template; a failure is shown likewise.
   void N27Click();
   // The print header dialog.
   void N3Click();

@@ -103,50 +103,55 @@ double stockFrom(const QVariant &boughtSum, const QVariant &soldSum, const QVari
 
 // --- pick lists --------------------------------------------------------------
 
-// The distinct classes of the purchase lines, in order: one seek into the
-// product index per class (a skip-scan) instead of reading every line; a
-// class left NULL comes first, as a grouping puts it.
+// The distinct classes of the purchase lines: one seek into the product
+// index per class (a skip-scan) instead of reading every line; a class left
+// NULL comes first, as a grouping puts it. The lists sort them by pinyin.
 static const QString classesSql = QStringLiteral(
     "WITH RECURSIVE k(c) AS (SELECT min(商品大类) FROM yprk "
     "UNION ALL SELECT (SELECT 商品大类 FROM yprk WHERE 商品大类 > k.c ORDER BY 商品大类 LIMIT 1) FROM k WHERE k.c IS NOT NULL) "
     "SELECT NULL AS 商品大类 WHERE EXISTS (SELECT 1 FROM yprk WHERE 商品大类 IS NULL) "
     "UNION ALL SELECT c FROM k WHERE c IS NOT NULL");
 
-QStringList classList() { return column(classesSql, {}); }
+QStringList classList() {
+  return column(QStringLiteral("SELECT 商品大类 FROM (") + classesSql + QStringLiteral(") ORDER BY 商品大类 COLLATE pinyin"),
+                {});
+}
 
 bool anyProduct() { return db::scalar(QStringLiteral("SELECT 1 FROM yprk LIMIT 1")).isValid(); }
 
 QStringList nameList(const QString &cls) {
-  return column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 ORDER BY 商品名称"),
+  return column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 "
+                               "ORDER BY 商品名称 COLLATE pinyin"),
                 {text(cls)});
 }
 
 QStringList specList(const QString &cls, const QString &name) {
   return column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? "
-                               "GROUP BY 商品规格 ORDER BY 商品规格"),
+                               "GROUP BY 商品规格 ORDER BY 商品规格 COLLATE pinyin"),
                 {text(cls), text(name)});
 }
 
 QStringList codeList(const QString &cls, const QString &name, const QString &spec) {
   return column(QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
-                               "GROUP BY 商品编码 ORDER BY 商品编码"),
+                               "GROUP BY 商品编码 ORDER BY 商品编码 COLLATE pinyin"),
                 {text(cls), text(name), text(spec)});
 }
 
 TypedList typedClass(const QString &t) {
-  return typed(QStringLiteral("SELECT 商品大类 FROM (") + classesSql + QStringLiteral(") WHERE 商品大类 LIKE ?") + likeEscape,
+  return typed(QStringLiteral("SELECT 商品大类 FROM (") + classesSql + QStringLiteral(") WHERE 商品大类 LIKE ?") + likeEscape +
+                   QStringLiteral(" ORDER BY 商品大类 COLLATE pinyin"),
                {}, t, [](const QString &cls) { return nameList(cls); });
 }
 
 TypedList typedName(const QString &cls, const QString &t) {
   return typed(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? AND 商品名称 LIKE ?") + likeEscape +
-                   QStringLiteral(" GROUP BY 商品名称 ORDER BY 商品名称"),
+                   QStringLiteral(" GROUP BY 商品名称 ORDER BY 商品名称 COLLATE pinyin"),
                {text(cls)}, t, [&cls](const QString &name) { return specList(cls, name); });
 }
 
 TypedList typedSpec(const QString &cls, const QString &name, const QString &t) {
   return typed(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 LIKE ?") +
-                   likeEscape + QStringLiteral(" GROUP BY 商品规格 ORDER BY 商品规格"),
+                   likeEscape + QStringLiteral(" GROUP BY 商品规格 ORDER BY 商品规格 COLLATE pinyin"),
                {text(cls), text(name)}, t,
                [&cls, &name](const QString &spec) { return codeList(cls, name, spec); });
 }

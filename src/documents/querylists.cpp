@@ -113,7 +113,7 @@ ListStatement queryStatement(const Query &q) {
 
 QStringList querySuppliers() {
   return column(QStringLiteral("SELECT 供货商 FROM (SELECT Peocode AS 供货商 FROM KhGHS WHERE Peotype = '2' "
-                               "UNION SELECT 供货商 FROM yprk GROUP BY 供货商) ORDER BY 供货商"));
+                               "UNION SELECT 供货商 FROM yprk GROUP BY 供货商) ORDER BY 供货商 COLLATE pinyin"));
 }
 
 QStringList monthKindYears() {

@@ -20,7 +20,7 @@ bool fkcOption() {
 }
 
 QStringList partnerNames(int peotype) {
-  return column(QStringLiteral("SELECT peocode FROM KhGHS WHERE peotype = ? ORDER BY peocode"),
+  return column(QStringLiteral("SELECT peocode FROM KhGHS WHERE peotype = ? ORDER BY peocode COLLATE pinyin, PeoId"),
                 {QString::number(peotype)});
 }
 
@@ -29,7 +29,7 @@ QStringList clerkNames() {
 }
 
 QStringList purchaseClasses() {
-  return column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类"));
+  return column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin"));
 }
 
 } // namespace sheetinit

@@ -18,6 +18,7 @@
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "ui_XsSheet.h"
+#include "platform/widgets/scrollcontent.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -39,7 +40,7 @@ auto guardedSlot(QWidget *w, F fn) {
 
 XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::XsSheet>()), m_w(w) {
-  ui->setupUi(this);
+  ui->setupUi(scrollContent(this));
   setObjectName(kSheet);
   DataGrid *g = ui->DBGridEh2;
   g->setSelectionMode(QAbstractItemView::ExtendedSelection);

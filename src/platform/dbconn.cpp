@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -24,7 +25,24 @@ void sqlRoundHalfEven(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   sqlite3_result_double(ctx, round_half_even(x, n));
 }
 
+// SQLite hands both texts as UTF-16 in the machine's order: QChar's own.
+int sqlPinyin(void *, int aBytes, const void *a, int bBytes, const void *b) {
+  return comparePinyin(QStringView(static_cast<const QChar *>(a), aBytes / 2),
+                       QStringView(static_cast<const QChar *>(b), bBytes / 2));
+}
+
 } // namespace
+
+int comparePinyin(QStringView a, QStringView b) {
+  static const QCollator collator = [] {
+    QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+  }();
+  const int r = collator.compare(a, b);
+  // Texts the collation takes as equal still get one fixed order.
+  return r != 0 ? r : a.compare(b);
+}
 
 double round_half_even(double x, int n) { return numtext::roundHalfEven(x, n); }
 
@@ -94,6 +112,7 @@ bool TFrmdataconn::open() {
                           sqlRoundHalfEven, nullptr, nullptr);
   sqlite3_create_function(handle, "round_half_even", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           sqlRoundHalfEven, nullptr, nullptr);
+  sqlite3_create_collation_v2(handle, "pinyin", SQLITE_UTF16, nullptr, sqlPinyin, nullptr);
   QSqlQuery q(c);
   for (const char *pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=DELETE",
                              "PRAGMA foreign_keys=OFF"}) {

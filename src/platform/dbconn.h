@@ -4,7 +4,10 @@
 // The file is held exclusively while the connection is open
 // (locking_mode=EXCLUSIVE) and leaves no side files when closed
 // (journal_mode=DELETE). A statement on a closed connection opens it.
-// round_half_even(x, n) is registered on every open.
+// round_half_even(x, n) and the collation pinyin are registered on every
+// open. pinyin orders text as a Chinese reader expects (李四 before 张三);
+// the pick and partner lists use it in their ORDER BY only: equality,
+// grouping and indexes stay with the columns' own NOCASE.
 #pragma once
 
 #include <QSqlDatabase>
@@ -44,6 +47,9 @@ private:
   QString m_path;
   QString m_error;
 };
+
+// Compares as the collation pinyin does: Chinese (zh_CN) order.
+int comparePinyin(QStringView a, QStringView b);
 
 // Jet's round: halves go to the even neighbour, at n decimals.
 double round_half_even(double x, int n);

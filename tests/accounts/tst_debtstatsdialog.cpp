@@ -176,6 +176,9 @@ void TestDebtStatsDialog::debtPageAndQuery() {
     button(d, "spSkinButton10")->click();
     QVERIFY(d->plqkcx->isVisible());
     QCOMPARE(d->Com_Kh1->count(), 2);
+    // The owing customers in pinyin order; the query is for 张三.
+    QCOMPARE(d->Com_Kh1->itemText(0), QString("李四"));
+    d->Com_Kh1->setCurrentIndex(d->Com_Kh1->findText("张三"));
     d->debtPeriod->RB_SeltimeType->button(3)->click();
     QCOMPARE(d->debtPeriod->DateEditFrom->date(), QDate::currentDate().addDays(-30));
     d->debtPeriod->DateEditFrom->setDate({2026, 1, 1});

@@ -210,7 +210,7 @@ void TestRepaymentDialog::repayTickedRows() {
   press(w.get(), k, [&](TFrmHK *d) {
     Ui::TFrmHK *f = d->form();
     QCOMPARE(d->windowTitle(), supplier ? "还供货商款" : "客户还款");
-    QCOMPARE(f->hykh->items(), (QStringList{"张三", "李四"})); // in the file's name order
+    QCOMPARE(f->hykh->items(), (QStringList{"李四", "张三"})); // in Chinese (pinyin) order
     QCOMPARE(f->SZJSR->text(), "超级用户");
     f->hykh->setItemIndex(f->hykh->indexOf("张三"));
     DataGrid *g = d->DBqkhk();

@@ -485,7 +485,7 @@ void TestAmountPanels::quickAdd() {
   QCOMPARE(seen->dwlxmc, dwlxmc);
   QCOMPARE(seen->dqyhm, QString("超级用户"));
   QCOMPARE(p.partner->text(), QString("新伙伴"));
-  QCOMPARE(p.partner->items(), QStringList({"Zeta", "新伙伴"}));
+  QCOMPARE(p.partner->items(), QStringList({"新伙伴", "Zeta"})); // Chinese names first
   QCOMPARE(p.debt->text(), QString()); // the new partner owes nothing
   QCOMPARE(TradingState::of(w.get())->ljqk, 0.0);
 }

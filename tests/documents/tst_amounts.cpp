@@ -433,13 +433,13 @@ void TestAmounts::partnerFilter_data() {
   const int keep = int(PartnerResult::DropDown::Keep), close = int(PartnerResult::DropDown::Close),
             open = int(PartnerResult::DropDown::Open);
   QTest::newRow("exact name") << 0 << true << "甲公司" << true << QStringList{"甲公司"} << close << true << "甲公司";
-  QTest::newRow("part of names") << 0 << true << " 甲 " << true << QStringList{"甲乙商行", "甲公司"} << open << true
+  QTest::newRow("part of names") << 0 << true << " 甲 " << true << QStringList{"甲公司", "甲乙商行"} << open << true
                                  << "甲";
   QTest::newRow("other letter case") << 0 << true << "abc" << true << QStringList{"Abc"} << open << true << "abc";
   QTest::newRow("no match") << 0 << true << "无此人" << false << QStringList{} << close << true << "";
   QTest::newRow("wildcard typed") << 0 << true << "%" << false << QStringList{} << close << true << "";
   QTest::newRow("suppliers are no customers") << 1 << true << "乙" << false << QStringList{} << close << true << "";
-  QTest::newRow("emptied") << 1 << true << "" << true << QStringList{"张三", "张三丰", "李四"} << close << false << "";
+  QTest::newRow("emptied") << 1 << true << "" << true << QStringList{"李四", "张三", "张三丰"} << close << false << "";
   QTest::newRow("not typing") << 0 << false << "甲" << false << QStringList{} << keep << false << "甲";
 }
 

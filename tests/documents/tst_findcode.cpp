@@ -206,7 +206,7 @@ void TestFindCode::search() {
 // specification picks the product.
 void TestFindCode::pickLists() {
   open();
-  QCOMPARE(f()->Com_productClass->items(), (QStringList{"其他", "家具", "电器", "电器2"}));
+  QCOMPARE(f()->Com_productClass->items(), (QStringList{"电器", "电器2", "家具", "其他"}));
   QCOMPARE(combos(), (QStringList{"", "", "", ""}));
 
   f()->Com_productClass->setItemIndex(f()->Com_productClass->indexOf("电器"));

@@ -94,6 +94,9 @@ private slots:
   void documentPrint();
   void headerRule_data();
   void headerRule();
+  void typedTextIsData_data();
+  void typedTextIsData();
+  void failedPrintTellsWhy();
   void listPrint_data();
   void listPrint();
   void stockReport();
@@ -270,6 +273,57 @@ void TestPrinting::headerRule() {
   QTEST(r.memoText("mcaption"), "mcaption");
   QTEST(r.memoText("mcaption1"), "mcaption1");
   QCOMPARE(r.memoText("mkdr"), QString("开单人：小王"));
+}
+
+// What users typed (shop name, address, partner, product, note) prints as
+// it is, brackets and quotes included: it is data, never a report expression.
+void TestPrinting::typedTextIsData_data() {
+  QTest::addColumn<QString>("handler");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("line1");
+  QTest::newRow("单据打印") << "MenuItem7Click" << "商品销售单" << "电话:123   地址:路[1]号";
+  QTest::newRow("报表打印") << "cButton_spintClick" << "销售出货报表" << "电话：123   地址：路[1]号";
+}
+
+void TestPrinting::typedTextIsData() {
+  QFETCH(QString, handler);
+  QFETCH(QString, title);
+  seed::insertRow("ypck", {{"商品大类", "饮料"}, {"商品名称", "茶[大]"}, {"商品规格", "500ml"},
+                           {"商品编码", "A001"}, {"出库数量", 1.0}, {"出库单价", 20.0}, {"合计", 20.0},
+                           {"已付金额", 20.0}, {"欠款金额", 0.0}, {"客户", "张[三]"}, {"出库人", "艾米"},
+                           {"出库日期", QDate::currentDate().toString("yyyy-MM-dd")}, {"备注", "['Sum(1)']"}});
+  TFrm_shopmanage *w = open(false);
+  w->sysini().writeString("Sys", "top1", "好运商店[总店]");
+  w->sysini().writeString("Sys", "top3", "路[1]号");
+
+  w->runHandler(handler);
+
+  QCOMPARE(m_messages->texts(), QStringList());
+  QCOMPARE(shown.count, 1);
+  const PreparedPage &page = shown.pages.first();
+  QCOMPARE(page.text("mcaption"), "好运商店[总店]" + title);
+  QTEST(page.text("mcaption1"), "line1");
+  if (handler == "MenuItem7Click") {
+    QCOMPARE(page.text("Memo2"), QString("张[三]"));
+    QCOMPARE(printedNames(), QStringList{"茶[大]"});
+    QCOMPARE(page.text("Memo20"), QString("['Sum(1)']"));
+  }
+}
+
+// A print that cannot be made says why instead of doing nothing.
+void TestPrinting::failedPrintTellsWhy() {
+  Report broken;
+  QVERIFY(reporttemplates::loadTemplate(broken, "XSDJ.chm"));
+  broken.setMemoText("Memo30", "[RMDBDataSet1.\"没有的列\"]");
+  QVERIFY(broken.save());
+  line(false, "张三", 1);
+  TFrm_shopmanage *w = open(false);
+  w->runHandler("MenuItem7Click");
+  QCOMPARE(shown.count, 0);
+  QCOMPARE(m_messages->messages().size(), 1);
+  QVERIFY2(m_messages->last().startsWith("单据打印失败：") && m_messages->last().contains("没有的列"),
+           qPrintable(m_messages->last()));
+  QVERIFY(!Tfpreview::of(w)->RMDBDataSet1()->isFiltered());
 }
 
 // --- list reports ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Product look-ups of the entry panels over a seeded database: pick lists and
 // typing filters, stock on hand, last price, the sales code look-up and the
 // purchase code check.
+#include "documents/amounts.h"
 #include "documents/productlookup.h"
 #include "platform/dbconn.h"
 #include "support/fixtures.h"
@@ -60,6 +61,8 @@ private slots:
   void lastPrices_data();
   void lastPrices();
   void pickLists();
+  void pinyinOrder_data();
+  void pinyinOrder();
   void typing_data();
   void typing();
   void salesCode_data();
@@ -245,13 +248,55 @@ void TestProductLookup::pickLists() {
   QVERIFY(classList().isEmpty());
   seedCatalogue();
   QVERIFY(anyProduct());
-  // Sorted, one entry each, purchases only.
-  QCOMPARE(classList(), (QStringList{"100%纯棉", "a_b", "axb", "C:\\x", "TV", "电器", "电子", "食品"}));
-  QCOMPARE(nameList("电器"), (QStringList{"洗衣机", "电视机"}));
+  // In Chinese order (Chinese names first, in pinyin: dianshiji before
+  // xiyiji; then Latin ones), one entry each, purchases only.
+  QCOMPARE(classList(), (QStringList{"100%纯棉", "电器", "电子", "食品", "a_b", "axb", "C:\\x", "TV"}));
+  QCOMPARE(nameList("电器"), (QStringList{"电视机", "洗衣机"}));
   QCOMPARE(nameList("电器 "), QStringList{}); // the cascade takes texts as they stand
   QCOMPARE(specList("电器", "电视机"), (QStringList{"39寸", "42寸"}));
   QCOMPARE(codeList("电器", "电视机", "39寸"), (QStringList{"DSJ", "DSJ2"}));
   QCOMPARE(codeList("电器", "电视机", "50寸"), QStringList{});
+}
+
+void TestProductLookup::pinyinOrder_data() {
+  QTest::addColumn<QString>("list");
+  // In the order of the Chinese (zh_CN) collation: Chinese names by pinyin,
+  // then Latin ones without regard to case.
+  QTest::addColumn<QStringList>("names");
+  const QStringList people{"阿明", "白云", "陈晨", "李四", "刘备", "王五", "张三", "赵六", "Amy", "bob"};
+  QTest::newRow("classes") << "class" << QStringList{"茶叶", "电器", "饮料", "纸品", "Box"};
+  QTest::newRow("class typing filter") << "typedClass" << QStringList{"茶品", "电品", "饮品", "纸品"};
+  QTest::newRow("names of a class") << "name" << QStringList{"矮凳", "八仙桌", "沙发", "椅子", "桌子"};
+  QTest::newRow("customers") << "customer" << people;
+  QTest::newRow("suppliers") << "supplier" << people;
+}
+
+// Pick lists and partner lists sort by pinyin, not by code point (张 U+5F20
+// comes before 李 U+674E).
+void TestProductLookup::pinyinOrder() {
+  QFETCH(QString, list);
+  QFETCH(QStringList, names);
+  QStringList stored = names;
+  std::reverse(stored.begin(), stored.end());
+  std::swap(stored[0], stored[2]);
+  for (const QString &n : stored) {
+    if (list == "customer" || list == "supplier")
+      seed::insertRow("KhGHS", {{"Peocode", n}, {"Peotype", list == "customer" ? "1" : "2"}});
+    else if (list == "name")
+      buy({"家具", n, "", n}, 1);
+    else
+      buy({n, "货", "", n}, 1);
+  }
+  QStringList got;
+  if (list == "class")
+    got = classList();
+  else if (list == "typedClass")
+    got = typedClass("品").rows;
+  else if (list == "name")
+    got = nameList("家具");
+  else
+    got = amounts::partnerList(list == "customer" ? Side::Sales : Side::Purchase);
+  QCOMPARE(got, names);
 }
 
 void TestProductLookup::typing_data() {
@@ -262,7 +307,7 @@ void TestProductLookup::typing_data() {
   QTest::addColumn<QStringList>("next");
   QTest::newRow("part of classes") << "class" << "电" << QStringList{"电器", "电子"} << -1 << QStringList{};
   QTest::newRow("whole class: its names") << "class" << "电器" << QStringList{"电器"} << 0
-                                          << QStringList{"洗衣机", "电视机"};
+                                          << QStringList{"电视机", "洗衣机"};
   QTest::newRow("class in other case: listed, no match") << "class" << "tv" << QStringList{"TV"} << -1
                                                          << QStringList{};
   QTest::newRow("blank after the class: listed, no match") << "class" << "电器 " << QStringList{"电器"} << -1
@@ -272,10 +317,10 @@ void TestProductLookup::typing_data() {
   QTest::newRow("whole class with _") << "class" << "a_b" << QStringList{"a_b"} << 0 << QStringList{"甲"};
   QTest::newRow("backslash typed") << "class" << "\\" << QStringList{"C:\\x"} << -1 << QStringList{};
   QTest::newRow("nothing typed: every class")
-      << "class" << "" << QStringList{"100%纯棉", "a_b", "axb", "C:\\x", "TV", "电器", "电子", "食品"} << -1
+      << "class" << "" << QStringList{"100%纯棉", "电器", "电子", "食品", "a_b", "axb", "C:\\x", "TV"} << -1
       << QStringList{};
   QTest::newRow("no class contains it") << "class" << "书" << QStringList{} << -1 << QStringList{};
-  QTest::newRow("names of the class only") << "name" << "机" << QStringList{"洗衣机", "电视机"} << -1
+  QTest::newRow("names of the class only") << "name" << "机" << QStringList{"电视机", "洗衣机"} << -1
                                             << QStringList{};
   QTest::newRow("whole name: its specs") << "name" << "洗衣机" << QStringList{"洗衣机"} << 0
                                          << QStringList{"波轮", "滚筒"};

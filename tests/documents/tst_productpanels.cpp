@@ -53,7 +53,7 @@ const Line kSales[] = {
     {"家具", "桌子", "方", "ZZ", 1, 400, "", "2024-05-03"},
     {"Abc", "xyz", "s", "ABC", 3, 20, "", "2024-05-04"},
 };
-const QStringList kClasses{"Abc", "家具", "电器", "电脑"};
+const QStringList kClasses{"电脑", "电器", "家具", "Abc"}; // Chinese (pinyin) order, Latin last
 
 void insertLine(bool purchase, const Line &l) {
   seed::insertRow(purchase ? "yprk" : "ypck", {{"商品大类", l.cls},
@@ -208,7 +208,7 @@ void TestProductPanels::purchaseTyping_data() {
   QTest::addColumn<QString>("price");
   QTest::addColumn<QString>("stock");
 
-  QTest::newRow("class: part lists the matches") << QStringList{} << 0 << QStringList{"电"} << QStringList{"电器", "电脑"}
+  QTest::newRow("class: part lists the matches") << QStringList{} << 0 << QStringList{"电"} << QStringList{"电脑", "电器"}
                                                  << true << QStringList{"电", "", "", ""} << "" << "";
   // The exact class fills the names and selects down to the code.
   QTest::newRow("class: whole") << QStringList{} << 0 << QStringList{"电", "器"} << QStringList{"电器"} << false
@@ -294,7 +294,7 @@ void TestProductPanels::purchasePicks() {
   cls->setFocus(Qt::TabFocusReason);
   QTest::keyClick(cls, Qt::Key_Down, Qt::AltModifier);
   QVERIFY(f->Com_productClass->isDroppedDown());
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 2; ++i) // 电器 is the second class in pinyin order
     QTest::keyClick(cls, Qt::Key_Down);
   QTest::keyClick(cls, Qt::Key_Return);
   QCOMPARE(purchaseTexts(), (QStringList{"电器", "冰箱", "大号", "BX"}));

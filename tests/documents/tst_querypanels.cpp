@@ -216,7 +216,7 @@ void TestQueryPanels::lookups() {
   seed::insertRow("ypck", {{"客户", "y"}}); // no date: no year
   seed::insertRow("KhGHS", {{"Peocode", "宏达"}, {"Peotype", "2"}});
   seed::insertRow("KhGHS", {{"Peocode", "客甲"}, {"Peotype", "1"}});
-  QCOMPARE(querylists::querySuppliers(), QStringList({"宏达", "王五", "老王", "阿里"}));
+  QCOMPARE(querylists::querySuppliers(), QStringList({"阿里", "宏达", "老王", "王五"}));
   QCOMPARE(querylists::yearKindYears(Side::Purchase), QStringList({"2023", "2024"}));
   QCOMPARE(querylists::yearKindYears(Side::Sales), QStringList({"2021"}));
   QCOMPARE(querylists::monthKindYears(), QStringList({"", "2021", "2023", "2024"}));
@@ -242,12 +242,12 @@ void TestQueryPanels::salesPanel() {
 
   f->cButton_find->click();
   QVERIFY(f->Panel_find->isVisible());
-  QCOMPARE(f->Com_productClass2->items(), QStringList({"家具", "电器"}));
+  QCOMPARE(f->Com_productClass2->items(), QStringList({"电器", "家具"}));
   QVERIFY(f->Com_Kh1->items().contains("老王"));
 
   // The cascade: class -> names; a name without specifications goes on to
   // its code.
-  f->Com_productClass2->setItemIndex(0);
+  f->Com_productClass2->setItemIndex(1); // 家具
   QCOMPARE(f->Com_product2->items(), QStringList({"沙发"}));
   f->Com_product2->setItemIndex(0);
   QCOMPARE(f->Com_number2->text(), QString());
@@ -322,7 +322,7 @@ void TestQueryPanels::purchasePanel() {
   QTest::keyClick(f->Com_productClass->lineEdit(), Qt::Key_F5);
   QVERIFY(f->Panel_find1->isVisible());
   QCOMPARE(QApplication::focusWidget(), f->But_find1);
-  QCOMPARE(f->Com_Ghs1->items(), QStringList({"宏达", "王五", "老王", "阿里"}));
+  QCOMPARE(f->Com_Ghs1->items(), QStringList({"阿里", "宏达", "老王", "王五"}));
   QVERIFY(f->Com_jhr1->isEnabled());
 
   // Esc inside the panel hides it and focuses the list.
@@ -332,7 +332,7 @@ void TestQueryPanels::purchasePanel() {
 
   // F5 inside the panel runs the query.
   f->Button_find->click();
-  f->Com_productClass1->setItemIndex(1); // 电器
+  f->Com_productClass1->setItemIndex(0); // 电器
   f->RBCGQK->setChecked(true);
   f->Com_Ghs1->setFocus();
   QTest::keyClick(f->Com_Ghs1->lineEdit(), Qt::Key_F5);

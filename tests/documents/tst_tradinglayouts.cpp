@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,6 +33,15 @@ QList<int> widths(DataGrid *g) {
   QList<int> out;
   for (int i = 1; i <= 14; ++i)
     out << g->columnWidth(g->fieldAt(i));
+  return out;
+}
+
+// The widths of the table, each widened where the column's content (title,
+// listed rows, the longest date or document number) needs more.
+QList<int> fitted(DataGrid *g, const QList<int> &table) {
+  QList<int> out;
+  for (int i = 1; i <= table.size(); ++i)
+    out << std::max(table[i - 1], gridlayouts::contentWidth(g, i));
   return out;
 }
 
@@ -67,6 +77,8 @@ private slots:
   void restoreNeedsAFullList();
   void damagedFileFallsBack_data();
   void damagedFileFallsBack();
+  void defaultsFitTheirContent_data();
+  void defaultsFitTheirContent();
 
 private:
   std::unique_ptr<TFrm_shopmanage> open();
@@ -132,7 +144,7 @@ void TestTradingLayouts::defaultsWhenMissing() {
   QVERIFY(w->runHandler(mode.startsWith("cg") ? "But_findall1Click" : "qbxsjlClick"));
   DataGrid *g = mode.startsWith("cg") ? CgSheet::of(w.get())->DBGridEh1() : XsSheet::of(w.get())->DBGridEh2();
   QVERIFY(QFile::exists(layout(file)));
-  QCOMPARE(widths(g), expected);
+  QCOMPARE(widths(g), fitted(g, expected));
   QVERIFY(!g->isColumnVisible("id"));
   QVERIFY(m_messages->texts().isEmpty());
 
@@ -141,7 +153,7 @@ void TestTradingLayouts::defaultsWhenMissing() {
   copy.setQuery(g->statement(), mode.startsWith("cg") ? TradingState::of(w.get())->cgsql.binds
                                                       : TradingState::of(w.get())->xssql.binds);
   QVERIFY(copy.loadLayout(layout(file)));
-  QCOMPARE(widths(&copy), expected);
+  QCOMPARE(widths(&copy), widths(g));
   QVERIFY(!copy.isColumnVisible("id"));
 }
 
@@ -180,7 +192,7 @@ void TestTradingLayouts::modeLayoutsStayApart() {
   enter(w.get(), "cgth");
   QCOMPARE(g->fieldAt(1), QString("商品大类"));
   QCOMPARE(g->fieldAt(5), QString("退货日期"));
-  QCOMPARE(widths(g), kCgDefault);
+  QCOMPARE(widths(g), fitted(g, kCgDefault));
   // Back in purchase mode the saved layout returns.
   enter(w.get(), "cg");
   QCOMPARE(g->fieldAt(1), QString("备注"));
@@ -259,14 +271,14 @@ void TestTradingLayouts::restoreInitialWidths() {
   QAction *restore = XsSheet::of(w.get())->form()->btnsavexscolumn->menu()->actions().at(1);
   QCOMPARE(restore->text(), QString("恢复初始列宽"));
   restore->trigger();
-  QCOMPARE(widths(g), expected);
+  QCOMPARE(widths(g), fitted(g, expected));
   QCOMPARE(g->columnWidth(g->fieldAt(0)), first);
 
   // The next list of that mode shows them.
   g->setColumnWidthAt(3, 1);
   enter(w.get(), mode == "cg" ? "cgth" : "cg");
   enter(w.get(), mode);
-  QCOMPARE(widths(g), expected);
+  QCOMPARE(widths(g), fitted(g, expected));
   QVERIFY(QFile::exists(layout(file)));
   QVERIFY(m_messages->texts().isEmpty());
 }
@@ -311,14 +323,64 @@ void TestTradingLayouts::damagedFileFallsBack() {
 
   QVERIFY(w->runHandler("But_findall1Click"));
   QCOMPARE(g->rowCount(), 1);
-  QCOMPARE(widths(g), kCgDefault);
+  QCOMPARE(widths(g), fitted(g, kCgDefault));
   QVERIFY(!g->isColumnVisible("id"));
   QVERIFY(m_messages->texts().isEmpty());
   // The file holds this list's layout again.
   DataGrid copy;
   copy.setQuery(g->statement());
   QVERIFY(copy.loadLayout(layout("cgjhcolumn.ini")));
-  QCOMPARE(widths(&copy), kCgDefault);
+  QCOMPARE(widths(&copy), widths(g));
+}
+
+void TestTradingLayouts::defaultsFitTheirContent_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QList<int>>("table");
+  QTest::addColumn<int>("fontSize");
+  QTest::newRow("purchases") << "cg" << kCgDefault << 0;
+  QTest::newRow("sales") << "xs" << kXsDefault << 0;
+  QTest::newRow("sales, a large font") << "xs" << kXsDefault << 16;
+}
+
+// Dates and document numbers show whole in the font the grid uses, before
+// and after such rows are listed; where the table's width is enough it stays.
+void TestTradingLayouts::defaultsFitTheirContent() {
+  QFETCH(QString, mode);
+  QFETCH(QList<int>, table);
+  QFETCH(int, fontSize);
+  auto w = open();
+  enter(w.get(), mode);
+  DataGrid *g = mode == "cg" ? CgSheet::of(w.get())->DBGridEh1() : XsSheet::of(w.get())->DBGridEh2();
+  if (fontSize > 0) {
+    QFont f = g->font();
+    f.setPointSize(fontSize);
+    g->setFont(f);
+  }
+  QVERIFY(QDir(m_folder->file("jxcplcolumn")).removeRecursively());
+  seed::insertRow(mode == "cg" ? "yprk" : "ypck",
+                  {{"商品大类", "电器"}, {"单据号", "202612280001W"},
+                   {mode == "cg" ? "入库日期" : "出库日期", "2026-12-28"}});
+  QVERIFY(w->runHandler(mode == "cg" ? "But_findall1Click" : "qbxsjlClick"));
+  QVERIFY(g->rowCount() > 0);
+  const QString dateField = g->fieldAt(5);
+  QVERIFY(dateField.endsWith("日期"));
+  for (const QString &field : {dateField, QString("单据号")}) {
+    const int col = g->gridModel()->fieldIndex(field);
+    for (int r = 0; r < g->rowCount(); ++r) {
+      const QModelIndex index = g->model()->index(r, col);
+      QStyleOptionViewItem opt;
+      opt.initFrom(g);
+      opt.font = g->font();
+      opt.fontMetrics = QFontMetrics(g->font());
+      const int needed = g->itemDelegateForIndex(index)->sizeHint(opt, index).width();
+      QVERIFY2(needed <= g->columnWidth(field),
+               qPrintable(QString("%1 needs %2, has %3").arg(field).arg(needed).arg(g->columnWidth(field))));
+    }
+  }
+  QVERIFY(g->columnWidth(dateField) > table[4]);
+  // Short product names fit in the table's width: it stays.
+  if (fontSize == 0)
+    QCOMPARE(g->columnWidth("商品名称"), table[1]);
 }
 
 QTEST_MAIN(TestTradingLayouts)

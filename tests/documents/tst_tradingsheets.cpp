@@ -214,8 +214,8 @@ void TestTradingSheets::initialisation() {
     QVERIFY(!f->cgdkqk->isVisibleTo(sheet));
     // Two showings, two hint entries: the list is never cleared here.
     QCOMPARE(f->Com_number->items(), QStringList({"直接输入已登记的商品编码", "直接输入已登记的商品编码"}));
-    QCOMPARE(f->Com_Ghs->items(), QStringList({"Acme", "宏达"}));
-    QCOMPARE(f->Com_productClass->items(), QStringList({"家具", "电器"}));
+    QCOMPARE(f->Com_Ghs->items(), QStringList({"宏达", "Acme"}));
+    QCOMPARE(f->Com_productClass->items(), QStringList({"电器", "家具"}));
     QCOMPARE(f->Com_jhr->items(), clerks);
     QCOMPARE(f->Com_jhr->text(), expectedClerk);
     QCOMPARE(f->Com_jhr->isEnabled(), clerkEnabled);
@@ -267,7 +267,7 @@ void TestTradingSheets::initialisation() {
     QCOMPARE(f->lbxgxsrq->text(), sameDayNotice);
     QCOMPARE(f->cEdit_Date->isEnabled(), dateEnabled);
     QCOMPARE(f->cEdit_Date->date(), QDate::currentDate());
-    QCOMPARE(f->Com_Kh->items(), QStringList({"老王", "阿里"}));
+    QCOMPARE(f->Com_Kh->items(), QStringList({"阿里", "老王"}));
     QCOMPARE(f->Com_Kh->lineEdit()->palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(f->Com_chr->items(), clerks);
     QCOMPARE(f->Com_chr->text(), expectedClerk);

@@ -81,6 +81,8 @@ private slots:
   void cleanup();
   void navigation();
   void zoom();
+  void fitOnShownWindow_data();
+  void fitOnShownWindow();
   void print_data();
   void print();
   void pageSetup();
@@ -200,6 +202,61 @@ void TstReportPreview::zoom() {
   emit zoomBox->lineEdit()->editingFinished();
   QCOMPARE(w.zoom(), 1.2);
   QCOMPARE(w.fit(), ReportPreviewWindow::Fit::None);
+}
+
+void TstReportPreview::fitOnShownWindow_data() {
+  QTest::addColumn<bool>("wholePage");
+  QTest::newRow("页宽 (the default)") << false;
+  QTest::newRow("整页") << true;
+}
+
+// The fit is made for the window as the user sees it: after it is shown
+// (through the preview hook, as every print opens it) and after each resize.
+void TstReportPreview::fitOnShownWindow() {
+  QFETCH(bool, wholePage);
+  Report r;
+  buildList(r, 60);
+  r.prepare();
+  reportwindows::install();
+  bool checked = false;
+  reportwindows::setModalRunner([&](QDialog *dialog) {
+    auto *w = qobject_cast<ReportPreviewWindow *>(dialog);
+    QVERIFY(w);
+    if (wholePage)
+      w->setFit(ReportPreviewWindow::Fit::WholePage);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *view = w->findChild<QScrollArea *>(QStringLiteral("pageArea"))->viewport();
+    auto fits = [&] {
+      const QSize page = w->pageImageSize();
+      const int roomW = view->width() - 24, roomH = view->height() - 24;
+      if (page.width() > roomW || page.height() > (wholePage ? roomH : 1 << 20))
+        return false;
+      return wholePage ? (roomW - page.width() <= 2 || roomH - page.height() <= 2) : roomW - page.width() <= 2;
+    };
+    QVERIFY(w->zoom() > ReportPreviewWindow::minZoom);
+    QVERIFY2(fits(), qPrintable(QStringLiteral("page %1x%2 in %3x%4")
+                                    .arg(w->pageImageSize().width())
+                                    .arg(w->pageImageSize().height())
+                                    .arg(view->width())
+                                    .arg(view->height())));
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("zoomBox"))->currentText(),
+             wholePage ? QStringLiteral("整页") : QStringLiteral("页宽"));
+    for (const QSize size : {QSize(1200, 900), QSize(640, 480)}) {
+      const double before = w->zoom();
+      w->resize(size);
+      QTRY_VERIFY(w->zoom() != before);
+      QVERIFY(fits());
+    }
+    // A chosen zoom stays when the window changes.
+    w->setZoom(1.0);
+    w->resize(900, 700);
+    QTest::qWait(20);
+    QCOMPARE(w->zoom(), 1.0);
+    checked = true;
+  });
+  r.showPreview();
+  QVERIFY(checked);
 }
 
 void TstReportPreview::print_data() {

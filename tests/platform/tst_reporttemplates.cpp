@@ -4,6 +4,7 @@
 #include "platform/programfolder.h"
 #include "platform/report/report.h"
 #include "platform/report/reporttemplates.h"
+#include "support/fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,18 +88,20 @@ void TstReportTemplates::loadRules_data() {
   QTest::addColumn<QString>("memo");       // a memo the loaded template must hold ("" none)
   QTest::addColumn<QString>("memoText");
   QTest::addColumn<QByteArray>("fileAfter"); // "=default", "-" no file, or the bytes
+  QTest::addColumn<bool>("told");            // the user hears that the default replaced the file
 
   QTest::newRow("missing: the default, written beside the program")
-      << "kcck.chm" << QByteArray("-") << true << "vjhs" << "[RMDBDataSet1.\"进货数量\"]" << QByteArray("=default");
+      << "kcck.chm" << QByteArray("-") << true << "vjhs" << "[RMDBDataSet1.\"进货数量\"]" << QByteArray("=default")
+      << false;
   QTest::newRow("the user's own file")
-      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own");
+      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own") << false;
   QTest::newRow("unreadable file: the default, the file left alone")
       << "XSDJ.chm" << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "MDJH" << "单据号:"
-      << QByteArray("ReportMachine Report File 3.0\x01\x02");
+      << QByteArray("ReportMachine Report File 3.0\x01\x02") << true;
   QTest::newRow("lower-case name of a shipped template")
-      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default");
+      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default") << false;
   QTest::newRow("no default and no file: empty")
-      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-");
+      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-") << false;
 }
 
 void TstReportTemplates::loadRules() {
@@ -108,6 +111,8 @@ void TstReportTemplates::loadRules() {
   QFETCH(QString, memo);
   QFETCH(QString, memoText);
   QFETCH(QByteArray, fileAfter);
+  QFETCH(bool, told);
+  MessageRecorder messages;
   const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
   const QString path = file(name);
   if (onDisk == "=own")
@@ -139,6 +144,16 @@ void TstReportTemplates::loadRules() {
     QCOMPARE(readAll(path), own);
   else
     QCOMPARE(readAll(path), fileAfter);
+  // Told once which file was replaced and that it was kept, not at every print.
+  if (told) {
+    QVERIFY(reporttemplates::loadTemplate(r, name));
+    QCOMPARE(messages.messages().size(), 1);
+    QVERIFY(messages.last().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(messages.last().contains(QStringLiteral("默认模板")));
+    QVERIFY(messages.last().contains(QStringLiteral("保留原样")));
+  } else {
+    QVERIFY(messages.messages().isEmpty());
+  }
 
   // What the designer saves goes to the file beside the program, and that
   // file is what the next print loads.

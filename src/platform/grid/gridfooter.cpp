@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStringList>
 
 namespace grid {
 
@@ -13,6 +14,29 @@ GridFooter::GridFooter(QHeaderView *header, GridModel *model, QWidget *parent)
   connect(header, &QHeaderView::sectionMoved, this, qOverload<>(&QWidget::update));
   connect(header, &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
   connect(model, &GridModel::footersChanged, this, qOverload<>(&QWidget::update));
+  setAccessibleName(QStringLiteral("合计行"));
+  connect(model, &GridModel::footersChanged, this, &GridFooter::updateAccessibleText);
+  connect(header, &QHeaderView::sectionMoved, this, &GridFooter::updateAccessibleText);
+  connect(header, &QHeaderView::geometriesChanged, this, &GridFooter::updateAccessibleText);
+}
+
+void GridFooter::updateAccessibleText() {
+  QStringList parts;
+  const int n = m_header->count();
+  for (int v = 0; v < n; ++v) {
+    const int logical = m_header->logicalIndex(v);
+    if (m_header->isSectionHidden(logical) || logical >= m_model->columnCount())
+      continue;
+    const QString text = m_model->footerText(logical);
+    if (text.isEmpty())
+      continue;
+    QString title = m_model->headerData(logical, Qt::Horizontal).toString();
+    title.replace(QLatin1Char('|'), QLatin1Char(' '));
+    parts << (title.isEmpty() ? text : title + QStringLiteral("：") + text);
+  }
+  const QString description = parts.join(QStringLiteral("；"));
+  if (description != accessibleDescription())
+    setAccessibleDescription(description);
 }
 
 QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }

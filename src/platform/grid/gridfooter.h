@@ -1,7 +1,8 @@
 // The footer row of a DataGrid: one cell under each shown column with the
 // column's footer text, placed by the title row's section positions so it
 // follows horizontal scrolling, resizing and moving of columns. It only reads
-// footer texts that the model has worked out.
+// footer texts that the model has worked out. Painted only, so its texts are
+// also its accessible description ("title: text" per shown column).
 #pragma once
 
 #include <QWidget>
@@ -24,6 +25,8 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  void updateAccessibleText();
+
   QHeaderView *m_header;
   GridModel *m_model;
 };

@@ -494,6 +494,15 @@ QList<TextPiece> splitMemoText(const QString &text) {
   return out;
 }
 
+QString literalText(const QString &text) {
+  if (!text.contains(u'['))
+    return text;
+  // One string expression: brackets inside quotes are no expression.
+  QString quoted = text;
+  quoted.replace(u'\'', QStringLiteral("''"));
+  return QStringLiteral("['") + quoted + QStringLiteral("']");
+}
+
 QString expandMemoText(const QString &text, EvalContext &context, const QString &format) {
   if (!text.contains(u'['))
     return text;

@@ -93,6 +93,11 @@ struct TextPiece {
 };
 QList<TextPiece> splitMemoText(const QString &text);
 
+// A memo text that prints text exactly as it is: what a user typed (a shop
+// name like 好运商店[总店], a partner's name) is data, never an expression.
+// Text without brackets is returned as it is.
+QString literalText(const QString &text);
+
 // The memo text with every expression replaced by its value. A numeric
 // value is written in format when format is not empty. Throws Error with
 // the expression's text when one fails.

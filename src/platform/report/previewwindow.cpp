@@ -114,6 +114,9 @@ void ReportPreviewWindow::buildUi() {
   m_image->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
   m_scroll->setWidget(m_image);
   m_scroll->setWidgetResizable(false);
+  // A fit is made for the viewport's size, which is known only once the
+  // window is laid out and shown: fit again whenever the viewport changes.
+  m_scroll->viewport()->installEventFilter(this);
 
   m_status = new QLabel(this);
   m_status->setObjectName(QStringLiteral("statusLabel"));
@@ -170,8 +173,9 @@ double ReportPreviewWindow::fitZoom(Fit fit) const {
   else
     mm = m_doc.pageSetup().size();
   const QSize view = m_scroll->viewport()->size();
-  const double w = (view.width() - 2 * pageMargin) / (mm.width() / mmPerInch * screenDpi);
-  const double h = (view.height() - 2 * pageMargin) / (mm.height() / mmPerInch * screenDpi);
+  // One pixel to spare, so a rounded-up page never brings a scroll bar.
+  const double w = (view.width() - 2 * pageMargin - 1) / (mm.width() / mmPerInch * screenDpi);
+  const double h = (view.height() - 2 * pageMargin - 1) / (mm.height() / mmPerInch * screenDpi);
   const double z = fit == Fit::Width ? w : std::min(w, h);
   return std::clamp(z, minZoom, maxZoom);
 }
@@ -206,6 +210,23 @@ QSize ReportPreviewWindow::pageImageSize() const {
 }
 
 void ReportPreviewWindow::render() {
+  // A new page size may add or drop a scroll bar, which changes the room a
+  // fit is made for: fit again until the viewport keeps its size.
+  struct Restore {
+    bool &flag;
+    bool was;
+    ~Restore() { flag = was; }
+  } restore{m_fitting, m_fitting};
+  m_fitting = true;
+  for (int round = 0; round < 3; ++round) {
+    const QSize view = m_scroll->viewport()->size();
+    renderPage();
+    if (m_fit == Fit::None || m_scroll->viewport()->size() == view)
+      break;
+  }
+}
+
+void ReportPreviewWindow::renderPage() {
   if (m_fit != Fit::None)
     m_zoom = fitZoom(m_fit);
   if (m_page > 0) {
@@ -240,10 +261,10 @@ void ReportPreviewWindow::updateControls() {
   m_updating = false;
 }
 
-void ReportPreviewWindow::resizeEvent(QResizeEvent *event) {
-  QDialog::resizeEvent(event);
-  if (m_fit != Fit::None)
-    render();
+bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fit != Fit::None && !m_fitting)
+    msg::guarded(this, [this] { render(); });
+  return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreviewWindow::keyPressEvent(QKeyEvent *event) {

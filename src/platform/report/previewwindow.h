@@ -69,12 +69,13 @@ public:
   bool refresh();
 
 protected:
-  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void buildUi();
   void render();
+  void renderPage();
   void updateControls();
   double fitZoom(Fit fit) const;
   QAction *makeAction(const QString &name, const QString &text, const QKeySequence &key, const std::function<void()> &run);
@@ -84,6 +85,7 @@ private:
   double m_zoom = 1.0;
   Fit m_fit = Fit::Width;
   bool m_updating = false;
+  bool m_fitting = false;
 
   QScrollArea *m_scroll = nullptr;
   QLabel *m_image = nullptr;

@@ -159,6 +159,10 @@ bool Report::setMemoText(const QString &name, const QString &text) {
   return true;
 }
 
+bool Report::setMemoData(const QString &name, const QString &text) {
+  return setMemoText(name, report::literalText(text));
+}
+
 QString Report::memoText(const QString &name) const {
   const ReportMemo *m = findMemo(name);
   return m ? m->text : QString();

@@ -146,6 +146,9 @@ public:
   ReportBand *bandOf(const ReportMemo *memo) const;
   // Replaces a memo's whole text; false when there is no such memo.
   bool setMemoText(const QString &name, const QString &text);
+  // Replaces a memo's whole text with data that prints exactly as given
+  // (brackets included); false when there is no such memo.
+  bool setMemoData(const QString &name, const QString &text);
   // A memo's text, empty when there is no such memo.
   QString memoText(const QString &name) const;
 

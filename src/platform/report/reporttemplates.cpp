@@ -1,11 +1,13 @@
 #include "platform/report/reporttemplates.h"
 
+#include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/report/report.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 // The resources live in a static library: nothing references them unless
 // someone asks for them by name, so the linker would drop them.
@@ -41,6 +43,17 @@ bool writeFile(const QString &path, const QByteArray &text) {
     return false;
   f.write(text);
   return f.commit();
+}
+
+// Once a run for each file: every print of it would say the same again.
+void tellDefaultInUse(const QString &path, const QString &why) {
+  static QSet<QString> told;
+  if (told.contains(path))
+    return;
+  told.insert(path);
+  msg::info(nullptr, QStringLiteral("报表模板文件“%1”无法读取：%2\n本次打印使用程序自带的默认模板；"
+                                    "您的文件保留原样，没有被改动或覆盖。")
+                         .arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace
@@ -79,8 +92,11 @@ bool loadTemplate(Report &report, const QString &fileName, const QString &folder
   if (report.loadFromFile(path))
     return true;
   // The error of the load stays: it tells why the default is in use.
+  const QString why = report.errorString();
   if (!shipped.isEmpty() && report.setTemplateText(shipped)) {
     report.setFileName(path);
+    if (QFile::exists(path))
+      tellDefaultInUse(path, why);
     return true;
   }
   report.clear();

@@ -1,0 +1,28 @@
+#include "platform/qttranslations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace qttranslations {
+
+bool install(QCoreApplication &app, QString *error) {
+  const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                            QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  auto *translator = new QTranslator(&app);
+  for (const QString &folder : folders) {
+    if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+      QCoreApplication::installTranslator(translator);
+      return true;
+    }
+  }
+  delete translator;
+  if (error)
+    *error = QStringLiteral("qtbase_zh_CN.qm not found in %1").arg(folders.join(QStringLiteral(", ")));
+  return false;
+}
+
+} // namespace qttranslations

@@ -1,0 +1,229 @@
+// The main window on small screens and the forms built in code: the window
+// fits 1280x720 with every sheet whole and stays usable at 1024x768 (no
+// minimum wider or taller), every entry field has its label as buddy, and
+// the lists' footers are told to screen readers.
+#include "accounts/TFrmHK.h"
+#include "accounts/TFrmYGTC.h"
+#include "accounts/TFrmqkhk.h"
+#include "accounts/accountsheets.h"
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridfooter.h"
+#include "platform/widgets/scrollcontent.h"
+#include "support/fixtures.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+// Entry fields under root with no label naming them (a combo's or a spin
+// box's own edit belongs to it).
+QStringList unlabelledFields(QWidget *root) {
+  QSet<const QWidget *> named;
+  for (const QLabel *l : root->window()->findChildren<QLabel *>())
+    if (l->buddy())
+      named.insert(l->buddy());
+  QStringList out;
+  for (QWidget *w : root->findChildren<QWidget *>()) {
+    const bool field = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                       qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                       qobject_cast<QTextEdit *>(w) || w->inherits("ComboBox");
+    if (!field)
+      continue;
+    QWidget *owner = w->parentWidget();
+    if (qobject_cast<QLineEdit *>(w) && owner &&
+        (qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) || owner->inherits("ComboBox")))
+      continue;
+    if (!named.contains(w))
+      out << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName());
+  }
+  return out;
+}
+
+} // namespace
+
+class TestMainWindowForms : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void windowFitsSmallScreens_data();
+  void windowFitsSmallScreens();
+  void fieldsHaveLabels_data();
+  void fieldsHaveLabels();
+  void footerTextsAreAccessible();
+
+private:
+  std::unique_ptr<TFrm_shopmanage> open();
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<MessageRecorder> m_messages;
+  std::unique_ptr<Tfrmjxclogin> m_login;
+  std::function<void(QDialog *)> m_onDialog;
+};
+
+void TestMainWindowForms::init() {
+  m_folder = std::make_unique<TempProgramFolder>();
+  m_messages = std::make_unique<MessageRecorder>();
+  m_login = std::make_unique<Tfrmjxclogin>();
+  installAccountSheets();
+  Navigation::setModalRunner([this](QDialog *d) {
+    d->show();
+    if (m_onDialog)
+      m_onDialog(d);
+    d->hide();
+  });
+}
+
+void TestMainWindowForms::cleanup() {
+  Navigation::setModalRunner(nullptr);
+  TFrm_shopmanage::setSheetFactory(nullptr);
+  m_onDialog = nullptr;
+  m_login.reset();
+  m_messages.reset();
+  m_folder.reset();
+}
+
+std::unique_ptr<TFrm_shopmanage> TestMainWindowForms::open() {
+  m_login->Com_user()->setEditText("超级用户");
+  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
+  w->Timer1()->stop();
+  installRepayment(w.get());
+  installDebtStats(w.get());
+  installCommission(w.get());
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get()))
+    qWarning("main window not exposed");
+  return w;
+}
+
+void TestMainWindowForms::windowFitsSmallScreens_data() {
+  QTest::addColumn<QString>("sheet");
+  QTest::addColumn<QStringList>("handlers"); // run on the shown sheet: its mode, its query panel
+  QTest::newRow("采购进货, query panel") << "spSkinTabSheet1" << QStringList{"SBCgjhClick", "Button_findClick"};
+  QTest::newRow("销售出货") << "spSkinTabSheet2" << QStringList{"SBXschClick"};
+  QTest::newRow("库存利润, query panel") << "spSkinTabSheet3" << QStringList{"SBKCLRClick", "BtnFindXSTJClick"};
+  QTest::newRow("员工管理") << "spSkinTabSheet4" << QStringList{};
+  QTest::newRow("员工销售统计") << "spSkinTabSheet5" << QStringList{};
+  QTest::newRow("月销售统计") << "spSkinTabSheet6" << QStringList{};
+  QTest::newRow("客户管理, find panel") << "spSkinTabSheet7" << QStringList{"SBKhglClick", "SBFindKHClick"};
+  QTest::newRow("收入支出, find panel") << "spSkinTabSheet8" << QStringList{"SBSZClick", "szfindbtnClick"};
+  QTest::newRow("客户销售统计") << "spSkinTabSheet9" << QStringList{};
+  QTest::newRow("日销售统计") << "spSkinTabSheet10" << QStringList{};
+  QTest::newRow("客户利润, find panel") << "TabSheetKHLR" << QStringList{"BTFindKHLRClick"};
+  QTest::newRow("员工销售业绩, find panel") << "TabSheetYGLR" << QStringList{"BTFindYGLRClick"};
+}
+
+// The window's minimum fits 1024x768; at 1280x720 every sheet shows whole in
+// its width (it may scroll down), at 1024x768 it scrolls inside itself.
+void TestMainWindowForms::windowFitsSmallScreens() {
+  QFETCH(QString, sheet);
+  QFETCH(QStringList, handlers);
+  auto w = open();
+  QWidget *s = w->sheet(sheet);
+  QVERIFY(s);
+  w->pagecontrol_xz()->setCurrentWidget(s);
+  for (const QString &h : handlers)
+    QVERIFY2(w->runHandler(h), qPrintable(h));
+
+  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+  QVERIFY2(least.width() <= 1024 && least.height() <= 768,
+           qPrintable(QString("minimum %1x%2").arg(least.width()).arg(least.height())));
+
+  QWidget *content = sheetContent(s);
+  QVERIFY2(content != s, "the sheet scrolls inside itself");
+  auto *area = s->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+  QVERIFY(area);
+  w->resize(1280, 720);
+  QTRY_COMPARE(w->size(), QSize(1280, 720));
+  QCoreApplication::processEvents();
+  QVERIFY2(content->minimumSizeHint().width() <= area->viewport()->width(),
+           qPrintable(QString("%1 needs %2 px, has %3").arg(sheet).arg(content->minimumSizeHint().width())
+                          .arg(area->viewport()->width())));
+  QVERIFY(!area->horizontalScrollBar()->isVisible());
+
+  w->resize(1024, 768);
+  QTRY_COMPARE(w->size(), QSize(1024, 768));
+  // What does not fit is reached by scrolling, never cut off.
+  QCoreApplication::processEvents();
+  QVERIFY(content->width() >= content->minimumSizeHint().width());
+  QVERIFY(content->height() >= content->minimumSizeHint().height());
+}
+
+void TestMainWindowForms::fieldsHaveLabels_data() {
+  QTest::addColumn<QString>("opener"); // a handler, or "sheet:<name>"
+  QTest::addColumn<QString>("dialog"); // the dialog it opens ("" a sheet)
+  QTest::newRow("收入支出 and its find and final income panels") << "sheet:spSkinTabSheet8" << "";
+  QTest::newRow("stock query panel") << "sheet:spSkinTabSheet3" << "";
+  QTest::newRow("customer profit find panel") << "sheet:TabSheetKHLR" << "";
+  QTest::newRow("staff performance find panel") << "sheet:TabSheetYGLR" << "";
+  QTest::newRow("commission ratio") << "BTYGTCClick" << "TFrmYGTC";
+  QTest::newRow("debt statistics find panels") << "KHQKTJClick" << "TFrmKHqkhk";
+  QTest::newRow("income and expense items") << "items" << "TFrmHdlx";
+  QTest::newRow("income and expense item") << "items" << "TFrmHdmc";
+}
+
+// Every entry field of the forms built in code has its caption as buddy.
+void TestMainWindowForms::fieldsHaveLabels() {
+  QFETCH(QString, opener);
+  QFETCH(QString, dialog);
+  auto w = open();
+  if (opener.startsWith("sheet:")) {
+    QWidget *s = w->sheet(opener.mid(6));
+    QVERIFY(s);
+    QCOMPARE(unlabelledFields(s), QStringList());
+    return;
+  }
+  bool seen = false;
+  m_onDialog = [&](QDialog *d) {
+    if (d->objectName() == "TFrmHdlx" && dialog == "TFrmHdmc") {
+      QTest::mouseClick(d->findChild<QPushButton *>("btnadd"), Qt::LeftButton);
+      return;
+    }
+    if (d->objectName() != dialog)
+      return;
+    seen = true;
+    QCOMPARE(unlabelledFields(d), QStringList());
+  };
+  if (opener == "items") {
+    w->runHandler("SBSZClick");
+    QTest::mouseClick(w->sheet("spSkinTabSheet8")->findChild<QPushButton *>("spSkinSpeedButton3"), Qt::LeftButton);
+  } else {
+    QVERIFY(w->runHandler(opener));
+  }
+  QVERIFY(seen);
+}
+
+// The painted footer row of a list tells its texts to screen readers too.
+void TestMainWindowForms::footerTextsAreAccessible() {
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"入库数量", 2.0}, {"合计", 6.5}, {"入库日期", "2024-03-05"}});
+  auto w = open();
+  QVERIFY(w->runHandler("SBCgjhClick"));
+  QVERIFY(w->runHandler("But_findall1Click"));
+  auto *g = w->sheet("spSkinTabSheet1")->findChild<DataGrid *>("DBGridEh1");
+  QVERIFY(g);
+  QWidget *footer = g->footerRow();
+  QCOMPARE(footer->accessibleName(), QString("合计行"));
+  const QString said = footer->accessibleDescription();
+  QVERIFY2(said.contains("合计：6.5") && said.contains("进货数量：2"), qPrintable(said));
+  // It follows the list.
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"入库数量", 1.0}, {"合计", 1.0}, {"入库日期", "2024-03-06"}});
+  QVERIFY(w->runHandler("But_findall1Click"));
+  QVERIFY2(footer->accessibleDescription().contains("合计：7.5"), qPrintable(footer->accessibleDescription()));
+}
+
+QTEST_MAIN(TestMainWindowForms)
+#include "tst_mainwindowforms.moc"
