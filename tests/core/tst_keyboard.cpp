@@ -25,11 +25,6 @@
 
 namespace {
 
-// The profit sheets' buttons that another change adds; until it is in, their
-// rows are skipped.
-const QStringList kPending{"btSPLR",   "BTKHKHLR", "spSkinButton36", "btKHygTC", "btygsplr",
-                           "btygkhlr", "BTYGLR",   "BTYGTC",         "BTYGYGTC", "EXCYGlr"};
-
 QString keyName(int key) { return QKeySequence(key).toString(); }
 
 // Where a control receives its key presses.
@@ -172,9 +167,7 @@ void TestKeyboard::registered() {
         unregistered << QStringLiteral("%1 %2").arg(QString::fromLatin1(d.name), name);
     }
   QCOMPARE(unregistered, QStringList());
-  QStringList missing = KeyDispatcher::of(w.get())->missingControls();
-  missing.removeIf([](const QString &m) { return kPending.contains(m.section('/', 1)); });
-  QCOMPARE(missing, QStringList());
+  QCOMPARE(KeyDispatcher::of(w.get())->missingControls(), QStringList());
 }
 
 // --- dispatch ------------------------------------------------------------------------
@@ -215,8 +208,6 @@ void TestKeyboard::dispatch() {
   QFETCH(int, key);
   QFETCH(bool, stockView);
   QFETCH(QString, handler);
-  if (kPending.contains(control))
-    QSKIP("the profit sheets' buttons are not in yet");
 
   TFrm_shopmanage *w = recorderWindow();
   QWidget *c = ::control(w, sheetOf(dispatcher), control);
