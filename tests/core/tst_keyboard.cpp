@@ -239,11 +239,11 @@ void TestKeyboard::disabledButtons_data() {
   QTest::addColumn<QString>("refusal");
 
   QTest::newRow("purchase F3") << "spSkinTabSheet1" << "" << "Com_productClass" << "Button_del" << int(Qt::Key_F3)
-                               << "yprk" << "当前表记录为空。";
+                               << "yprk" << "请选择您要删除的记录。";
   QTest::newRow("purchase F4") << "spSkinTabSheet1" << "" << "Com_Ghs" << "BtnEditRK" << int(Qt::Key_F4) << "yprk"
                                << "请选择您要修改的记录。";
   QTest::newRow("sales F3") << "spSkinTabSheet2" << "" << "Com_Kh" << "cButton_del" << int(Qt::Key_F3) << "ypck"
-                            << "当前表记录为空。";
+                            << "请选择您要删除的记录。";
   QTest::newRow("sales F4") << "spSkinTabSheet2" << "" << "DBGridEh2" << "BtnEditCK" << int(Qt::Key_F4) << "ypck"
                             << "请选择您要修改的记录。";
   QTest::newRow("partners F3") << "spSkinTabSheet7" << "SBKhglClick" << "EdPeoName" << "SBKHGLDel" << int(Qt::Key_F3)
