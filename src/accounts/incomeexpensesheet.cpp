@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,13 @@ void IncomeExpenseSheet::build() {
   eg->addWidget(fieldLabel(QStringLiteral("备注"), m_mm), 2, 3);
   eg->addWidget(m_mm, 2, 4, 1, 3);
   KeyFilter::install(m_je, KeyFilter::Numeric, m_jsr);
+  KeyFilter::install(m_hdmc, KeyFilter::EnterOnly, m_wldw);
+  KeyFilter::install(m_jsr, KeyFilter::EnterOnly, m_mm);
+  // Typing in the item name shows the items to choose from.
+  connect(m_hdmc, &ComboBox::keyPress, this, [this](QKeyEvent *e) {
+    if (!e->text().isEmpty() && m_hdmc->count() > 0)
+      m_hdmc->setDroppedDown(true);
+  });
 
   auto *buttons = new QHBoxLayout;
   m_add = button("szADDbtn", QStringLiteral("增加(F2)"));
@@ -248,6 +256,11 @@ void IncomeExpenseSheet::build() {
   connect(print, &QPushButton::clicked, this, slot(&IncomeExpenseSheet::szprintbtnClick));
   connect(pick, &QPushButton::clicked, this, slot(&IncomeExpenseSheet::spSkinSpeedButton3Click));
   connect(run, &QPushButton::clicked, this, slot(&IncomeExpenseSheet::spSkinButton8Click));
+  // Choosing detail or summary leads on to the query button, when the panel shows it.
+  connect(m_mx, &QButtonGroup::idClicked, run, [run](int) {
+    if (run->isVisible() && run->isEnabled())
+      run->setFocus(Qt::OtherFocusReason);
+  });
   connect(findAll, &QPushButton::clicked, this, slot(&IncomeExpenseSheet::spSkinButton14Click));
   connect(cancel, &QPushButton::clicked, this, slot(&IncomeExpenseSheet::spSkinButton4Click));
   connect(m_kind, &QButtonGroup::idClicked, this, [this](int) { RBSZZLClick(); });

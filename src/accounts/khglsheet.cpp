@@ -8,6 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
+#include "platform/widgets/keyfilter.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
 #include "ui_KhglSheet.h"
@@ -64,6 +65,14 @@ KhglSheet::KhglSheet(TFrm_shopmanage *w, QWidget *parent)
     connect(button, &QPushButton::clicked, this,
             guardedSlot(this, [this, name = QString::fromLatin1(name)] { m_w->runHandler(name); }));
   // The Excel button of the tab has no function in this program.
+
+  // Enter walks the entry fields in this order; the fax number ends it.
+  const QList<QWidget *> chain{ui->EdPeoName,   ui->EdPeoTel,      ui->EdPeoCompanyname, ui->MemoPeoAddr,
+                               ui->MemoPeoMemo, ui->EdPeoContPeoname, ui->EdPeomobil,  ui->edpeosex,
+                               ui->EdPeoEmail,  ui->EdPeowww,      ui->EdPeopostcode,    ui->edPeoywy,
+                               ui->edpeojob,    ui->EdPeoQQ,       ui->EdPeofax};
+  for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+    KeyFilter::install(chain[i], KeyFilter::EnterOnly, chain[i + 1]);
 
   registerHandlers();
 }

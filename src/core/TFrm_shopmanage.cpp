@@ -1,5 +1,6 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
+#include "core/keyboard.h"
 #include "core/navigation.h"
 #include "core/staffsheet.h"
 #include "platform/dbconn.h"
@@ -57,6 +58,7 @@ TFrm_shopmanage::TFrm_shopmanage(Tfrmjxclogin *login) : QMainWindow(nullptr), m_
   m_net = new QNetworkAccessManager(this);
   FormCreate();
   buildNavigation(this);
+  KeyDispatcher::of(this)->install();
 }
 
 TFrm_shopmanage::~TFrm_shopmanage() = default;
@@ -68,7 +70,7 @@ void TFrm_shopmanage::FormCreate() {
   for (const auto &[name, caption] : sheetCaptions()) {
     QWidget *w = nullptr;
     if (name == QLatin1String("spSkinTabSheet4"))
-      w = new StaffSheet(m_sysini.get());
+      w = makeStaffSheet();
     else if (g_sheetFactory)
       w = g_sheetFactory(name, this);
     if (!w)
@@ -86,6 +88,17 @@ void TFrm_shopmanage::FormCreate() {
   // The start page is chosen before the window shows, so a sheet the user
   // may not open never runs its show handler.
   activateSheet(chooseStartPage(&m_startHandler));
+}
+
+QWidget *TFrm_shopmanage::makeStaffSheet() {
+  auto *staff = new StaffSheet(m_sysini.get());
+  const std::pair<const char *, void (StaffSheet::*)()> handlers[]{
+      {"Button_addClick", &StaffSheet::Button_addClick}, {"Button_changeClick", &StaffSheet::Button_changeClick},
+      {"Button_deleClick", &StaffSheet::Button_deleClick}, {"but_sureClick", &StaffSheet::but_sureClick},
+      {"but_cancelClick", &StaffSheet::but_cancelClick}};
+  for (const auto &[name, fn] : handlers)
+    registerHandler(QString::fromLatin1(name), [staff, fn = fn] { (staff->*fn)(); });
+  return staff;
 }
 
 QString TFrm_shopmanage::chooseStartPage(QString *handler) const {

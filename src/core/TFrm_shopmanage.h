@@ -46,6 +46,7 @@ public:
   // function-key dispatcher); they run even while their button is disabled.
   void registerHandler(const QString &name, std::function<void()> handler);
   bool runHandler(const QString &name);
+  bool hasHandler(const QString &name) const { return m_handlers.count(name) != 0; }
 
   // The sheet names in layout order, and their captions.
   static const QList<QPair<QString, QString>> &sheetCaptions();
@@ -63,6 +64,7 @@ protected:
 
 private:
   void FormCreate();
+  QWidget *makeStaffSheet();
   void FormShow();
   void fetchNews();
   QString chooseStartPage(QString *handler) const;

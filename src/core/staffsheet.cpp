@@ -2,10 +2,10 @@
 #include "core/staff.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
+#include "platform/widgets/keyfilter.h"
 #include "ui_StaffSheet.h"
 #include "platform/widgets/scrollcontent.h"
 
-#include <QShortcut>
 
 namespace {
 
@@ -54,16 +54,10 @@ StaffSheet::StaffSheet(IniFile *sysini, QWidget *parent)
     if (m_sysini)
       m_sysini->writeBool(QStringLiteral("Sys"), QStringLiteral("zddkqk"), on);
   });
-  // The keys written in the captions.
-  const auto key = [this](QKeySequence seq, QPushButton *b) {
-    auto *s = new QShortcut(seq, this, [b] { b->click(); });
-    s->setContext(Qt::WidgetWithChildrenShortcut);
-  };
-  key(Qt::Key_F2, ui->Button_add);
-  key(Qt::Key_F3, ui->Button_change);
-  key(Qt::Key_F4, ui->Button_dele);
-  key(Qt::Key_F6, ui->but_sure);
-  key(Qt::Key_Escape, ui->but_cancel);
+  // Enter walks the login name, the name and the password; the function
+  // keys of the list and the panel are the main window's (core/keyboard).
+  KeyFilter::install(ui->Edit_userId, KeyFilter::EnterOnly, ui->Edit_userName);
+  KeyFilter::install(ui->Edit_userName, KeyFilter::EnterOnly, ui->Edit_userPass);
 }
 
 StaffSheet::~StaffSheet() = default;

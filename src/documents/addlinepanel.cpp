@@ -10,14 +10,10 @@
 #include "ui_XsSheet.h"
 
 #include <QDateTime>
-#include <QShortcut>
 
 AddLinePanel::AddLinePanel(QWidget *sheet, TFrm_shopmanage *w, Side side, const QString &handler)
     : QObject(sheet), m_sheet(sheet), m_w(w), m_side(side) {
   setObjectName(QStringLiteral("AddLinePanel"));
-  auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), sheet);
-  f2->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f2, &QShortcut::activated, this, [this] { msg::guarded(m_w, [this] { addClick(); }); });
   w->registerHandler(handler, [this] { addClick(); });
 }
 

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QShortcut>
 
 namespace {
 
@@ -70,9 +69,6 @@ AmountPanel::AmountPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, Widgets 
 
   connect(u.offset, &QAbstractButton::clicked, this, [this] { msg::guarded(m_w, [this] { offsetClick(); }); });
   connect(u.quickAdd, &QAbstractButton::clicked, this, [this] { msg::guarded(m_w, [this] { quickAddClick(); }); });
-  auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), sheet);
-  f12->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f12, &QShortcut::activated, this, [this] { msg::guarded(m_w, [this] { quickAddClick(); }); });
   w->registerHandler(u.offsetHandler, [this] { offsetClick(); });
   w->registerHandler(u.quickAddHandler, [this] { quickAddClick(); });
 

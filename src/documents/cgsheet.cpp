@@ -55,6 +55,8 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
   connect(ui->But_findall1, &QToolButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->sbcgall, &QPushButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->btnsavecgcolumn, &QPushButton::clicked, this, guardedSlot(this, [this] { btnsavecgcolumnClick(); }));
+  connect(ui->BTGHSGL, &QPushButton::clicked, this,
+          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("BTGHSGLClick")); }));
   // The repayment dialog and the debt statistics belong to the accounts
   // layer; they register their openers by name.
   connect(ui->btncghk, &QToolButton::clicked, this,

@@ -1,4 +1,5 @@
 #include "documents/kcsheet.h"
+#include "core/keyboard.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
@@ -92,6 +93,8 @@ void KcSheet::buildUi() {
   m_find = button(m_top, "BtnFindXSTJ", QStringLiteral("查询(F5)"));
   m_yearAll = button(m_top, "SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
   m_monthAll = button(m_top, "sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
+  // The Excel button has no function in this program; F8 presses it all the same.
+  auto *excel = button(m_top, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
   m_print = button(m_top, "spSkinButton9", QStringLiteral("打印(F9)"));
   m_alarm = new CheckBox(QStringLiteral("是否设置库存报警数量"), m_top);
   m_alarm->setObjectName(QStringLiteral("Rbkcbj"));
@@ -111,8 +114,8 @@ void KcSheet::buildUi() {
   m_salesCost->setObjectName(QStringLiteral("RBXSCB"));
   m_yglr = button(m_top, "btspyglr", QStringLiteral("员工销售业绩"), QStringLiteral("按员工统计利润"));
   m_ygtc = button(m_top, "btspygTC", QStringLiteral("员工提成"), QStringLiteral("按员工销售提成"));
-  for (QWidget *x : std::initializer_list<QWidget *>{m_find, m_yearAll, m_monthAll, m_print, m_khlr, m_splr, m_yglr,
-                                                     m_ygtc})
+  for (QWidget *x : std::initializer_list<QWidget *>{m_find, m_yearAll, m_monthAll, excel, m_print, m_khlr, m_splr,
+                                                     m_yglr, m_ygtc})
     top->addWidget(x);
   top->addStretch();
   for (QWidget *x : std::initializer_list<QWidget *>{m_alarm, m_alarmPanel, m_salesCost})
@@ -279,6 +282,8 @@ void KcSheet::registerHandlers() {
   };
   for (const auto &[name, fn] : handlers)
     m_w->registerHandler(QString::fromLatin1(name), [this, fn = fn] { (this->*fn)(); });
+  // F2 to F4 switch views only from the profit view.
+  KeyDispatcher::of(m_w)->setCondition(QString::fromLatin1(keyboard::kProfitView), [this] { return kcckflag == 0; });
 }
 
 // --- the two views ----------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "ui_XsSheet.h"
 
 #include <QDateTime>
-#include <QShortcut>
 #include <algorithm>
 #include <cmath>
 
@@ -56,12 +55,6 @@ ModifyPanel::ModifyPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, DataGrid
   connect(grid, &DataGrid::rowClicked, this, [this](int row) { msg::guarded(m_w, [this, row] { cellClick(row); }); });
   connect(edit, &QPushButton::clicked, this, guarded(&ModifyPanel::editClick));
   connect(del, &QPushButton::clicked, this, guarded(&ModifyPanel::delClick));
-  for (auto [key, fn] :
-       {std::pair{Qt::Key_F3, &ModifyPanel::delClick}, std::pair{Qt::Key_F4, &ModifyPanel::editClick}}) {
-    auto *sc = new QShortcut(QKeySequence(key), sheet);
-    sc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(sc, &QShortcut::activated, this, guarded(fn));
-  }
   w->registerHandler(names.cellClick, [this] { cellClick(m_grid->currentRow()); });
   w->registerHandler(names.edit, [this] { editClick(); });
   w->registerHandler(names.del, [this] { delClick(); });

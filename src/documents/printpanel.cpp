@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QShortcut>
 
 PrintPanel::PrintPanel(CgSheet *sheet)
     : PrintPanel(sheet, sheet->mainWindow(), sheet->form()->sbcgdy, sheet->form()->sbcgsjbb) {}
@@ -51,10 +50,7 @@ PrintPanel::PrintPanel(QWidget *sheet, TFrm_shopmanage *w, QToolButton *print, Q
     connect(a, &QAction::triggered, this, item.run);
   }
 
-  auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), sheet);
-  f9->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f9, &QShortcut::activated, this, report);
-  auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), sheet);
-  f10->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f10, &QShortcut::activated, this, designer);
+  // F9 and F10 (core/keyboard) run the two buttons by name.
+  w->registerHandler(print->objectName() + QLatin1String("Click"), [p] { p->cButton_spintClick(); });
+  w->registerHandler(design->objectName() + QLatin1String("Click"), designer);
 }

@@ -15,7 +15,6 @@
 #include "ui_XsSheet.h"
 
 #include <QApplication>
-#include <QShortcut>
 
 using querylists::PeriodKind;
 
@@ -37,21 +36,6 @@ QueryPanel::QueryPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, const Widg
   connect(ui.find, &QPushButton::clicked, this, guarded(&QueryPanel::findClick));
   connect(ui.cancel, &QPushButton::clicked, this, guarded(&QueryPanel::cancelClick));
 
-  // One F5 for the whole sheet: inside the open panel it runs the query,
-  // elsewhere it opens the panel.
-  auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), sheet);
-  f5->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f5, &QShortcut::activated, this, [this] {
-    const QWidget *focus = QApplication::focusWidget();
-    const bool inPanel = m_ui.panel->isVisible() && focus && m_ui.panel->isAncestorOf(focus);
-    msg::guarded(m_w, [this, inPanel] { inPanel ? findClick() : openPanel(); });
-  });
-  auto *f6 = new QShortcut(QKeySequence(Qt::Key_F6), sheet);
-  f6->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f6, &QShortcut::activated, this, guarded(&QueryPanel::showAll));
-  auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), ui.panel);
-  esc->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(esc, &QShortcut::activated, this, guarded(&QueryPanel::cancelClick));
 }
 
 // --- period ----------------------------------------------------------------------

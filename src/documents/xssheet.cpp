@@ -64,6 +64,8 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   connect(ui->btnsavexscolumn, &QToolButton::clicked, this, guardedSlot(this, [this] { btnsavexscolumnClick(); }));
   connect(save, &QAction::triggered, this, guardedSlot(this, [this] { MenuItem26Click(); }));
   connect(restore, &QAction::triggered, this, guardedSlot(this, [this] { INITCOLUMNClick(); }));
+  connect(ui->btkhgl, &QPushButton::clicked, this,
+          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btkhglClick")); }));
   // The repayment dialog and the debt statistics belong to the accounts
   // layer; they register their openers by name.
   connect(ui->btnhyhk, &QToolButton::clicked, this,
