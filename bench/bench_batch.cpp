@@ -104,7 +104,7 @@ int run(const QApplication &app) {
     const batchdoc::Checkout c = doc.checkout(in, ctx);
     if (c.kind != batchdoc::Checkout::Kind::Saved)
       throw Error(QStringLiteral("checkout refused: ") + c.message);
-    grid.reloadAfterInsert({});
+    grid.reloadAfterInsert(c.added);
     for (const char *f : {"出货数量", "合计", "已付金额", "欠款金额"})
       grid.footerText(QString::fromUtf8(f));
     checkout.add(msSince(t));

@@ -367,9 +367,8 @@ bool BatchForm::cellCommit(int row, const QString &field, const QString &text) {
     return false;
   }
   if (r.stored()) {
-    for (const Line &l : m_doc->lines()) {
-      if (l.id != id)
-        continue;
+    if (const std::optional<Line> changed = m_doc->line(id)) {
+      const Line &l = *changed;
       m_lines.insert(id, l);
       const QString w = kind().word(plmode);
       g->setValue(row, w + QStringLiteral("数量"), l.quantity);
@@ -707,6 +706,7 @@ void BatchForm::SBSureClick() {
   case batchdoc::Checkout::Kind::Saved:
     partpaid = c.partpaid;
     savedNumber = c.number;
+    savedIds = c.added;
     accept();
     return;
   case batchdoc::Checkout::Kind::Question:

@@ -56,6 +56,7 @@ public:
   // --------------------------------------------------------------
   bool partpaid = false;
   QString savedNumber; // the number of the saved document
+  QVariantList savedIds; // a new document's stored lines (the list adds them to its sums)
 
   const batchdoc::Kind &kind() const { return batchdoc::kindOf(m_side); }
   double yyqk() const { return m_yyqk; }

@@ -91,18 +91,19 @@ void BatchPanel::prepare(BatchForm *f, int mode) {
   f->plmode = mode;
   f->partpaid = false;
   f->savedNumber.clear();
+  f->savedIds.clear();
   if (QWidget *offset = f->findChild<QWidget *>(QStringLiteral("ckdkqk")))
     offset->setVisible(mode == 2);
 }
 
-void BatchPanel::refreshList() {
+void BatchPanel::refreshList(const QVariantList &added) {
   TradingState *st = TradingState::of(m_w);
   if (m_side == Side::Purchase) {
     st->curpeotype = 2;
-    static_cast<CgSheet *>(m_sheet)->refreshcgrecords();
+    static_cast<CgSheet *>(m_sheet)->refreshcgrecords(added);
   } else {
     st->curpeotype = 1;
-    static_cast<XsSheet *>(m_sheet)->refreshxsrecords();
+    static_cast<XsSheet *>(m_sheet)->refreshxsrecords(added);
   }
 }
 
@@ -127,7 +128,7 @@ void BatchPanel::addClick() {
     return;
   // Saved at the checkout: now the list, then the print.
   TradingState::of(m_w)->curdjh = f->savedNumber;
-  refreshList();
+  refreshList(f->savedIds);
   IniFile &ini = m_w->sysini();
   ini.reload();
   if (ini.readBool(QStringLiteral("Sys"), batchdoc::kindOf(m_side).printKey, false))

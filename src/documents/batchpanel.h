@@ -45,7 +45,7 @@ private:
   void prepare(BatchForm *f, int mode);
   int tabMode() const;
   DataGrid *list() const;
-  void refreshList();
+  void refreshList(const QVariantList &added = {});
   void clearEntryPanel();
 
   QWidget *m_sheet;
