@@ -8,6 +8,7 @@
 //               [--runs N] [--folder DIR [--reuse]]
 #include "shopgen.h"
 
+#include "core/keptotals.h"
 #include "documents/TFrm_findcodepl.h"
 #include "documents/batchdoc.h"
 #include "documents/documentnumbers.h"
@@ -59,6 +60,9 @@ int run(const QApplication &app) {
   if (folder.isEmpty())
     folder = tmp.path();
   const shopgen::Shop shop = shopgen::openOrGenerate(folder, o, reuse, out);
+  // A reused file from before the kept totals gets them, so the saves pay
+  // for their triggers as in the program.
+  keptotals::install();
   const QDate today = o.last;
 
   ListOptions all;
