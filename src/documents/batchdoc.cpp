@@ -275,44 +275,60 @@ QString Document::signCondition() const {
   return QStringLiteral("%1 %2 0").arg(m_kind->cols.qtyCol, returning() ? QStringLiteral("<") : QStringLiteral(">="));
 }
 
+namespace {
+
+Line lineFrom(const QSqlQuery &q) {
+  Line l;
+  l.id = q.value(0).toLongLong();
+  l.cls = q.value(1).toString();
+  l.name = q.value(2).toString();
+  l.spec = q.value(3).toString();
+  l.code = q.value(4).toString();
+  l.date = q.value(5).toString();
+  l.quantity = q.value(6).toDouble();
+  l.price = q.value(7).toDouble();
+  l.total = q.value(8).toDouble();
+  l.paid = q.value(9).toDouble();
+  l.owed = q.value(10).toDouble();
+  l.partner = q.value(11).toString();
+  l.clerk = q.value(12).toString();
+  l.number = q.value(13).toString();
+  l.note = q.value(14).toString();
+  return l;
+}
+
+} // namespace
+
 QList<Line> Document::lines() const {
   QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE 单据号 = ? AND %3 ORDER BY ID")
                              .arg(lineColumns(), m_kind->staging, signCondition()),
                          {m_number});
   QList<Line> out;
-  while (q.next()) {
-    Line l;
-    l.id = q.value(0).toLongLong();
-    l.cls = q.value(1).toString();
-    l.name = q.value(2).toString();
-    l.spec = q.value(3).toString();
-    l.code = q.value(4).toString();
-    l.date = q.value(5).toString();
-    l.quantity = q.value(6).toDouble();
-    l.price = q.value(7).toDouble();
-    l.total = q.value(8).toDouble();
-    l.paid = q.value(9).toDouble();
-    l.owed = q.value(10).toDouble();
-    l.partner = q.value(11).toString();
-    l.clerk = q.value(12).toString();
-    l.number = q.value(13).toString();
-    l.note = q.value(14).toString();
-    out << l;
-  }
+  while (q.next())
+    out << lineFrom(q);
   return out;
 }
 
-namespace {
+std::optional<Line> Document::line(qint64 id) const {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND 单据号 = ? AND %3")
+                             .arg(lineColumns(), m_kind->staging, signCondition()),
+                         {id, m_number});
+  if (!q.next())
+    return std::nullopt;
+  return lineFrom(q);
+}
 
-// A column's sum over lines, exact in ten-thousandths, shown positive for
-// returns. A value beyond the exact range (already in the file) is summed
-// as it stands.
-double columnSum(const QList<Line> &lines, double Line::*field, bool returning) {
+double Document::columnSum(const QString &column) const {
+  // Exact in ten-thousandths, shown positive for returns. A value beyond
+  // the exact range (already in the file) is summed as it stands.
+  QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE 单据号 = ? AND %3")
+                             .arg(column, m_kind->staging, signCondition()),
+                         {m_number});
   qint64 u = 0;
   double loose = 0;
   bool exact = true;
-  for (const Line &l : lines) {
-    const double v = l.*field;
+  while (q.next()) {
+    const double v = q.value(0).toDouble();
     if (exact && std::isfinite(v) && std::fabs(v) < 1e14)
       u += units(v);
     else
@@ -320,14 +336,12 @@ double columnSum(const QList<Line> &lines, double Line::*field, bool returning) 
     loose += v;
   }
   const double s = exact ? fromUnits(u) : loose;
-  return returning && s != 0 ? -s : s;
+  return returning() && s != 0 ? -s : s;
 }
 
-} // namespace
-
-double Document::total() const { return columnSum(lines(), &Line::total, returning()); }
-double Document::paidSum() const { return columnSum(lines(), &Line::paid, returning()); }
-double Document::owedSum() const { return columnSum(lines(), &Line::owed, returning()); }
+double Document::total() const { return columnSum(QStringLiteral("合计")); }
+double Document::paidSum() const { return columnSum(QStringLiteral("已付金额")); }
+double Document::owedSum() const { return columnSum(QStringLiteral("欠款金额")); }
 
 double Document::partnerDebt(const QString &partner) const {
   const addline::Columns &c = m_kind->cols;
@@ -473,9 +487,7 @@ Result Document::modify(qint64 id, const addline::Entry &entry, const Context &c
       [&]() -> Result {
         std::optional<Line> old;
         if (id) {
-          for (const Line &l : lines())
-            if (l.id == id)
-              old = l;
+          old = line(id);
           if (!old)
             return refused(QStringLiteral("请选择您要修改的记录。"));
         }
@@ -540,10 +552,7 @@ Result Document::setCell(qint64 id, Cell cell, const QString &text, const Contex
         const QString t = text.trimmed();
         if (t.isEmpty() || t == QLatin1String("."))
           return nothing();
-        std::optional<Line> line;
-        for (const Line &l : lines())
-          if (l.id == id)
-            line = l;
+        const std::optional<Line> line = this->line(id);
         if (!line)
           return nothing();
         const addline::Columns &c = kind().cols;
@@ -615,33 +624,6 @@ Result Document::addProducts(const QList<Product> &products, const QString &part
 
 // --- checkout ------------------------------------------------------------------------
 
-std::optional<Checkout> Document::checkDocumentStock(const QList<Line> &ls) const {
-  const Kind &k = kind();
-  // Each product's quantity in this document against its stock without the
-  // document; grid edits and many-product adds are caught here.
-  std::map<std::pair<QString, QString>, std::pair<double, QString>> products; // (code, spec) -> (qty, name)
-  for (const Line &l : ls) {
-    auto &p = products[{l.code.trimmed(), l.spec.trimmed()}];
-    p.first += std::fabs(l.quantity);
-    p.second = l.name.trimmed();
-  }
-  for (const auto &[key, value] : products) {
-    const auto &[code, spec] = key;
-    const auto &[qty, name] = value;
-    const std::optional<double> with = productlookup::stockOnHand(code, spec, k.stock(m_number, m_storedLine));
-    const double without = numtext::roundHalfEven(with.value_or(0) + qty, 4);
-    const QString kc = with ? numtext::floatToStr(without) : QString();
-    const QString who = QStringLiteral("商品“%1”(编码%2，规格%3)：").arg(name, code, spec);
-    if (!with || without <= 0)
-      return checkoutRefusal(who + QStringLiteral("该商品库存数为") + kc + QStringLiteral(",不能") + k.stockVerb);
-    if (numtext::round6(qty) > numtext::round6(without))
-      return checkoutRefusal(who + QStringLiteral("您录入的") + k.stockQtyWord + QStringLiteral("数量") +
-                             numtext::floatToStr(qty) + QStringLiteral("大于该商品现有库存数") + kc +
-                             QStringLiteral("，不能") + k.stockVerb);
-  }
-  return std::nullopt;
-}
-
 Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
   return guardedRun<Checkout>(
       [&]() -> Checkout {
@@ -708,8 +690,8 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
                                  QStringLiteral("，请重新输入总金额"));
 
         if (ctx.fkcflag && m_mode == k.stockMode)
-          if (std::optional<Checkout> fail = checkDocumentStock(ls))
-            return *fail;
+          if (std::optional<QString> fail = checkDocumentStock())
+            return checkoutRefusal(*fail);
 
         // One partner and note for the document, within their column sizes.
         addline::Entry lengths;
@@ -723,8 +705,9 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
 
         const qint64 P = units(*paid);
         const bool partpaid = P < T;
+        QVariantList added;
         try {
-          save(ls, d.totals, in, P, partpaid);
+          added = save(ls, d.totals, in, P, partpaid);
         } catch (const Error &e) {
           return checkoutRefusal(QStringLiteral("数据处理失败！") + e.message(), addline::Result::Box::Error);
         } catch (const std::exception &e) {
@@ -735,12 +718,15 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
         c.kind = Checkout::Kind::Saved;
         c.partpaid = partpaid;
         c.number = m_number;
+        // An edit also took lines away: its list is summed afresh.
+        if (!m_edit)
+          c.added = added;
         return c;
       },
       &failCheckout);
 }
 
-void Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
+QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
                     bool partpaid) {
   const Kind &k = kind();
   const QString partner = in.partner.trimmed(), note = in.note.trimmed();
@@ -779,9 +765,14 @@ void Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, co
 
   step(SaveStep::Insert);
   const QString cols = addline::storedColumns(k.side).join(QStringLiteral(", "));
-  db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, 单据号 FROM %3 WHERE 单据号 = ? ORDER BY ID")
-               .arg(k.cols.table, cols, k.staging),
-           {m_number});
+  QSqlQuery ins = db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, 单据号 FROM %3 WHERE 单据号 = ? ORDER BY ID")
+                              .arg(k.cols.table, cols, k.staging),
+                          {m_number});
+  // One statement under the exclusive lock: the new ids run up to the last.
+  QVariantList added;
+  const qint64 last = ins.lastInsertId().toLongLong(), n = ins.numRowsAffected();
+  for (qint64 id = last - n + 1; n > 0 && id <= last; ++id)
+    added << id;
 
   step(SaveStep::Partner);
   addline::addPartnerIfNew(k.side, partner);
@@ -791,6 +782,7 @@ void Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, co
 
   step(SaveStep::Commit);
   tx.commit();
+  return added;
 }
 
 } // namespace batchdoc

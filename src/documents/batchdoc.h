@@ -124,6 +124,17 @@ struct Line {
   QString partner, clerk, number, note;
 };
 
+// A product of a document's lines of one sign: its quantity there (a
+// magnitude) and its stock while the document is open (as Kind::stock counts
+// it); no stock when no line carries code and specification.
+struct DocumentStock {
+  QString code, spec, name;
+  double quantity = 0;
+  std::optional<double> stock;
+};
+// Every product of the document in one statement, by code and specification.
+std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, qint64 exceptLine, bool returning);
+
 // Grid columns a cell edit can change.
 enum class Cell { Quantity, Price, Total, Date };
 
@@ -182,6 +193,7 @@ struct Checkout {
   QString paid;          // Question: the refund a Yes sets
   bool partpaid = false; // Saved
   QString number;        // Saved: the document's number
+  QVariantList added;    // Saved, new document: the ids of the stored lines
 };
 
 // Save steps in their order; the test hook runs at each.
@@ -213,6 +225,8 @@ public:
 
   // The staged lines of the mode's sign, in the order they were staged.
   QList<Line> lines() const;
+  // One of them; nothing when id is not a line of the list.
+  std::optional<Line> line(qint64 id) const;
   // The sum of their totals as the total field shows it (sign turned for
   // returns), exact in ten-thousandths.
   double total() const;
@@ -249,12 +263,14 @@ public:
 private:
   Document() = default;
   QString lineColumns() const;
+  double columnSum(const QString &column) const;
   QString signCondition() const;
   std::optional<Result> checkEntry(addline::Entry &e, const Context &ctx, bool adding) const;
   std::optional<Result> checkStock(const addline::Entry &e, const Context &ctx, const Line *old) const;
-  std::optional<Checkout> checkDocumentStock(const QList<Line> &lines) const;
+  // The refusal of checkout's stock re-check; nothing when every product is in stock.
+  std::optional<QString> checkDocumentStock() const;
   QVariantList lineValues(const addline::Entry &e, const Context &ctx) const;
-  void save(const QList<Line> &lines, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
+  QVariantList save(const QList<Line> &lines, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
             bool partpaid);
 
   const Kind *m_kind = nullptr;

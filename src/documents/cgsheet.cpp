@@ -6,6 +6,7 @@
 #include "documents/TFrmJMCSSZ.h"
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
+#include "documents/batchpanel.h"
 #include "documents/modifypanel.h"
 #include "documents/printpanel.h"
 #include "documents/purchaseproductpanel.h"
@@ -98,6 +99,7 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
   new PurchaseModifyPanel(this);
   new PurchaseQueryPanel(this);
   new PrintPanel(this);
+  new BatchPanel(this);
 }
 
 CgSheet::~CgSheet() = default;

@@ -10,6 +10,8 @@
 #include "ui_CgSheet.h"
 
 using namespace productlookup;
+using productpanel::fillAndSelectFirst;
+using productpanel::showTyped;
 
 PurchaseProductPanel::PurchaseProductPanel(CgSheet *sheet) : QObject(sheet), m_sheet(sheet) {
   setObjectName(QStringLiteral("purchaseProductPanel"));
@@ -43,34 +45,6 @@ PurchaseProductPanel::PurchaseProductPanel(CgSheet *sheet) : QObject(sheet), m_s
 
   sheet->mainWindow()->registerHandler(QStringLiteral("spSkinSpeedButton1Click"),
                                        run(&PurchaseProductPanel::spSkinSpeedButton1Click));
-}
-
-void PurchaseProductPanel::fillAndSelectFirst(ComboBox *box, const QStringList &items) {
-  box->setItems(items);
-  box->setItemIndex(0);
-}
-
-void PurchaseProductPanel::showTyped(ComboBox *box, bool &fillflag, const TypedList &typed, ComboBox *next) {
-  if (typed.rows.isEmpty()) {
-    box->setDroppedDown(false);
-    fillflag = true;
-    return;
-  }
-  box->setItems(typed.rows);
-  if (typed.matched()) {
-    box->setDroppedDown(false);
-    fillflag = true;
-    fillAndSelectFirst(next, typed.next);
-    return;
-  }
-  // The list shows the matches; its drop-down handler does not reload it
-  // while the fill flag is still down.
-  box->setDroppedDown(true);
-  fillflag = true;
-  if (box->text().isEmpty()) {
-    box->setDroppedDown(false);
-    fillflag = false;
-  }
 }
 
 // --- picks and drop-downs ------------------------------------------------------------

@@ -16,10 +16,6 @@
 #include <QObject>
 
 class CgSheet;
-class ComboBox;
-namespace productlookup {
-struct TypedList;
-}
 
 class PurchaseProductPanel : public QObject {
   Q_OBJECT
@@ -40,11 +36,5 @@ public:
   void spSkinSpeedButton1Click();
 
 private:
-  // Shows what a typing filter found in its combo; on an exact match fills
-  // the next combo and selects its first entry.
-  void showTyped(ComboBox *box, bool &fillflag, const productlookup::TypedList &typed, ComboBox *next);
-  // Replaces a combo's list and selects its first entry.
-  static void fillAndSelectFirst(ComboBox *box, const QStringList &items);
-
   CgSheet *m_sheet;
 };

@@ -6,6 +6,7 @@
 #include "documents/TFrmJMCSSZ.h"
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
+#include "documents/batchpanel.h"
 #include "documents/modifypanel.h"
 #include "documents/querypanel.h"
 #include "documents/cgsheet.h"
@@ -106,6 +107,7 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   new SalesModifyPanel(this);
   new SalesQueryPanel(this);
   new PrintPanel(this);
+  new BatchPanel(this);
 }
 
 XsSheet::~XsSheet() = default;

@@ -83,20 +83,11 @@ batchdoc::CheckoutInput pay(const QString &total, const QString &paid, const QSt
   return in;
 }
 
-// Every row of a table, as text, to see that nothing changed.
-QString dump(const QString &table) {
-  QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
-  QStringList rows;
-  while (q.next()) {
-    QStringList cells;
-    for (int i = 0; i < q.record().count(); ++i)
-      cells << q.value(i).toString();
-    rows << cells.join('|');
-  }
-  return rows.join('\n');
-}
 
-QString snapshot() { return dump("yprk") + "#" + dump("ypck") + "#" + dump("KhGHS") + "#" + dump("ypcktemp"); }
+// The tables a save writes, as text, to see that nothing changed.
+QString snapshot() {
+  return seed::dump("yprk") + "#" + seed::dump("ypck") + "#" + seed::dump("KhGHS") + "#" + seed::dump("ypcktemp");
+}
 
 QList<qint64> units(const QVariantList &values) {
   QList<qint64> out;
@@ -490,7 +481,7 @@ void TestBatchDoc::editKeepsOtherSignAndRefusesSeveralPartners() {
 
 void TestBatchDoc::editOfLineWithoutNumber() {
   const qint64 id = insertSale("DSJ", 2, 10, "老客户", "", 5);
-  const QString stored = dump("ypck");
+  const QString stored = seed::dump("ypck");
   {
     // Opened and left without checkout: the line keeps no number.
     Document doc = Document::edit(Side::Sales, 1, "202403050001A", id);
@@ -498,7 +489,7 @@ void TestBatchDoc::editOfLineWithoutNumber() {
     QCOMPARE(doc.partnerDebt("老客户"), 0.0); // the line itself is no other document
     QCOMPARE(doc.stockText("DSJ", "39寸"), QString("8")); // counted once
   }
-  QCOMPARE(dump("ypck"), stored);
+  QCOMPARE(seed::dump("ypck"), stored);
 
   Document doc = Document::edit(Side::Sales, 1, "202403050001A", id);
   QCOMPARE(doc.checkout(pay("20", "20", "老客户"), context(1)).kind, Checkout::Kind::Saved);

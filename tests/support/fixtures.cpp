@@ -6,6 +6,7 @@
 #include "platform/programfolder.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 TempProgramFolder::TempProgramFolder() {
@@ -65,5 +66,17 @@ qint64 insertRow(const QString &table, const QVariantMap &values) {
 }
 
 int count(const QString &table) { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+
+QString dump(const QString &table) {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+  QStringList rows;
+  while (q.next()) {
+    QStringList cells;
+    for (int i = 0; i < q.record().count(); ++i)
+      cells << q.value(i).toString();
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows.join(QLatin1Char('\n'));
+}
 
 } // namespace seed

@@ -57,5 +57,8 @@ void freshDatabase();
 qint64 insertRow(const QString &table, const QVariantMap &values);
 // Number of rows of a table.
 int count(const QString &table);
+// Every row of a table as text ("|" between cells, rows by the first
+// column), to see that nothing changed.
+QString dump(const QString &table);
 
 } // namespace seed

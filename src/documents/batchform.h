@@ -1,0 +1,186 @@
+// What the batch document forms TFpljh (批量采购进货) and TFplch (批量销售出货)
+// share: the line grid with its placeholder row, in-place editing and
+// many-product adds; the add, modify and delete buttons; the total, paid
+// and owed fields with the debt offset of returns and the partner's debt
+// text; the partner combo with its quick-add button; the print and offset
+// options; checkout (which saves) and cancel; F5, F11 and Esc.
+//
+// The rules live in batchdoc::Document; a handler reads the fields, calls
+// it and shows the result. The twins differ in the product entry, which
+// each supplies through the virtual functions below.
+//
+//   TFpljh *f = new TFpljh(w);
+//   f->plmode = 1; f->dqyhm = ...;
+//   f->setDocument(batchdoc::Document(Side::Purchase, 1, number));
+//   Navigation::runModal(f);   // accepted: the document is saved
+#pragma once
+
+#include "documents/batchdoc.h"
+
+#include <QDialog>
+#include <QHash>
+#include <optional>
+
+class CheckBox;
+class ComboBox;
+class DataGrid;
+class IniFile;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TFrm_findcode;
+class TFrm_shopmanage;
+
+class BatchForm : public QDialog {
+  Q_OBJECT
+public:
+  ~BatchForm() override;
+
+  // --- set by the caller before showing
+  // -----------------------------------------
+  QString dqyhm;          // the preset clerk
+  bool fkcflag = false;   // read again from the shop options when the form opens
+  bool ggyhflag = false;  // the clerk may not be changed
+  bool ggrqright = false; // sales dated today only (TFplch)
+  int plmode = 1;         // 1 purchase or sale, 2 return
+  int editflag = 0;       // 1 an existing document
+  QString curpartner, curmemo,
+      curdate; // edit: the document's partner, note, date
+  // The document shown; its number goes into posdjh.
+  void setDocument(batchdoc::Document doc);
+  batchdoc::Document *document() { return m_doc ? &*m_doc : nullptr; }
+
+  // --- read after OK
+  // --------------------------------------------------------------
+  bool partpaid = false;
+  QString savedNumber; // the number of the saved document
+  QVariantList savedIds; // a new document's stored lines (the list adds them to its sums)
+
+  const batchdoc::Kind &kind() const { return batchdoc::kindOf(m_side); }
+  double yyqk() const { return m_yyqk; }
+  bool loading() const { return m_loadflag; }
+
+  // --- handlers
+  // -------------------------------------------------------------------
+  void FormShow();
+  void ADDJLClick();
+  void BtnEditCKClick();
+  void cButton_delClick();
+  void DBGridEh2CellClick(int row);
+  void CEdit_productcountChange();
+  void CEdit_productmoneyChange();
+  void EDZJEChange();
+  void EdhjjeChange();
+  void ckdkqkClick();
+  void printOptionClick(); // RBCGDJDYClick / RBxsDJDYClick
+  void SBSureClick();
+  void But_cancelClick();
+  void btnPLXZSPClick();
+  void spSkinButton15Click();
+  void partnerChange();   // Com_GhsChange / Com_KhChange
+  void partnerDropDown(); // Com_GhsDropDown / Com_KhDropDown
+  void showdebtinfo();
+  void applydebtdeduction(double d);
+  virtual void But_FCodeClick() = 0;
+  // The function keys of the form; true when the key was used.
+  bool batchshortcut(int key);
+
+protected:
+  // The widgets both twins have, taken from their .ui.
+  struct Widgets {
+    ComboBox *partner = nullptr;
+    QPushButton *newPartner = nullptr, *multiAdd = nullptr, *findCode = nullptr;
+    QLabel *posdjh = nullptr, *stockLabel = nullptr;
+    CheckBox *showStock = nullptr;
+    QLineEdit *quantity = nullptr, *price = nullptr, *sum = nullptr;
+    ComboBox *clerk = nullptr;
+    QDateEdit *date = nullptr;
+    QLabel *labDate = nullptr, *labQty = nullptr, *labPrice = nullptr, *labClerk = nullptr;
+    QPushButton *add = nullptr, *edit = nullptr, *del = nullptr;
+    DataGrid *grid = nullptr;
+    QLineEdit *total = nullptr, *paid = nullptr, *owed = nullptr;
+    QLabel *paidLabel = nullptr, *owedLabel = nullptr, *debtLabel = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    CheckBox *offset = nullptr, *print = nullptr;
+    QPushButton *sure = nullptr, *cancel = nullptr;
+  };
+
+  BatchForm(Side side, TFrm_shopmanage *w, QWidget *parent);
+  // Connects the shared handlers; called by the twin once its .ui is set up.
+  void setup(const Widgets &widgets);
+  const Widgets &widgets() const { return m_w; }
+  TFrm_shopmanage *mainWindow() const { return m_main; }
+  batchdoc::Context context() const;
+  // The entry fields as 增加 and 修改 read them.
+  addline::Entry entry() const;
+  // The stock of a product with this document open (the label's text).
+  QString stockOf(const QString &code, const QString &spec) const;
+  // The last price for the product in the entry, with the partner typed.
+  QString lastPriceOf(const QString &code, const QString &spec) const;
+  // Writes a text when it differs (the field's change handler runs).
+  static void setText(QLineEdit *e, const QString &text);
+  void showStock(const QString &stock);
+  // Shows a refusal in its box and puts the focus where it says.
+  void showRefusal(const batchdoc::Result &r);
+  void runGuarded(const std::function<void()> &fn);
+
+  // --- the product entry of each twin
+  // -------------------------------------------------- Clears and fills the
+  // product fields when the form opens.
+  virtual void openProductEntry() = 0;
+  // The product texts of the entry.
+  virtual void readProduct(addline::Entry &e) const = 0;
+  // After a stored add: the code and its list, the price and the total emptied.
+  virtual void clearAfterAdd() = 0;
+  // After a stored modify (TFplch empties more).
+  virtual void clearAfterModify() {}
+  // Empties the code field (the identity check refused it).
+  virtual void clearCode() = 0;
+  // The line's product into the entry (its stock and last price follow).
+  virtual void loadProduct(const batchdoc::Line &line) = 0;
+  // The code and specification of the entry, for the price look-up of a
+  // partner change.
+  virtual QString entryCode() const = 0;
+  virtual QString entrySpec() const = 0;
+  // Where a key typed into a product column sends the focus, and its message.
+  virtual QWidget *productFocus() const = 0;
+  virtual QString productColumnText() const = 0;
+  // Columns of the grid a key may not be typed into beyond the product.
+  virtual QStringList refusedColumns() const;
+  // Esc on the form clicks 取消 (TFpljh) or does nothing (TFplch).
+  virtual bool escCancels() const = 0;
+  // The lookup dialog closed with OK: its product into the entry.
+  void openFindCode(const QString &findmode, const std::function<void(TFrm_findcode *)> &accepted);
+
+  void keyPressEvent(QKeyEvent *e) override;
+  void showEvent(QShowEvent *e) override;
+
+  QString m_stockText; // cgkc / xskc
+
+private:
+  // The grid's fields for the mode, in column order.
+  QStringList gridFields() const;
+  // Reloads the lines into the grid; the current row goes to `id`.
+  void showLines(qint64 id = 0);
+  // EDZJE := the committed sum of the lines.
+  void showTotal();
+  bool commitGrid();
+  qint64 currentId() const;
+  bool cellCommit(int row, const QString &field, const QString &text);
+  void cellTyped(int row, const QString &field, const QString &text);
+  std::optional<batchdoc::Cell> cellOf(const QString &field) const;
+  void amountChanged(QLineEdit *changed, const QString &word);
+
+  Side m_side;
+  TFrm_shopmanage *m_main;
+  Widgets m_w;
+  std::optional<batchdoc::Document> m_doc;
+  QHash<qint64, batchdoc::Line> m_lines; // by id, as shown
+  double m_yyqk = 0;
+  bool m_loadflag = false;
+  QString m_curid;
+  bool m_partnerInput = false, m_partnerFill = false;
+  bool m_shown = false;
+};

@@ -1,0 +1,213 @@
+#include "documents/batchpanel.h"
+
+#include "core/TFrm_shopmanage.h"
+#include "core/navigation.h"
+#include "documents/TFplch.h"
+#include "documents/TFpljh.h"
+#include "documents/cgsheet.h"
+#include "documents/documentnumbers.h"
+#include "documents/printing.h"
+#include "documents/productlookup.h"
+#include "documents/tradingstate.h"
+#include "documents/xssheet.h"
+#include "platform/dbconn.h"
+#include "platform/errors.h"
+#include "platform/grid/datagrid.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "ui_CgSheet.h"
+#include "ui_XsSheet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QToolButton>
+
+BatchPanel::BatchPanel(CgSheet *sheet) : BatchPanel(sheet, Side::Purchase) {}
+BatchPanel::BatchPanel(XsSheet *sheet) : BatchPanel(sheet, Side::Sales) {}
+
+BatchPanel::BatchPanel(QWidget *sheet, Side side) : QObject(sheet), m_sheet(sheet), m_side(side) {
+  setObjectName(QStringLiteral("BatchPanel"));
+  const bool purchase = side == Side::Purchase;
+  QToolButton *button;
+  if (purchase) {
+    auto *s = static_cast<CgSheet *>(sheet);
+    m_w = s->mainWindow();
+    button = s->form()->BCGPL;
+  } else {
+    auto *s = static_cast<XsSheet *>(sheet);
+    m_w = s->mainWindow();
+    button = s->form()->BXSPL;
+  }
+  auto add = [this] { msg::guarded(m_w, [this] { addClick(); }); };
+  auto edit = [this] { msg::guarded(m_w, [this] { editClick(); }); };
+  connect(button, &QToolButton::clicked, this, add);
+  QMenu *menu = button->menu();
+  if (!menu) {
+    menu = new QMenu(button);
+    button->setMenu(menu);
+  }
+  QAction *a = menu->addAction(QStringLiteral("批量增加"));
+  a->setObjectName(purchase ? QStringLiteral("CGADDPLMenu") : QStringLiteral("XSADDPLMenu"));
+  connect(a, &QAction::triggered, this, add);
+  QAction *e = menu->addAction(QStringLiteral("批量修改"));
+  e->setObjectName(purchase ? QStringLiteral("CGEDITPLMenu") : QStringLiteral("XSEDITPLMenu"));
+  connect(e, &QAction::triggered, this, edit);
+  m_w->registerHandler(purchase ? QStringLiteral("CGADDPLMenuClick") : QStringLiteral("XSADDPLMenuClick"), add);
+  m_w->registerHandler(purchase ? QStringLiteral("CGEDITPLMenuClick") : QStringLiteral("XSEDITPLMenuClick"), edit);
+}
+
+BatchPanel *BatchPanel::of(QWidget *sheet) {
+  return sheet ? sheet->findChild<BatchPanel *>(QStringLiteral("BatchPanel"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int BatchPanel::tabMode() const {
+  const TradingState *st = TradingState::of(m_w);
+  return (m_side == Side::Purchase ? st->cgmode : st->xsmode) == 2 ? 2 : 1;
+}
+
+DataGrid *BatchPanel::list() const {
+  return m_side == Side::Purchase ? static_cast<CgSheet *>(m_sheet)->DBGridEh1()
+                                  : static_cast<XsSheet *>(m_sheet)->DBGridEh2();
+}
+
+BatchForm *BatchPanel::makeForm() {
+  BatchForm *f;
+  if (m_side == Side::Purchase)
+    f = new TFpljh(m_w, m_w);
+  else
+    f = new TFplch(m_w, m_w);
+  f->setWindowFlag(Qt::Dialog);
+  f->setAttribute(Qt::WA_DeleteOnClose, false);
+  m_form = f;
+  return f;
+}
+
+void BatchPanel::prepare(BatchForm *f, int mode) {
+  f->dqyhm = m_w->dqyhm();
+  f->ggyhflag = m_w->rights().ggyhright;
+  f->ggrqright = m_w->rights().ggrqright;
+  f->fkcflag = TradingState::of(m_w)->fkcflag;
+  f->plmode = mode;
+  f->partpaid = false;
+  f->savedNumber.clear();
+  f->savedIds.clear();
+  if (QWidget *offset = f->findChild<QWidget *>(QStringLiteral("ckdkqk")))
+    offset->setVisible(mode == 2);
+}
+
+void BatchPanel::refreshList(const QVariantList &added) {
+  TradingState *st = TradingState::of(m_w);
+  if (m_side == Side::Purchase) {
+    st->curpeotype = 2;
+    static_cast<CgSheet *>(m_sheet)->refreshcgrecords(added);
+  } else {
+    st->curpeotype = 1;
+    static_cast<XsSheet *>(m_sheet)->refreshxsrecords(added);
+  }
+}
+
+void BatchPanel::addClick() {
+  if (m_side == Side::Sales && !productlookup::anyProduct()) {
+    msg::info(m_w, productlookup::noProductsText());
+    return;
+  }
+  delete m_form;
+  BatchForm *f = makeForm();
+  const int mode = tabMode();
+  prepare(f, mode);
+  f->editflag = 0;
+  f->curpartner.clear();
+  f->curmemo.clear();
+  f->curdate.clear();
+  const QString number = newdjh(m_w, batchdoc::kindOf(m_side).numberKind);
+  f->setDocument(batchdoc::Document(m_side, mode, number));
+  f->setResult(QDialog::Rejected);
+  Navigation::runModal(f);
+  if (f->result() != QDialog::Accepted)
+    return;
+  // Saved at the checkout: now the list, then the print.
+  TradingState::of(m_w)->curdjh = f->savedNumber;
+  refreshList(f->savedIds);
+  IniFile &ini = m_w->sysini();
+  ini.reload();
+  if (ini.readBool(QStringLiteral("Sys"), batchdoc::kindOf(m_side).printKey, false))
+    if (!m_w->runHandler(QStringLiteral("printdj")))
+      Printing::of(m_w)->printdj();
+}
+
+void BatchPanel::editClick() {
+  if (m_w->rights().Noeditright) {
+    msg::info(m_w, QStringLiteral("您无此权限。"));
+    return;
+  }
+  DataGrid *g = list();
+  const QList<int> rows = g->selectedRows();
+  int row = g->currentRow();
+  if (!rows.contains(row))
+    row = rows.isEmpty() ? -1 : rows.first();
+  const qint64 id = row >= 0 ? g->keyAt(row).toLongLong() : 0;
+  const batchdoc::Kind &k = batchdoc::kindOf(m_side);
+  QSqlQuery q = db::exec(QStringLiteral("SELECT 单据号, %1, 备注, %2, %3 FROM %4 WHERE ID = ?")
+                             .arg(k.cols.partnerCol, k.cols.dateCol, k.cols.qtyCol, k.cols.table),
+                         {id});
+  if (!id || !q.next()) {
+    msg::info(m_w, QStringLiteral("请选择您要修改的记录。"));
+    return;
+  }
+  const int mode = tabMode() == 2 ? 2 : (q.value(4).toDouble() >= 0 ? 1 : 2);
+  QString number = q.value(0).toString().trimmed();
+  qint64 storedLine = 0;
+  if (number.isEmpty()) {
+    // The line becomes a document of its own, numbered only when saved.
+    number = newdjh(m_w, k.numberKind);
+    storedLine = id;
+  }
+  std::optional<batchdoc::Document> doc;
+  try {
+    doc = batchdoc::Document::edit(m_side, mode, number, storedLine);
+  } catch (const Error &e) {
+    msg::info(m_w, e.message());
+    return;
+  }
+  BatchForm *f = m_form ? m_form.data() : makeForm();
+  prepare(f, mode);
+  f->curpartner = q.value(1).toString();
+  f->curmemo = q.value(2).toString();
+  f->curdate = numtext::dateText(numtext::parseDate(q.value(3).toString()));
+  f->setDocument(std::move(*doc));
+  f->setResult(QDialog::Rejected);
+  Navigation::runModal(f);
+  if (f->result() == QDialog::Accepted) {
+    TradingState::of(m_w)->curdjh = f->savedNumber;
+    refreshList();
+  }
+  clearEntryPanel();
+}
+
+void BatchPanel::clearEntryPanel() {
+  if (m_side == Side::Purchase) {
+    Ui::CgSheet *f = static_cast<CgSheet *>(m_sheet)->form();
+    f->Edit_Date->setDateTime(QDateTime::currentDateTime());
+    for (ComboBox *c : {f->Com_product, f->Com_model, f->Com_number, f->Com_productClass1, f->Com_product1,
+                        f->Com_model1, f->Com_productClass, f->Com_Ghs})
+      c->setText(QString());
+    TradingState *st = TradingState::of(m_w);
+    st->dlinputflag = true;
+    st->ghsinputflag = true;
+    for (QLineEdit *e : {f->Edit_productmoney, f->Edit_sum, f->Edit_sumYF})
+      e->clear();
+    f->cgqkje->clear();
+    f->memo_rk->clear();
+    f->Edit_productcount->setText(QStringLiteral("1"));
+  } else {
+    Ui::XsSheet *f = static_cast<XsSheet *>(m_sheet)->form();
+    f->Edit_productNumber->clear();
+    for (QLineEdit *e : {f->CEdit_productmoney, f->CEdit_sumHJ, f->CEdit_sum})
+      e->clear();
+    f->memo_ck->clear();
+    f->CEdit_productcount->setText(QStringLiteral("1"));
+    f->cEdit_Date->setDateTime(QDateTime::currentDateTime());
+    f->edqkje->setText(QStringLiteral("0"));
+  }
+}

@@ -1,0 +1,416 @@
+// The batch forms on a real main window, driven with keys and clicks: grid
+// editing with live totals, Esc and "." and refused product columns, F5 on
+// an open cell, Enter that checks nothing out; the hand-off of new and
+// edited documents (number, partner, note, new partner, print key); the
+// multi-select picker and many-product adds.
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
+#include "documents/TFplch.h"
+#include "documents/TFpljh.h"
+#include "documents/TFrm_findcodepl.h"
+#include "documents/batchpanel.h"
+#include "documents/cgsheet.h"
+#include "documents/documentsheets.h"
+#include "documents/tradingstate.h"
+#include "documents/xssheet.h"
+#include "platform/dbconn.h"
+#include "platform/grid/datagrid.h"
+#include "platform/inifile.h"
+#include "platform/widgets/combobox.h"
+#include "support/fixtures.h"
+#include "ui_TFplch.h"
+#include "ui_TFpljh.h"
+#include "ui_TFrm_findcodepl.h"
+
+#include <QComboBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+void seedShop() {
+  for (auto [name, spec, code, qty, price] :
+       {std::tuple{"电视机", "39寸", "DSJ", 10.0, 80.0}, std::tuple{"洗衣机", "8kg", "XYJ", 4.0, 50.0}})
+    seed::insertRow("yprk", {{"商品大类", "电器"},
+                             {"商品名称", name},
+                             {"商品规格", spec},
+                             {"商品编码", code},
+                             {"入库单价", price},
+                             {"入库数量", qty},
+                             {"合计", qty * price},
+                             {"已付金额", qty * price},
+                             {"欠款金额", 0.0},
+                             {"供货商", "老供货商"},
+                             {"入库人", "艾米"},
+                             {"入库日期", "2024-03-01"},
+                             {"单据号", ""}});
+  seed::insertRow("yprk", {{"商品大类", "家具"},
+                           {"商品名称", "桌子"},
+                           {"商品规格", "大"},
+                           {"商品编码", "ZZ"},
+                           {"入库单价", 30.0},
+                           {"入库数量", 2.0},
+                           {"合计", 60.0},
+                           {"已付金额", 60.0},
+                           {"欠款金额", 0.0},
+                           {"供货商", "老供货商"},
+                           {"入库日期", "2024-03-01"}});
+  seed::insertRow("KhGHS", {{"Peocode", "老供货商"}, {"Peotype", "2"}});
+  seed::insertRow("KhGHS", {{"Peocode", "老客户"}, {"Peotype", "1"}});
+}
+
+// Makes a grid cell current, as a click would, without running the row click.
+void setCell(DataGrid *g, int row, const QString &field) {
+  g->setFocus(Qt::OtherFocusReason);
+  g->setCurrentIndex(g->model()->index(row, g->gridModel()->fieldIndex(field)));
+}
+
+// One key as the keyboard delivers it, to whatever has the focus.
+void key(Qt::Key k) { QTest::keyClick(static_cast<QWidget *>(nullptr), k); }
+
+} // namespace
+
+class TestBatchForms : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void gridKeys_data();
+  void gridKeys();
+  void f5CommitsTheOpenCellAndEnterChecksNothingOut();
+  void salesHandOff_data();
+  void salesHandOff();
+  void editOpensTheChosenDocument();
+  void picker();
+  void manyProductsFromThePicker();
+
+private:
+  void open();
+  // Runs a batch handler; drive gets the form while it is shown.
+  template <typename Form> void runForm(const QString &handler, const std::function<void(Form *)> &drive) {
+    m_drive = [drive](QDialog *d) {
+      if (auto *f = qobject_cast<Form *>(d))
+        drive(f);
+    };
+    QVERIFY(m_w->runHandler(handler));
+  }
+  // Adds a purchase line through the entry of TFpljh.
+  void addPurchaseLine(TFpljh *f, const QString &qty, const QString &price);
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<MessageRecorder> m_messages;
+  std::unique_ptr<Tfrmjxclogin> m_login;
+  std::unique_ptr<TFrm_shopmanage> m_w;
+  std::function<void(QDialog *)> m_drive;
+  std::function<void(TFrm_findcodepl *)> m_pick;
+};
+
+void TestBatchForms::init() {
+  m_folder = std::make_unique<TempProgramFolder>();
+  m_messages = std::make_unique<MessageRecorder>();
+  m_drive = nullptr;
+  m_pick = nullptr;
+  Navigation::setModalRunner([this](QDialog *d) {
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    if (auto *p = qobject_cast<TFrm_findcodepl *>(d)) {
+      if (m_pick)
+        m_pick(p);
+    } else if (m_drive) {
+      m_drive(d);
+    }
+    d->hide();
+  });
+  open();
+}
+
+void TestBatchForms::cleanup() {
+  m_w.reset();
+  Navigation::setModalRunner(nullptr);
+  TFrm_shopmanage::setSheetFactory(nullptr);
+  m_login.reset();
+  m_messages.reset();
+  m_folder.reset();
+}
+
+void TestBatchForms::open() {
+  m_login = std::make_unique<Tfrmjxclogin>();
+  installDocumentSheets();
+  seedShop();
+  m_login->Com_user()->setEditText("超级用户");
+  m_w = std::make_unique<TFrm_shopmanage>(m_login.get());
+  m_w->Timer1()->stop();
+  m_w->show();
+}
+
+void TestBatchForms::addPurchaseLine(TFpljh *f, const QString &qty, const QString &price) {
+  Ui::TFpljh *u = f->form();
+  u->Com_productClass->setText("电器");
+  f->Com_productClassClick();
+  u->Com_product->setText("电视机");
+  f->Com_productClick();
+  u->Com_model->setText("39寸");
+  f->Com_modelClick();
+  QCOMPARE(u->Com_number->text(), QString("DSJ"));
+  u->CEdit_productcount->setText(qty);
+  u->CEdit_productmoney->setText(price);
+  QTest::mouseClick(u->ADDJL, Qt::LeftButton);
+}
+
+// --- grid editing
+// ---------------------------------------------------------------------
+
+void TestBatchForms::gridKeys_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("purchase") << 1;
+  QTest::newRow("purchase return") << 2;
+}
+
+void TestBatchForms::gridKeys() {
+  QFETCH(int, mode);
+  m_w->activateSheet("spSkinTabSheet1");
+  TradingState::of(m_w.get())->cgmode = mode;
+  const double s = mode == 2 ? -1 : 1;
+  const QString qty = mode == 2 ? "退货数量" : "进货数量";
+  runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
+    Ui::TFpljh *u = f->form();
+    DataGrid *g = u->DBGridEh2;
+    addPurchaseLine(f, "1", "2.5");
+    QCOMPARE(g->rowCount(), 2);
+    QVERIFY(g->isPlaceholder(1));
+    QCOMPARE(u->EDZJE->text(), QString("2.5"));
+
+    // 4 over the quantity: 10, the total up by 7.5.
+    setCell(g, 0, qty);
+    key(Qt::Key_4);
+    QVERIFY(g->isEditing());
+    QCOMPARE(u->EDZJE->text(), QString("10")); // shown while typing
+    key(Qt::Key_Return);
+    QVERIFY(!g->isEditing());
+    QCOMPARE(f->document()->lines().first().quantity, 4 * s);
+    QCOMPARE(f->document()->lines().first().total, 10 * s);
+    QCOMPARE(u->EDZJE->text(), QString("10"));
+
+    // Esc restores the cell and the total.
+    setCell(g, 0, qty);
+    key(Qt::Key_7);
+    QCOMPARE(u->EDZJE->text(), QString("17.5"));
+    key(Qt::Key_Escape);
+    QVERIFY(!g->isEditing());
+    QVERIFY(f->isVisible()); // Esc in the cell does not close the form
+    QCOMPARE(u->EDZJE->text(), QString("10"));
+    QCOMPARE(f->document()->lines().first().quantity, 4 * s);
+
+    // "." stores nothing and says nothing.
+    m_messages->clear();
+    setCell(g, 0, "合计");
+    key(Qt::Key_Period);
+    key(Qt::Key_Return);
+    QVERIFY(m_messages->messages().isEmpty());
+    QCOMPARE(f->document()->lines().first().total, 10 * s);
+
+    // A key in a product column: the message, the focus to the class combo.
+    setCell(g, 0, "商品名称");
+    key(Qt::Key_A);
+    QCOMPARE(m_messages->last(), QString("如需编辑录入商品大类,商品名称,商品规格,商品编码,"
+                                         "请在上方对应格子录入信息后进行"
+                                         "\"增加\"或者\"修改\"操作"));
+    QVERIFY(u->Com_productClass->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == u->Com_productClass);
+    f->reject();
+  });
+}
+
+void TestBatchForms::f5CommitsTheOpenCellAndEnterChecksNothingOut() {
+  m_w->activateSheet("spSkinTabSheet1");
+  QString number;
+  runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
+    Ui::TFpljh *u = f->form();
+    number = u->posdjh->text();
+    addPurchaseLine(f, "1", "2.5");
+    u->CEdit_productcount->setFocus();
+    QTest::keyClick(u->CEdit_productcount, Qt::Key_Return);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+
+    setCell(u->DBGridEh2, 0, "进货数量");
+    key(Qt::Key_4);
+    key(Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  QCOMPARE(db::scalar("SELECT 入库数量 || '/' || 合计 FROM yprk WHERE 单据号 = ?", {number}).toString(),
+           QString("4.0/10.0"));
+  QCOMPARE(seed::count("ypRktemp"), 0);
+}
+
+// --- hand-off
+// ---------------------------------------------------------------------------
+
+void TestBatchForms::salesHandOff_data() {
+  QTest::addColumn<bool>("printKey");
+  QTest::newRow("no print") << false;
+  QTest::newRow("print after the save") << true;
+}
+
+void TestBatchForms::salesHandOff() {
+  QFETCH(bool, printKey);
+  m_w->activateSheet("spSkinTabSheet2");
+  QStringList printed;
+  m_w->registerHandler("printdj", [&] { printed << TradingState::of(m_w.get())->curdjh; });
+  const int partners = seed::count("KhGHS");
+  QString number;
+  runForm<TFplch>("XSADDPLMenuClick", [&](TFplch *f) {
+    Ui::TFplch *u = f->form();
+    number = u->posdjh->text();
+    QVERIFY(QRegularExpression("0001[A-Z]$").match(number).hasMatch());
+    u->Edit_productNumber->setText("DSJ");
+    QCOMPARE(u->Edit_product->text(), QString("电视机"));
+    u->CEdit_productcount->setText("2");
+    u->CEdit_productmoney->setText("100");
+    QTest::mouseClick(u->ADDJL, Qt::LeftButton);
+    QCOMPARE(u->EDZJE->text(), QString("200"));
+    u->Com_Kh->setText("新客户");
+    u->memo_ck->setPlainText("整单");
+    u->Edhjje->setText("150");
+    QVERIFY(!u->RBxsDJDY->isChecked());
+    if (printKey)
+      QTest::mouseClick(u->RBxsDJDY,
+                        Qt::LeftButton); // written to Sys/XSDJDY at once
+    QCOMPARE(u->edqkje->text(), QString("50"));
+    QTest::keyClick(u->Edhjje, Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  QSqlQuery q = db::exec("SELECT 客户, 备注, 已付金额, 欠款金额 FROM ypck WHERE 单据号 = ?", {number});
+  QVERIFY(q.next());
+  QCOMPARE(q.value(0).toString(), QString("新客户"));
+  QCOMPARE(q.value(1).toString(), QString("整单"));
+  QCOMPARE(q.value(2).toDouble(), 150.0);
+  QCOMPARE(q.value(3).toDouble(), 50.0);
+  QCOMPARE(seed::count("KhGHS"), partners + 1);
+  QCOMPARE(printed, printKey ? QStringList{number} : QStringList{});
+  QCOMPARE(m_w->sysini().readBool("Sys", "XSDJDY", !printKey), printKey);
+  QCOMPARE(TradingState::of(m_w.get())->curdjh, number);
+}
+
+void TestBatchForms::editOpensTheChosenDocument() {
+  m_w->activateSheet("spSkinTabSheet2");
+  XsSheet *xs = XsSheet::of(m_w.get());
+  // Nothing chosen.
+  xs->DBGridEh2()->clearSelection();
+  xs->DBGridEh2()->setCurrentIndex({});
+  QVERIFY(m_w->runHandler("XSEDITPLMenuClick"));
+  QCOMPARE(m_messages->last(), QString("请选择您要修改的记录。"));
+
+  // A line without number: opened, cancelled, still without number.
+  const qint64 id = seed::insertRow("ypck", {{"商品大类", "电器"},
+                                             {"商品名称", "电视机"},
+                                             {"商品规格", "39寸"},
+                                             {"商品编码", "DSJ"},
+                                             {"出库单价", 10.0},
+                                             {"出库数量", 2.0},
+                                             {"合计", 20.0},
+                                             {"已付金额", 20.0},
+                                             {"欠款金额", 0.0},
+                                             {"客户", "老客户"},
+                                             {"出库日期", "2024-03-02"},
+                                             {"备注", "旧"}});
+  xs->refreshxsrecords();
+  DataGrid *list = xs->DBGridEh2();
+  list->setCurrentRow(list->rowOfKey(id));
+  list->selectRow(list->rowOfKey(id));
+  runForm<TFplch>("XSEDITPLMenuClick", [&](TFplch *f) {
+    Ui::TFplch *u = f->form();
+    QCOMPARE(u->SBSure->text(), QString("保存(F5)"));
+    QCOMPARE(u->Com_Kh->text(), QString("老客户"));
+    QCOMPARE(u->memo_ck->toPlainText(), QString("旧"));
+    QCOMPARE(u->EDZJE->text(), QString("20"));
+    QCOMPARE(u->DBGridEh2->rowCount(), 2);
+    QTest::keyClick(u->EDZJE, Qt::Key_Escape); // does nothing on the sales form
+    QVERIFY(f->isVisible());
+    QTest::mouseClick(u->But_cancel, Qt::LeftButton);
+  });
+  QCOMPARE(db::scalar("SELECT 单据号 FROM ypck WHERE ID = ?", {id}).toString(), QString());
+
+  // Saved: the line has its number now.
+  list->setCurrentRow(list->rowOfKey(id));
+  list->selectRow(list->rowOfKey(id));
+  QString number;
+  runForm<TFplch>("XSEDITPLMenuClick", [&](TFplch *f) {
+    number = f->form()->posdjh->text();
+    QTest::keyClick(f->form()->EDZJE, Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  QVERIFY(!number.isEmpty());
+  QCOMPARE(db::scalar("SELECT 单据号 FROM ypck").toString(), number);
+  QCOMPARE(seed::count("ypck"), 1);
+}
+
+// --- picker
+// -------------------------------------------------------------------------------
+
+void TestBatchForms::picker() {
+  const QString yprk = seed::dump("yprk");
+  TFrm_findcodepl *d = findCodeplDialog(m_w.get());
+  d->show();
+  Ui::TFrm_findcodepl *u = d->form();
+  DataGrid *g = u->DBGridEhCX;
+  QCOMPARE(g->rowCount(), 3);
+
+  // Confirm with none.
+  QTest::mouseClick(u->butsure, Qt::LeftButton);
+  QCOMPARE(m_messages->last(), QString("您尚未选择商品"));
+  QVERIFY(d->isVisible());
+
+  // Ticks survive filters.
+  u->Edbh->setText("视");
+  QCOMPARE(g->rowCount(), 1);
+  d->DBGridEhCXCellClick(0, "是否选择");
+  u->Edbh->setText("桌");
+  QCOMPARE(g->rowCount(), 1);
+  QCOMPARE(g->value(0, "是否选择").toInt(), 0);
+  // 全部选择 ticks the listed rows only; again unticks them.
+  QTest::mouseClick(u->btnqbhq, Qt::LeftButton);
+  QCOMPARE(u->btnqbhq->text(), QString("取消全部选择"));
+  u->Edbh->setText("");
+  QCOMPARE(g->rowCount(), 3);
+  QStringList ticked;
+  for (const TFrm_findcodepl::Product &p : d->chosen())
+    ticked << p.name;
+  QCOMPARE(ticked, (QStringList{"桌子", "电视机"}));
+  u->Edbh->setText("桌");
+  QTest::mouseClick(u->btnqbhq, Qt::LeftButton);
+  QCOMPARE(u->btnqbhq->text(), QString("全部选择"));
+  QCOMPARE(d->chosen().size(), 1);
+
+  QTest::keyClick(u->Edbh, Qt::Key_Return);
+  QCOMPARE(d->result(), int(QDialog::Accepted));
+  QCOMPARE(seed::dump("yprk"), yprk);
+  QVERIFY(!db::scalar("SELECT 1 FROM sqlite_master WHERE name = 'spxxtemp'").isValid());
+}
+
+void TestBatchForms::manyProductsFromThePicker() {
+  m_w->activateSheet("spSkinTabSheet1");
+  m_pick = [](TFrm_findcodepl *p) {
+    p->form()->Edbh->setText("电器");
+    p->btnqbhqClick();
+    p->But_sureClick();
+  };
+  runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
+    Ui::TFpljh *u = f->form();
+    addPurchaseLine(f, "1", "5");
+    QTest::mouseClick(u->btnPLXZSP, Qt::LeftButton);
+    DataGrid *g = u->DBGridEh2;
+    QCOMPARE(g->rowCount(), 4); // three lines and one placeholder
+    QVERIFY(g->isPlaceholder(3));
+    // At their last purchase prices, quantity 1.
+    QCOMPARE(u->EDZJE->text(), QString("135"));
+    f->reject();
+  });
+}
+
+QTEST_MAIN(TestBatchForms)
+#include "tst_batchforms.moc"
