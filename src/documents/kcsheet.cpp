@@ -68,10 +68,12 @@ KcSheet::KcSheet(TFrm_shopmanage *w, QWidget *parent) : QWidget(parent), m_w(w) 
   setObjectName(kSheet);
   buildUi();
   registerHandlers();
-  new StockAlarm(this, m_w);
+  m_stockAlarm = new StockAlarm(this, m_w);
 }
 
-KcSheet::~KcSheet() = default;
+// The alarm watches the quantity edit, which loses the focus as it goes
+// with the sheet's children: the alarm goes first, while the sheet is whole.
+KcSheet::~KcSheet() { delete m_stockAlarm; }
 
 KcSheet *KcSheet::of(const TFrm_shopmanage *w) { return w ? qobject_cast<KcSheet *>(w->sheet(kSheet)) : nullptr; }
 

@@ -27,6 +27,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StockAlarm;
 class TFrm_shopmanage;
 
 class KcSheet : public QWidget {
@@ -88,6 +89,7 @@ private:
   CheckBox *m_alarm = nullptr;
   QWidget *m_alarmPanel = nullptr;
   QLineEdit *m_alarmQty = nullptr;
+  StockAlarm *m_stockAlarm = nullptr;
   CheckBox *m_salesCost = nullptr;
   QPushButton *m_find = nullptr, *m_yearAll = nullptr, *m_monthAll = nullptr, *m_print = nullptr;
   QPushButton *m_khlr = nullptr, *m_splr = nullptr, *m_yglr = nullptr, *m_ygtc = nullptr;

@@ -83,7 +83,8 @@ void TestIniFile::missingAndBrokenFiles() {
   IniFile missing(dir.filePath("none.ini"));
   QCOMPARE(missing.readString("Sys", "top1", "默认"), QString("默认"));
   const QString broken = dir.filePath("broken.ini");
-  writeFile(broken, QByteArray("\x00\xff\xfe garbage [[[ =\n", 20));
+  static const char garbage[] = "\x00\xff\xfe garbage [[[ =\n";
+  writeFile(broken, QByteArray(garbage, sizeof garbage - 1)); // the leading NUL counts, the final one not
   IniFile b(broken);
   QCOMPARE(b.readInteger("Sys", "CGJHJL", 1), 1);
   // A folder that cannot be written reports the failure.

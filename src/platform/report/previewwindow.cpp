@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/report/reportexcel.h"
 #include "platform/report/reportwindows.h"
+#include "platform/widgets/teardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,7 +47,8 @@ ReportPreviewWindow::ReportPreviewWindow(PrintableDocument &document, QWidget *p
   render();
 }
 
-ReportPreviewWindow::~ReportPreviewWindow() = default;
+// The zoom box's edit finishes editing when it loses the focus as it goes.
+ReportPreviewWindow::~ReportPreviewWindow() { disconnectChildren(this); }
 
 QAction *ReportPreviewWindow::makeAction(const QString &name, const QString &text, const QKeySequence &key,
                                          const std::function<void()> &run) {

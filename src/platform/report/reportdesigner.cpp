@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/report/reportwindows.h"
+#include "platform/widgets/teardown.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -228,7 +229,8 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
   resize(1200, 800);
 }
 
-ReportDesigner::~ReportDesigner() = default;
+// The scene clears its items and selection while the dialog's children go.
+ReportDesigner::~ReportDesigner() { disconnectChildren(this); }
 
 void ReportDesigner::updateTitle() {
   const QString file = m_report.fileName().isEmpty() ? QStringLiteral("未命名") : QFileInfo(m_report.fileName()).fileName();
