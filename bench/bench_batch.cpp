@@ -77,7 +77,7 @@ int run(const QApplication &app) {
   ctx.mode = 1;
   ctx.fkcflag = true;
   ctx.today = today;
-  Stats add, cell, checkout, edit, pickerOpen, filter, tickAll, multiAdd;
+  Stats add, cell, checkout, save, edit, pickerOpen, filter, tickAll, multiAdd;
   QStringList saved;
   for (int r = 0; r < runs; ++r) {
     batchdoc::Document doc(Side::Sales, 1, newdjh(QStringLiteral("ypck"), QStringLiteral("ypcktemp"), today));
@@ -108,6 +108,7 @@ int run(const QApplication &app) {
     const batchdoc::Checkout c = doc.checkout(in, ctx);
     if (c.kind != batchdoc::Checkout::Kind::Saved)
       throw Error(QStringLiteral("checkout refused: ") + c.message);
+    save.add(msSince(t));
     grid.reloadAfterInsert(c.added);
     for (const char *f : {"出货数量", "合计", "已付金额", "欠款金额"})
       grid.footerText(QString::fromUtf8(f));
@@ -160,6 +161,7 @@ int run(const QApplication &app) {
 
   out << add.line("adding a line (checks, stock, staging)") << Qt::endl;
   out << cell.line("cell commit on a 500-line document") << Qt::endl;
+  out << save.line("checkout of 500 lines: checks and save") << Qt::endl;
   out << checkout.line("checkout of 500 lines with the list refresh") << Qt::endl;
   out << edit.line("opening a 500-line document for an edit") << Qt::endl;
   out << pickerOpen.line("picker opening") << Qt::endl;
