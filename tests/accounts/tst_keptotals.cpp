@@ -124,7 +124,7 @@ void TestKeptTotals::followEveryChange() {
   // A repayment raises the paid amount of a sales line.
   repayment::Request r;
   r.kind = repayment::Kind::Customer;
-  r.rows = {{s1, 16, true}};
+  r.rows = {{s1, 16, true, {}}};
   r.party = QStringLiteral("张三");
   r.clerk = QStringLiteral("店员");
   r.date = kToday;

@@ -22,7 +22,7 @@ QList<Row> rowsOf(const QStringList &spec) {
     const bool ticked = !s.endsWith('-');
     if (!ticked)
       s.chop(1);
-    rows.append({QVariant(rows.size() + 1), s.toDouble(), ticked});
+    rows.append({QVariant(rows.size() + 1), s.toDouble(), ticked, QString()});
   }
   return rows;
 }
@@ -197,7 +197,7 @@ void TestRepayment::payWritesLinesAndHistory() {
 
   repayment::Request r;
   r.kind = k;
-  r.rows = {{older, 150, true}, {newer, 100, true}, {credit, -30, true}};
+  r.rows = {{older, 150, true, {}}, {newer, 100, true, {}}, {credit, -30, true, {}}};
   if (reversed)
     std::swap(r.rows[0], r.rows[1]);
   r.party = " 张三 ";
@@ -240,7 +240,7 @@ void TestRepayment::failedPaymentLeavesNothing() {
   db::exec("CREATE TRIGGER hkjl_full BEFORE INSERT ON hkjl WHEN (SELECT count(*) FROM hkjl) >= 1 "
            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   repayment::Request r;
-  r.rows = {{a, 150, true}, {b, 100, true}};
+  r.rows = {{a, 150, true, {}}, {b, 100, true, {}}};
   r.party = "张三";
   r.date = QDate(2026, 4, 1);
   QVERIFY_THROWS_EXCEPTION(Error, repayment::pay(r, 250));

@@ -162,7 +162,7 @@ void TestMainWindow::startPage() {
   for (int i = 0; i < w->pagecontrol_xz()->count(); ++i)
     w->pagecontrol_xz()->widget(i)->installEventFilter(&spy);
   QStringList ran;
-  for (const QString &h : {"SBKCCKClick", "SBKCLRClick", "SBKhglClick"})
+  for (const QString h : {"SBKCCKClick", "SBKCLRClick", "SBKhglClick"})
     w->registerHandler(h, [&ran, h] { ran << h; });
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));

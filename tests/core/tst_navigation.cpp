@@ -518,7 +518,7 @@ void TestNavigation::launchers() {
 
 void TestNavigation::missingToolsAreSilent() {
   auto w = open({"all"});
-  for (const QString &entry : {"menu:NJSQ", "menu:NWNL", "menu:NZXSJ", "menu:NBZSC"})
+  for (const char *entry : {"menu:NJSQ", "menu:NWNL", "menu:NZXSJ", "menu:NBZSC"})
     QVERIFY(invoke(w.get(), entry));
   QVERIFY(m_started.isEmpty());
   QVERIFY(m_opened.isEmpty());

@@ -136,9 +136,9 @@ void TestStockProfitSheet::views() {
   QCOMPARE(g->rowCount(), 2);
   for (const char *name : {"btKHLR", "BTKCSPLR", "btspyglr", "btspygTC", "RBXSCB"})
     QCOMPARE(s->findChild<QWidget *>(name)->isVisibleTo(s), !stock);
-  for (const QString &c : {"累计进货金额", "利润", "利润率", "当前库存金额", "库存金额"})
+  for (const QString c : {"累计进货金额", "利润", "利润率", "当前库存金额", "库存金额"})
     QCOMPARE(g->isColumnVisible(c), !stock);
-  for (const QString &c : {"累计进货数量", "出货数量", "当前库存数", "库存数"})
+  for (const QString c : {"累计进货数量", "出货数量", "当前库存数", "库存数"})
     QVERIFY(g->isColumnVisible(c));
   QVERIFY(!g->isColumnVisible("单件成本"));
 }

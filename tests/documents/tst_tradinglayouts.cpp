@@ -220,7 +220,7 @@ void TestTradingLayouts::saveFollowsMode() {
   QFETCH(QString, entry);
   QFETCH(QString, written);
   auto w = open();
-  for (const QString &m : {"xsth", "xs", "cgth", "cg"})
+  for (const QString m : {"xsth", "xs", "cgth", "cg"})
     enter(w.get(), m);
   enter(w.get(), mode);
   QMap<QString, QByteArray> before;

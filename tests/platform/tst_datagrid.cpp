@@ -67,14 +67,6 @@ QVariantList ints(std::initializer_list<int> list) {
   return out;
 }
 
-QVariantList columnValues(DataGrid &g, const QString &field) {
-  QVariantList out;
-  g.fetchAll();
-  for (int r = 0; r < g.rowCount(); ++r)
-    out << g.value(r, field);
-  return out;
-}
-
 void clickCell(DataGrid &g, int row, const QString &field, Qt::KeyboardModifiers mods = {}) {
   const QModelIndex idx = g.model()->index(row, g.gridModel()->fieldIndex(field));
   QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.visualRect(idx).center());
