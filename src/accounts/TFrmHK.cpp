@@ -29,11 +29,6 @@ const QString kSupplierAnswer = QStringLiteral(
     "额 如“1000”，再手工把“1000”改为本次还款的金额如“200”，然后点界面最下面的“还款”按钮，则系统默认将表格中的欠"
     "款记录自动还款200。（本次还款后，系统将显示还欠该供货商款“800”）");
 
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
-
 } // namespace
 
 TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmHK>()) {
@@ -52,12 +47,12 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmH
   // Installed after the key filter, so it sees every key first.
   ui->hkje->installEventFilter(this);
 
-  connect(ui->hykh, &ComboBox::change, this, guardedSlot(this, [this] { hykhChange(); }));
-  connect(ui->hykh, &ComboBox::click, this, guardedSlot(this, [this] { hykhClick(); }));
-  connect(ui->btmhcxkh, &QPushButton::clicked, this, guardedSlot(this, [this] { btmhcxkhClick(); }));
-  connect(ui->btmhcx, &QPushButton::clicked, this, guardedSlot(this, [this] { btmhcxClick(); }));
-  connect(ui->btnqbhq, &QPushButton::clicked, this, guardedSlot(this, [this] { btnqbhqClick(); }));
-  connect(ui->btnbc, &QPushButton::clicked, this, guardedSlot(this, [this] { btnbcClick(); }));
+  connect(ui->hykh, &ComboBox::change, this, msg::guardedSlot(this, [this] { hykhChange(); }));
+  connect(ui->hykh, &ComboBox::click, this, msg::guardedSlot(this, [this] { hykhClick(); }));
+  connect(ui->btmhcxkh, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { btmhcxkhClick(); }));
+  connect(ui->btmhcx, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { btmhcxClick(); }));
+  connect(ui->btnqbhq, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { btnqbhqClick(); }));
+  connect(ui->btnbc, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { btnbcClick(); }));
   connect(ui->But_findcancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,10 +1,11 @@
 #include "accounts/TFrmWLDW.h"
 #include "accounts/otherparty.h"
+#include "accounts/partnerfields.h"
 #include "accounts/partners.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "documents/quickaddpartner.h"
-#include "platform/dbconn.h"
+#include "documents/sheetinit.h"
 #include "platform/messages.h"
 #include "platform/widgets/combobox.h"
 #include "ui_TFrmWLDW.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
-#include <QSqlQuery>
 
 namespace {
 
@@ -86,19 +86,11 @@ bool TFrmWLDW::eventFilter(QObject *watched, QEvent *e) {
 }
 
 void TFrmWLDW::FormShow() {
-  for (QLineEdit *e : {ui->EdPeoName, ui->EdPeoContPeoname, ui->EdPeoTel, ui->EdPeomobil, ui->EdPeoCompanyname,
-                       ui->EdPeoEmail, ui->EdPeofax, ui->EdPeopostcode, ui->EdPeowww, ui->EdPeoQQ})
-    e->clear();
-  ui->MemoPeoAddr->clear();
-  ui->MemoPeoMemo->clear();
+  partnerfields::clearTexts(*ui);
   for (ComboBox *c : {ui->edpeosex, ui->edpeojob, ui->edPeoywy})
     c->setText(QString());
 
-  QStringList users{kSuperUser};
-  QSqlQuery q = db::exec(QStringLiteral("SELECT userName FROM userinfo"));
-  while (q.next())
-    users << q.value(0).toString();
-  ui->edPeoywy->setItems(users);
+  ui->edPeoywy->setItems(sheetinit::clerkNames());
   ui->edPeoywy->setText(dqyhm);
   ui->edPeoywy->setEnabled(dqyhm == kSuperUser);
 
@@ -109,22 +101,7 @@ void TFrmWLDW::FormShow() {
 }
 
 void TFrmWLDW::spSkinButton7Click() {
-  partners::Partner p;
-  p.code = ui->EdPeoName->text();
-  p.contact = ui->EdPeoContPeoname->text();
-  p.company = ui->EdPeoCompanyname->text();
-  p.tel = ui->EdPeoTel->text();
-  p.mobile = ui->EdPeomobil->text();
-  p.email = ui->EdPeoEmail->text();
-  p.fax = ui->EdPeofax->text();
-  p.addr = ui->MemoPeoAddr->toPlainText();
-  p.postcode = ui->EdPeopostcode->text();
-  p.sex = ui->edpeosex->text();
-  p.job = ui->edpeojob->text();
-  p.qq = ui->EdPeoQQ->text();
-  p.www = ui->EdPeowww->text();
-  p.ywy = ui->edPeoywy->text();
-  p.memo = ui->MemoPeoMemo->toPlainText();
+  const partners::Partner p = partnerfields::read(*ui);
   const partners::Outcome o = partners::add(p, dwlx, dwlxmc);
   if (o.ok) {
     accept();

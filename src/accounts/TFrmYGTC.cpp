@@ -3,8 +3,8 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/periodfilter.h"
 #include "documents/tradingstate.h"
-#include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,13 +59,6 @@ QDateEdit *dateBox(QWidget *parent, const char *name) {
   d->setCalendarPopup(true);
   d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   return d;
-}
-
-void fillYears(QComboBox *c, const QString &sql) {
-  QSqlQuery q = db::exec(sql);
-  while (q.next())
-    if (!q.value(0).isNull())
-      c->addItem(q.value(0).toString());
 }
 
 } // namespace
@@ -201,14 +193,12 @@ void TFrmYGTC::RBYGTCSJDClick() {
         com_seltimeYGLR->addItem(QString::number(m));
       com_seltimeYGLR->setEditText(QString::number(today.month()));
       cbbcomyearYGLR->clear();
-      fillYears(cbbcomyearYGLR, QStringLiteral("SELECT y FROM (SELECT substr(出库日期, 1, 4) AS y FROM ypck "
-                                               "UNION SELECT substr(入库日期, 1, 4) FROM yprk) ORDER BY y"));
+      cbbcomyearYGLR->addItems(periodfilter::years(periodfilter::YearsOf::SalesAndPurchases));
       cbbcomyearYGLR->setEditText(QString::number(today.year()));
       break;
     case 2:
       com_seltimeYGLR->clear();
-      fillYears(com_seltimeYGLR, QStringLiteral("SELECT DISTINCT substr(出库日期, 1, 4) AS y FROM ypck "
-                                                "WHERE 出库日期 IS NOT NULL ORDER BY y"));
+      com_seltimeYGLR->addItems(periodfilter::years(periodfilter::YearsOf::Sales));
       com_seltimeYGLR->setEditText(QString::number(today.year()));
       break;
     case 3:

@@ -1,6 +1,6 @@
 #include "accounts/debtstats.h"
+#include "documents/periodfilter.h"
 #include "platform/dbconn.h"
-#include "platform/numtext.h"
 
 #include <QSqlQuery>
 
@@ -10,56 +10,12 @@ namespace {
 
 const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
 
-int number(const QString &text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  return ok ? n : 0;
-}
-
-void dayRange(QString *where, QVariantList *binds, const QString &col, const QDate &first, const QDate &last) {
-  if (!first.isValid() || !last.isValid()) {
-    *where += QStringLiteral(" AND 0 = 1");
-    return;
-  }
-  const numtext::DayRange r = numtext::sqlDayRange(first, last);
-  *where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(col);
-  *binds << r.from << r.before;
-}
-
-// The period condition on a date column.
-void period(QString *where, QVariantList *binds, const QString &col, const Filter &f) {
-  switch (f.period) {
-  case PeriodKind::Day: dayRange(where, binds, col, f.day, f.day); break;
-  case PeriodKind::Month: {
-    const int m = number(f.month), y = number(f.year);
-    const QDate first = m >= 1 && m <= 12 && y > 0 ? QDate(y, m, 1) : QDate();
-    dayRange(where, binds, col, first, first.isValid() ? first.addMonths(1).addDays(-1) : QDate());
-    break;
-  }
-  case PeriodKind::Year: {
-    const int y = number(f.year);
-    dayRange(where, binds, col, y > 0 ? QDate(y, 1, 1) : QDate(), y > 0 ? QDate(y, 12, 31) : QDate());
-    break;
-  }
-  case PeriodKind::Range: dayRange(where, binds, col, f.from, f.to); break;
-  case PeriodKind::All: break;
-  }
-}
-
 void contains(QString *where, QVariantList *binds, const QString &col, const QString &text) {
   const QString t = text.trimmed();
   if (t.isEmpty())
     return;
   *where += QStringLiteral(" AND ") + col + like;
   *binds << db::containsPattern(t);
-}
-
-QStringList column(const Statement &s) {
-  QSqlQuery q = db::exec(s.sql, s.binds);
-  QStringList out;
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
 }
 
 bool supplier(Kind k) { return k == Kind::Supplier; }
@@ -70,7 +26,7 @@ Statement totals(Kind kind, const Filter &f) {
   const repayment::Words &w = repayment::words(kind);
   QString where;
   QVariantList binds;
-  period(&where, &binds, w.dateCol, f);
+  periodfilter::condition(&where, &binds, w.dateCol, {f.period, f.day, f.month, f.year, f.from, f.to});
   contains(&where, &binds, w.partyCol, f.party);
   return {QStringLiteral("SELECT * FROM (SELECT %1, ROUND(sum(合计), 4) AS 合计, ROUND(sum(已付金额), 4) AS 已付金额, "
                          "ROUND(sum(欠款金额), 4) AS 欠款金额 FROM %2 WHERE 欠款金额 <> 0%3 GROUP BY %1) "
@@ -83,7 +39,7 @@ Statement lines(Kind kind, const Filter &f, const QString &party) {
   const repayment::Words &w = repayment::words(kind);
   QString where;
   QVariantList binds;
-  period(&where, &binds, w.dateCol, f);
+  periodfilter::condition(&where, &binds, w.dateCol, {f.period, f.day, f.month, f.year, f.from, f.to});
   contains(&where, &binds, w.partyCol, f.party);
   if (!party.isNull()) {
     where += QStringLiteral(" AND %1 = ?").arg(w.partyCol);
@@ -105,7 +61,7 @@ Statement history(Kind kind, const Filter &f) {
   const repayment::Words &w = repayment::words(kind);
   QString where;
   QVariantList binds{w.hdlx};
-  period(&where, &binds, QStringLiteral("HKRQ"), f);
+  periodfilter::condition(&where, &binds, QStringLiteral("HKRQ"), {f.period, f.day, f.month, f.year, f.from, f.to});
   contains(&where, &binds, QStringLiteral("PeoHYcode"), f.party);
   contains(&where, &binds, QStringLiteral("djh"), f.number);
   contains(&where, &binds, QStringLiteral("bz"), f.note);
@@ -118,22 +74,20 @@ Statement history(Kind kind, const Filter &f) {
 
 QStringList owingParties(Kind kind) {
   const repayment::Words &w = repayment::words(kind);
-  return column({QStringLiteral("SELECT %1 FROM (SELECT %1, sum(欠款金额) AS 欠款金额 FROM %2 WHERE 欠款金额 <> 0 "
-                                "GROUP BY %1) WHERE 欠款金额 <> 0 ORDER BY %1 COLLATE pinyin")
-                     .arg(w.partyCol, w.table),
-                 {}});
+  return db::column(QStringLiteral("SELECT %1 FROM (SELECT %1, sum(欠款金额) AS 欠款金额 FROM %2 WHERE 欠款金额 <> 0 "
+                                   "GROUP BY %1) WHERE 欠款金额 <> 0 ORDER BY %1 COLLATE pinyin")
+                        .arg(w.partyCol, w.table));
 }
 
 QStringList historyParties(Kind kind) {
-  return column({QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode "
-                                "ORDER BY PeoHYcode COLLATE pinyin"),
-                 {repayment::words(kind).hdlx}});
+  return db::column(QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode "
+                                   "ORDER BY PeoHYcode COLLATE pinyin"),
+                    {repayment::words(kind).hdlx});
 }
 
 QStringList historyYears() {
-  QStringList years = column({QStringLiteral("SELECT DISTINCT substr(HKRQ, 1, 4) FROM hkjl WHERE HKRQ IS NOT NULL "
-                                             "ORDER BY 1"),
-                              {}});
+  QStringList years =
+      db::column(QStringLiteral("SELECT DISTINCT substr(HKRQ, 1, 4) FROM hkjl WHERE HKRQ IS NOT NULL ORDER BY 1"));
   years.removeAll(QString());
   return years;
 }

@@ -1,6 +1,8 @@
 #include "accounts/incomeexpense.h"
 #include "accounts/partners.h"
 #include "core/schema.h"
+#include "documents/periodfilter.h"
+#include "documents/sheetinit.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
@@ -15,14 +17,6 @@ namespace {
 
 const QString kColumns = QStringLiteral("SELECT ID, 日期, 活动名称, 往来单位, 金额, 经手人, 备注 FROM zjsz");
 const QString kOrder = QStringLiteral(" ORDER BY ID DESC, 日期 DESC");
-
-QStringList column(const QString &sql) {
-  QStringList out;
-  QSqlQuery q = db::exec(sql);
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
-}
 
 QString alias(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
@@ -92,18 +86,18 @@ QStringList itemTexts() {
   return out;
 }
 
-QStringList categories() { return column(QStringLiteral("SELECT 活动类型 FROM hdmc GROUP BY 活动类型")); }
+QStringList categories() { return db::column(QStringLiteral("SELECT 活动类型 FROM hdmc GROUP BY 活动类型")); }
 
 QStringList otherParties() {
-  return column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '3' ORDER BY PeoId"));
+  return db::column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '3' ORDER BY PeoId"));
 }
 
 QStringList findParties() {
-  return column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '3' UNION SELECT 往来单位 FROM zjsz"));
+  return db::column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '3' UNION SELECT 往来单位 FROM zjsz"));
 }
 
 QStringList clerks() {
-  return QStringList{QStringLiteral("超级用户")} + column(QStringLiteral("SELECT userName FROM userinfo"));
+  return sheetinit::clerkNames();
 }
 
 QString failedText() { return QStringLiteral("数据处理失败！"); }
@@ -202,9 +196,7 @@ ListStatement queryStatement(const Query &q) {
   QString w;
   QVariantList binds;
   auto days = [&](const QDate &first, const QDate &last) {
-    const DayRange r = sqlDayRange(first, last);
-    w += QStringLiteral(" AND 日期 >= ? AND 日期 < ?");
-    binds << r.from << r.before;
+    periodfilter::dayRange(&w, &binds, QStringLiteral("日期"), first, last);
   };
   switch (q.period) {
   case ByDay:

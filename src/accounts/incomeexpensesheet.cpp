@@ -5,6 +5,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/periodfilter.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -74,15 +75,6 @@ QButtonGroup *radios(QGroupBox *box, const QStringList &items, int checked, int 
 void setItem(QButtonGroup *g, int item) {
   if (QAbstractButton *b = g->button(item))
     b->setChecked(true);
-}
-
-QStringList years() {
-  QStringList out;
-  QSqlQuery q = db::exec(QStringLiteral("SELECT substr(出库日期, 1, 4) AS y FROM ypck WHERE 出库日期 IS NOT NULL "
-                                        "UNION SELECT substr(入库日期, 1, 4) FROM yprk WHERE 入库日期 IS NOT NULL"));
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
 }
 
 } // namespace
@@ -493,11 +485,11 @@ void IncomeExpenseSheet::RB_SeltimeTypeszClick() {
       months << QString::number(m);
     m_seltime->setItems(months);
     m_seltime->setText(QString::number(today.month()));
-    m_year->setItems(years());
+    m_year->setItems(periodfilter::years(periodfilter::YearsOf::SalesAndPurchases));
     m_year->setText(QString::number(today.year()));
   }
   if (p == ByYear) {
-    m_seltime->setItems(years());
+    m_seltime->setItems(periodfilter::years(periodfilter::YearsOf::SalesAndPurchases));
     m_seltime->setText(QString::number(today.year()));
   }
   if (p == ByRange)

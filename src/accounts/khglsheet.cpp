@@ -1,10 +1,11 @@
 #include "accounts/khglsheet.h"
+#include "accounts/partnerfields.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
-#include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -21,11 +22,6 @@
 namespace {
 
 const QString kSheet = QStringLiteral("spSkinTabSheet7");
-
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
 
 } // namespace
 
@@ -54,7 +50,7 @@ KhglSheet::KhglSheet(TFrm_shopmanage *w, QWidget *parent)
       {ui->SBCANCELFIND, &KhglSheet::SBCANCELFINDClick},
   };
   for (const auto &[button, fn] : buttons)
-    connect(button, &QPushButton::clicked, this, guardedSlot(this, [this, fn = fn] { (this->*fn)(); }));
+    connect(button, &QPushButton::clicked, this, msg::guardedSlot(this, [this, fn = fn] { (this->*fn)(); }));
   // The kind buttons, the bulk SMS form and 往来单位管理 go through the
   // main window's handlers (the navigation owns some of them).
   const std::vector<std::pair<QPushButton *, const char *>> byName{{ui->spSkinButton28, "SBKhglClick"},
@@ -63,7 +59,7 @@ KhglSheet::KhglSheet(TFrm_shopmanage *w, QWidget *parent)
                                                                     {ui->BTdxqf, "NQFDXClick"}};
   for (const auto &[button, name] : byName)
     connect(button, &QPushButton::clicked, this,
-            guardedSlot(this, [this, name = QString::fromLatin1(name)] { m_w->runHandler(name); }));
+            msg::guardedSlot(this, [this, name = QString::fromLatin1(name)] { m_w->runHandler(name); }));
   // The Excel button of the tab has no function in this program.
 
   // Enter walks the entry fields in this order; the fax number ends it.
@@ -156,11 +152,7 @@ void KhglSheet::showEvent(QShowEvent *e) {
 void KhglSheet::spSkinTabSheet7Show() {
   gridlayouts::clearcolumns(m_w);
 
-  QStringList clerks{QStringLiteral("超级用户")};
-  QSqlQuery q = db::exec(QStringLiteral("SELECT userName FROM userinfo"));
-  while (q.next())
-    clerks << q.value(0).toString();
-  ui->edPeoywy->setItems(clerks);
+  ui->edPeoywy->setItems(sheetinit::clerkNames());
   // New partners are the current user's unless chosen otherwise, so a user
   // who sees only their own partners sees the ones they add.
   ui->edPeoywy->setText(m_w->dqyhm());
@@ -197,13 +189,7 @@ void KhglSheet::openList(const ListStatement &s, bool withDefaults) {
     g->loadLayout(gridlayouts::path(file));
 }
 
-void KhglSheet::clearEntries() {
-  for (QLineEdit *e : {ui->EdPeoName, ui->EdPeoContPeoname, ui->EdPeoCompanyname, ui->EdPeoTel, ui->EdPeomobil,
-                       ui->EdPeoEmail, ui->EdPeofax, ui->EdPeopostcode, ui->EdPeoQQ, ui->EdPeowww})
-    e->clear();
-  ui->MemoPeoAddr->clear();
-  ui->MemoPeoMemo->clear();
-}
+void KhglSheet::clearEntries() { partnerfields::clearTexts(*ui); }
 
 void KhglSheet::SBKHGLAllClick() {
   partners::ListFilter f;
@@ -249,25 +235,7 @@ void KhglSheet::DBGridEh5CellClick(int row) {
   m_curid = g->value(row, QStringLiteral("peoid")).toString();
 }
 
-partners::Partner KhglSheet::typed() const {
-  partners::Partner p;
-  p.code = ui->EdPeoName->text();
-  p.contact = ui->EdPeoContPeoname->text();
-  p.company = ui->EdPeoCompanyname->text();
-  p.tel = ui->EdPeoTel->text();
-  p.mobile = ui->EdPeomobil->text();
-  p.email = ui->EdPeoEmail->text();
-  p.fax = ui->EdPeofax->text();
-  p.addr = ui->MemoPeoAddr->toPlainText();
-  p.postcode = ui->EdPeopostcode->text();
-  p.sex = ui->edpeosex->text();
-  p.job = ui->edpeojob->text();
-  p.qq = ui->EdPeoQQ->text();
-  p.www = ui->EdPeowww->text();
-  p.ywy = ui->edPeoywy->text();
-  p.memo = ui->MemoPeoMemo->toPlainText();
-  return p;
-}
+partners::Partner KhglSheet::typed() const { return partnerfields::read(*ui); }
 
 void KhglSheet::showOutcome(const partners::Outcome &o) {
   if (o.plain)

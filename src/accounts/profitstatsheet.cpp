@@ -4,7 +4,9 @@
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/Tfpreview.h"
+#include "documents/periodfilter.h"
 #include "documents/printing.h"
+#include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
@@ -31,19 +33,6 @@
 using namespace profitstats;
 
 namespace {
-
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
-
-QStringList column(const QString &sql) {
-  QSqlQuery q = db::exec(sql);
-  QStringList out;
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
-}
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &text) {
   auto *b = new QPushButton(text, parent);
@@ -153,7 +142,7 @@ void ProfitSheet::build() {
   for (int i = 0; i < 5; ++i) {
     m_kind[i] = new QRadioButton(QString::fromUtf8(kindTexts[i]), kinds);
     kl->addWidget(m_kind[i]);
-    connect(m_kind[i], &QRadioButton::clicked, this, guardedSlot(this, [this] { periodKindClick(); }));
+    connect(m_kind[i], &QRadioButton::clicked, this, msg::guardedSlot(this, [this] { periodKindClick(); }));
   }
   m_kind[0]->setChecked(true);
   auto *pick = new QLabel(QStringLiteral("请选择"), kinds);
@@ -226,15 +215,15 @@ void ProfitSheet::build() {
   l->addWidget(m_panel);
   l->addWidget(split, 1);
 
-  connect(m_findButton, &QPushButton::clicked, this, guardedSlot(this, [this] { findClick(); }));
-  connect(cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { cancelClick(); }));
-  connect(m_runButton, &QPushButton::clicked, this, guardedSlot(this, [this] { run(); }));
+  connect(m_findButton, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { findClick(); }));
+  connect(cancel, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { cancelClick(); }));
+  connect(m_runButton, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { run(); }));
   for (QPushButton *b : {all, pall})
-    connect(b, &QPushButton::clicked, this, guardedSlot(this, [this] { allTimeClick(); }));
+    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { allTimeClick(); }));
   for (QPushButton *b : {month, pmonth})
-    connect(b, &QPushButton::clicked, this, guardedSlot(this, [this] { monthClick(); }));
-  connect(print, &QPushButton::clicked, this, guardedSlot(this, [this] { printClick(); }));
-  connect(m_master, &DataGrid::rowClicked, this, guardedSlot(this, [this] { showDetail(m_master->currentRow()); }));
+    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { monthClick(); }));
+  connect(print, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { printClick(); }));
+  connect(m_master, &DataGrid::rowClicked, this, msg::guardedSlot(this, [this] { showDetail(m_master->currentRow()); }));
 }
 
 QHBoxLayout *ProfitSheet::crossButtons(QWidget *top) {
@@ -262,7 +251,7 @@ QHBoxLayout *ProfitSheet::crossButtons(QWidget *top) {
     QPushButton *b = button(top, QString::fromLatin1(c.name), QString::fromUtf8(c.caption));
     b->setToolTip(QString::fromUtf8(c.hint));
     const QString handler = QString::fromLatin1(c.handler);
-    connect(b, &QPushButton::clicked, this, guardedSlot(this, [this, handler] { m_w->runHandler(handler); }));
+    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this, handler] { m_w->runHandler(handler); }));
     row->addWidget(b);
   }
   // The Excel button of these sheets has no function in this program.
@@ -309,10 +298,10 @@ void ProfitSheet::menuClick() {
 void ProfitSheet::findClick() {
   if (m_panel->isVisible())
     return;
-  m_product[0]->setItems(column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
-  m_customer->setItems(column(QStringLiteral(
+  m_product[0]->setItems(db::column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
+  m_customer->setItems(db::column(QStringLiteral(
       "SELECT Peocode AS 客户 FROM KhGHS WHERE Peotype = '1' UNION SELECT 客户 FROM ypck GROUP BY 客户")));
-  m_seller->setItems(QStringList{QStringLiteral("超级用户")} + column(QStringLiteral("SELECT userName FROM userinfo")));
+  m_seller->setItems(sheetinit::clerkNames());
   m_panel->show();
   m_runButton->setFocus();
 }
@@ -345,10 +334,8 @@ void ProfitSheet::periodKindClick() {
   const QDate today = QDate::currentDate();
   if (k == 1 || k == 2) {
     // The month kind offers the years of sales and purchases, the year kind those of sales.
-    const QString sales = QStringLiteral("SELECT DISTINCT substr(出库日期, 1, 4) FROM ypck WHERE 出库日期 IS NOT NULL");
-    m_year->setItems(column(k == 1 ? sales + QStringLiteral(" UNION SELECT DISTINCT substr(入库日期, 1, 4) FROM yprk "
-                                                            "WHERE 入库日期 IS NOT NULL")
-                                   : sales));
+    m_year->setItems(periodfilter::years(k == 1 ? periodfilter::YearsOf::SalesAndPurchases
+                                                : periodfilter::YearsOf::Sales));
     m_year->setText(QString::number(today.year()));
     if (k == 1) {
       QStringList months;

@@ -22,11 +22,6 @@ const QString kClass = QStringLiteral("商品大类"), kName = QStringLiteral("�
               kSpec = QStringLiteral("商品规格"), kCode = QStringLiteral("商品编码"),
               kStock = QStringLiteral("库存数");
 
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
-
 } // namespace
 
 TFrm_findcode::TFrm_findcode(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrm_findcode>()) {
@@ -35,17 +30,17 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : QDialog(parent), ui(std::make_un
   DataGrid *g = ui->DBGridEhCX;
   g->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-  connect(ui->Com_productClass, &ComboBox::click, this, guardedSlot(this, [this] { Com_productClassClick(); }));
-  connect(ui->Com_product, &ComboBox::click, this, guardedSlot(this, [this] { Com_productClick(); }));
-  connect(ui->Com_model, &ComboBox::click, this, guardedSlot(this, [this] { Com_modelClick(); }));
-  connect(ui->Edbh, &QLineEdit::textChanged, this, guardedSlot(this, [this] { EdbhChange(); }));
-  connect(ui->RBkcs, &QCheckBox::clicked, this, guardedSlot(this, [this] { RBkcsClick(); }));
-  connect(ui->But_sure, &QPushButton::clicked, this, guardedSlot(this, [this] { But_sureClick(); }));
-  connect(ui->spSkinButton1, &QPushButton::clicked, this, guardedSlot(this, [this] { But_sureClick(); }));
+  connect(ui->Com_productClass, &ComboBox::click, this, msg::guardedSlot(this, [this] { Com_productClassClick(); }));
+  connect(ui->Com_product, &ComboBox::click, this, msg::guardedSlot(this, [this] { Com_productClick(); }));
+  connect(ui->Com_model, &ComboBox::click, this, msg::guardedSlot(this, [this] { Com_modelClick(); }));
+  connect(ui->Edbh, &QLineEdit::textChanged, this, msg::guardedSlot(this, [this] { EdbhChange(); }));
+  connect(ui->RBkcs, &QCheckBox::clicked, this, msg::guardedSlot(this, [this] { RBkcsClick(); }));
+  connect(ui->But_sure, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { But_sureClick(); }));
+  connect(ui->spSkinButton1, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { But_sureClick(); }));
   connect(ui->sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
   connect(g, &DataGrid::rowClicked, this,
           [this](int row, const QString &) { msg::guarded(this, [this, row] { DBGridEhCXCellClick(row); }); });
-  connect(g, &DataGrid::rowDoubleClicked, this, guardedSlot(this, [this] { DBGridEhCXDblClick(); }));
+  connect(g, &DataGrid::rowDoubleClicked, this, msg::guardedSlot(this, [this] { DBGridEhCXDblClick(); }));
 
   // The keys of every control; the combos report theirs after their open
   // list has taken its own keys.

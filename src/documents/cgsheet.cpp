@@ -31,12 +31,6 @@ const QString kSys = QStringLiteral("Sys");
 const QString kSheet = QStringLiteral("spSkinTabSheet1");
 const QString kRangeKey = QStringLiteral("CGJHJL");
 
-// Runs a handler of a button or menu item, showing what goes wrong.
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
-
 } // namespace
 
 CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
@@ -53,15 +47,15 @@ CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
                            QStringLiteral("设置采购界面默认显示记录范围"), ui->But_findall1);
   ui->But_findall1->setMenu(m_ranges);
   connect(m_ranges, &RangeMenu::itemChosen, this, [this](int i) { msg::guarded(this, [this, i] { runRange(i); }); });
-  connect(ui->But_findall1, &QToolButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
-  connect(ui->sbcgall, &QPushButton::clicked, this, guardedSlot(this, [this] { But_findall1Click(); }));
-  connect(ui->btnsavecgcolumn, &QPushButton::clicked, this, guardedSlot(this, [this] { btnsavecgcolumnClick(); }));
+  connect(ui->But_findall1, &QToolButton::clicked, this, msg::guardedSlot(this, [this] { But_findall1Click(); }));
+  connect(ui->sbcgall, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { But_findall1Click(); }));
+  connect(ui->btnsavecgcolumn, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { btnsavecgcolumnClick(); }));
   connect(ui->BTGHSGL, &QPushButton::clicked, this,
-          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("BTGHSGLClick")); }));
+          msg::guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("BTGHSGLClick")); }));
   // The repayment dialog and the debt statistics belong to the accounts
   // layer; they register their openers by name.
   connect(ui->btncghk, &QToolButton::clicked, this,
-          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btncghkClick")); }));
+          msg::guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btncghkClick")); }));
   ui->btncghk->setMenu(Navigation::handlerMenu(ui->btncghk, m_w, QStringLiteral("POPGHSHK"),
                                    {{QStringLiteral("MenuItem10"), QStringLiteral("还供货商款"), QStringLiteral("btncghkClick")},
                                     {QStringLiteral("MGHSQK"), QStringLiteral("供货商欠款还款统计"), QStringLiteral("MGHSQKClick")}}));

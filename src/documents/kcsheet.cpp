@@ -3,6 +3,8 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/periodfilter.h"
+#include "documents/sheetinit.h"
 #include "documents/stockalarm.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
@@ -32,19 +34,6 @@ namespace {
 
 const QString kSheet = QStringLiteral("spSkinTabSheet3");
 const QString kSys = QStringLiteral("Sys");
-
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
-
-QStringList column(const QString &sql, const QVariantList &binds = {}) {
-  QSqlQuery q = db::exec(sql, binds);
-  QStringList out;
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint = {}) {
   auto *b = new QPushButton(text, parent);
@@ -240,7 +229,7 @@ void KcSheet::buildUi() {
 
   // --- events -------------------------------------------------------------------------
   auto on = [this](QPushButton *b, void (KcSheet::*fn)()) {
-    connect(b, &QPushButton::clicked, this, guardedSlot(this, [this, fn] { (this->*fn)(); }));
+    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this, fn] { (this->*fn)(); }));
   };
   on(m_find, &KcSheet::BtnFindXSTJClick);
   on(m_yearAll, &KcSheet::SBKCALLClick);
@@ -257,16 +246,16 @@ void KcSheet::buildUi() {
                                                         {m_ygtc, "BTYGTCClick"}};
   for (const auto &[b, name] : byName)
     connect(b, &QPushButton::clicked, this,
-            guardedSlot(this, [this, name = QString::fromLatin1(name)] { m_w->runHandler(name); }));
-  connect(m_salesCost, &QCheckBox::clicked, this, guardedSlot(this, [this] { RBXSCBClick(); }));
+            msg::guardedSlot(this, [this, name = QString::fromLatin1(name)] { m_w->runHandler(name); }));
+  connect(m_salesCost, &QCheckBox::clicked, this, msg::guardedSlot(this, [this] { RBXSCBClick(); }));
   connect(m_kinds, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked)
       msg::guarded(this, [this] { RB_SeltimeTypeXstjClick(); });
   });
-  connect(m_class, &ComboBox::click, this, guardedSlot(this, [this] { Com_productClassXSTJClick(); }));
-  connect(m_name, &ComboBox::click, this, guardedSlot(this, [this] { Com_productXSTJClick(); }));
-  connect(m_spec, &ComboBox::click, this, guardedSlot(this, [this] { Com_modelXSTJClick(); }));
-  connect(m_code, &ComboBox::change, this, guardedSlot(this, [this] { Com_numberXSTJChange(); }));
+  connect(m_class, &ComboBox::click, this, msg::guardedSlot(this, [this] { Com_productClassXSTJClick(); }));
+  connect(m_name, &ComboBox::click, this, msg::guardedSlot(this, [this] { Com_productXSTJClick(); }));
+  connect(m_spec, &ComboBox::click, this, msg::guardedSlot(this, [this] { Com_modelXSTJClick(); }));
+  connect(m_code, &ComboBox::change, this, msg::guardedSlot(this, [this] { Com_numberXSTJChange(); }));
 }
 
 void KcSheet::registerHandlers() {
@@ -321,10 +310,10 @@ void KcSheet::SBKCCKClick() { openView(true); }
 void KcSheet::BtnFindXSTJClick() {
   if (m_panel->isVisible())
     return;
-  m_class->setItems(column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
-  m_customer->setItems(column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '1' "
+  m_class->setItems(db::column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
+  m_customer->setItems(db::column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = '1' "
                                              "UNION SELECT 客户 FROM ypck WHERE 客户 IS NOT NULL GROUP BY 客户")));
-  m_seller->setItems(QStringList{QStringLiteral("超级用户")} + column(QStringLiteral("SELECT userName FROM userinfo")));
+  m_seller->setItems(sheetinit::clerkNames());
   m_panel->show();
   m_run->setFocus();
 }
@@ -349,31 +338,6 @@ void KcSheet::RB_SeltimeTypeXstjClick() {
   m_day->setVisible(kind == 0);
   m_time->setVisible(kind == 1 || kind == 2);
   m_monthPanel->setVisible(kind == 1);
-  auto years = [] {
-    // Each year found by one seek on the date index (skipping to the next
-    // year's first day), not by reading every line.
-    QList<int> found;
-    const std::pair<const char *, const char *> sides[]{{"ypck", "出库日期"}, {"yprk", "入库日期"}};
-    for (const auto &[table, date] : sides) {
-      const QString sql = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 >= ?").arg(QString::fromUtf8(date), QLatin1String(table));
-      QString from = QStringLiteral("0");
-      for (;;) {
-        const QVariant first = db::scalar(sql, {from});
-        bool ok = false;
-        const int y = first.toString().left(4).toInt(&ok);
-        if (first.isNull() || !ok)
-          break;
-        if (!found.contains(y))
-          found << y;
-        from = QString::number(y + 1);
-      }
-    }
-    std::sort(found.begin(), found.end());
-    QStringList out;
-    for (int y : found)
-      out << QString::number(y);
-    return out;
-  };
   switch (kind) {
   case 0: m_day->setDate(today); break;
   case 1: {
@@ -383,12 +347,12 @@ void KcSheet::RB_SeltimeTypeXstjClick() {
       months << QString::number(m);
     m_time->setItems(months);
     m_year->setText(QString::number(today.year()));
-    m_year->setItems(years());
+    m_year->setItems(periodfilter::years(periodfilter::YearsOf::SalesAndPurchases));
     break;
   }
   case 2:
     m_time->setText(QString::number(today.year()));
-    m_time->setItems(years());
+    m_time->setItems(periodfilter::years(periodfilter::YearsOf::SalesAndPurchases));
     break;
   case 3: m_from->setDate(today.addDays(-30)); break;
   case 4: m_required->hide(); break;
@@ -402,14 +366,14 @@ void KcSheet::Com_productClassXSTJClick() {
     c->setText(QString());
     c->clear();
   }
-  m_name->setItems(column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称"), {m_class->text()}));
+  m_name->setItems(db::column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称"), {m_class->text()}));
 }
 
 void KcSheet::Com_productXSTJClick() {
   m_spec->setText(QString());
   m_code->setText(QString());
-  const QStringList specs = column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格"),
-                                   {m_class->text(), m_name->text()});
+  const QStringList specs = db::column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格"),
+                                       {m_class->text(), m_name->text()});
   m_spec->setItems(specs);
   if (specs.size() == 1 && specs.first().isEmpty()) {
     Com_modelXSTJClick();
@@ -418,9 +382,9 @@ void KcSheet::Com_productXSTJClick() {
 }
 
 void KcSheet::Com_modelXSTJClick() {
-  m_code->setItems(column(QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
-                                         "GROUP BY 商品编码"),
-                          {m_class->text(), m_name->text(), m_spec->text()}));
+  m_code->setItems(db::column(QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
+                                             "GROUP BY 商品编码"),
+                              {m_class->text(), m_name->text(), m_spec->text()}));
   if (m_code->count() > 0)
     m_code->setItemIndex(0);
 }
@@ -448,9 +412,9 @@ void KcSheet::Com_numberXSTJChange() {
   }
   m_spec->setText(spec);
   if (!spec.isEmpty()) {
-    m_name->setItems(column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称"), {cls}));
-    m_spec->setItems(column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格"),
-                            {cls, name}));
+    m_name->setItems(db::column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称"), {cls}));
+    m_spec->setItems(db::column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格"),
+                                {cls, name}));
   }
 }
 

@@ -12,21 +12,13 @@ namespace {
 // A null QString binds as NULL, which equals nothing; the panels mean "".
 QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
-QStringList column(const QString &sql, const QVariantList &binds) {
-  QSqlQuery q = db::exec(sql, binds);
-  QStringList out;
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
-}
-
 const QString likeEscape = QStringLiteral(" ESCAPE '\\'");
 
 TypedList typed(const QString &sql, QVariantList binds, const QString &typedText,
                 const std::function<QStringList(const QString &)> &nextLevel) {
   binds << db::containsPattern(typedText.trimmed());
   TypedList t;
-  t.rows = column(sql, binds);
+  t.rows = db::column(sql, binds);
   for (int i = 0; i < t.rows.size(); ++i)
     if (t.rows.at(i) == typedText) // exact: letter case and blanks count
       t.match = i;
@@ -113,26 +105,26 @@ static const QString classesSql = QStringLiteral(
     "UNION ALL SELECT c FROM k WHERE c IS NOT NULL");
 
 QStringList classList() {
-  return column(QStringLiteral("SELECT 商品大类 FROM (") + classesSql + QStringLiteral(") ORDER BY 商品大类 COLLATE pinyin"),
+  return db::column(QStringLiteral("SELECT 商品大类 FROM (") + classesSql + QStringLiteral(") ORDER BY 商品大类 COLLATE pinyin"),
                 {});
 }
 
 bool anyProduct() { return db::scalar(QStringLiteral("SELECT 1 FROM yprk LIMIT 1")).isValid(); }
 
 QStringList nameList(const QString &cls) {
-  return column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 "
+  return db::column(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 "
                                "ORDER BY 商品名称 COLLATE pinyin"),
                 {text(cls)});
 }
 
 QStringList specList(const QString &cls, const QString &name) {
-  return column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? "
+  return db::column(QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? "
                                "GROUP BY 商品规格 ORDER BY 商品规格 COLLATE pinyin"),
                 {text(cls), text(name)});
 }
 
 QStringList codeList(const QString &cls, const QString &name, const QString &spec) {
-  return column(QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
+  return db::column(QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
                                "GROUP BY 商品编码 ORDER BY 商品编码 COLLATE pinyin"),
                 {text(cls), text(name), text(spec)});
 }

@@ -1,6 +1,6 @@
 #include "documents/querylists.h"
+#include "documents/periodfilter.h"
 #include "platform/dbconn.h"
-#include "platform/numtext.h"
 
 #include <QSqlQuery>
 
@@ -8,34 +8,7 @@ namespace querylists {
 
 namespace {
 
-QStringList column(const QString &sql, const QVariantList &binds = {}) {
-  QSqlQuery q = db::exec(sql, binds);
-  QStringList out;
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
-}
-
 const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
-
-// A whole number from a combo's text; 0 when it holds none.
-int number(const QString &text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  return ok ? n : 0;
-}
-
-// "col >= ? AND col < ?" over the days first..last; a period that names no
-// real day finds nothing.
-void dayRange(QString *where, QVariantList *binds, const QString &col, const QDate &first, const QDate &last) {
-  if (!first.isValid() || !last.isValid()) {
-    *where += QStringLiteral(" AND 0 = 1");
-    return;
-  }
-  const numtext::DayRange r = numtext::sqlDayRange(first, last);
-  *where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(col);
-  *binds << r.from << r.before;
-}
 
 } // namespace
 
@@ -64,22 +37,7 @@ ListStatement queryStatement(const Query &q) {
   else if (q.tradesOnly)
     where += QStringLiteral(" AND %1 >= 0").arg(qty);
 
-  switch (q.period) {
-  case PeriodKind::Day: dayRange(&where, &binds, date, q.day, q.day); break;
-  case PeriodKind::Month: {
-    const int m = number(q.month), y = number(q.year);
-    const QDate first = m >= 1 && m <= 12 && y > 0 ? QDate(y, m, 1) : QDate();
-    dayRange(&where, &binds, date, first, first.isValid() ? first.addMonths(1).addDays(-1) : QDate());
-    break;
-  }
-  case PeriodKind::Year: {
-    const int y = number(q.year);
-    dayRange(&where, &binds, date, y > 0 ? QDate(y, 1, 1) : QDate(), y > 0 ? QDate(y, 12, 31) : QDate());
-    break;
-  }
-  case PeriodKind::Range: dayRange(&where, &binds, date, q.from, q.to); break;
-  case PeriodKind::All: break;
-  }
+  periodfilter::condition(&where, &binds, date, {q.period, q.day, q.month, q.year, q.from, q.to});
   contains(partner, q.partner);
   contains(clerk, q.clerk);
   contains(QStringLiteral("备注"), q.note);
@@ -112,21 +70,21 @@ ListStatement queryStatement(const Query &q) {
 }
 
 QStringList querySuppliers() {
-  return column(QStringLiteral("SELECT 供货商 FROM (SELECT Peocode AS 供货商 FROM KhGHS WHERE Peotype = '2' "
+  return db::column(QStringLiteral("SELECT 供货商 FROM (SELECT Peocode AS 供货商 FROM KhGHS WHERE Peotype = '2' "
                                "UNION SELECT 供货商 FROM yprk GROUP BY 供货商) ORDER BY 供货商 COLLATE pinyin"));
 }
 
 QStringList monthKindYears() {
-  return column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
-                               "UNION SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) FROM yprk ORDER BY syear"));
+  return db::column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
+                                       "UNION SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) FROM yprk ORDER BY syear"));
 }
 
 QStringList yearKindYears(Side side) {
   if (side == Side::Sales)
-    return column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
-                                 "WHERE 出库日期 IS NOT NULL GROUP BY syear ORDER BY syear"));
-  return column(QStringLiteral("SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) AS syear FROM yprk "
-                               "GROUP BY syear ORDER BY syear"));
+    return db::column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
+                                         "WHERE 出库日期 IS NOT NULL GROUP BY syear ORDER BY syear"));
+  return db::column(QStringLiteral("SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) AS syear FROM yprk "
+                                       "GROUP BY syear ORDER BY syear"));
 }
 
 CodeProduct productOfCode(const QString &code) {

@@ -7,6 +7,7 @@
 // the statement, so a line whose filtered column is NULL is never found.
 #pragma once
 
+#include "documents/periodfilter.h"
 #include "documents/recordlists.h"
 
 #include <QDate>
@@ -15,8 +16,7 @@
 
 namespace querylists {
 
-// The radio items of the period group, in their order.
-enum class PeriodKind { Day = 0, Month = 1, Year = 2, Range = 3, All = 4 };
+using periodfilter::PeriodKind;
 
 struct Query {
   Side side = Side::Sales;

@@ -4,32 +4,22 @@
 
 namespace sheetinit {
 
-namespace {
-QStringList column(const QString &sql, const QVariantList &binds = {}) {
-  QSqlQuery q = db::exec(sql, binds);
-  QStringList out;
-  while (q.next())
-    out << q.value(0).toString();
-  return out;
-}
-} // namespace
-
 bool fkcOption() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT fkc FROM cjyhpwd LIMIT 1"));
   return q.next() && q.value(0).toInt() != 0;
 }
 
 QStringList partnerNames(int peotype) {
-  return column(QStringLiteral("SELECT peocode FROM KhGHS WHERE peotype = ? ORDER BY peocode COLLATE pinyin, PeoId"),
-                {QString::number(peotype)});
+  return db::column(QStringLiteral("SELECT peocode FROM KhGHS WHERE peotype = ? ORDER BY peocode COLLATE pinyin, PeoId"),
+                    {QString::number(peotype)});
 }
 
 QStringList clerkNames() {
-  return QStringList{login::builtinUser()} + column(QStringLiteral("SELECT userName FROM userinfo"));
+  return QStringList{login::builtinUser()} + db::column(QStringLiteral("SELECT userName FROM userinfo"));
 }
 
 QStringList purchaseClasses() {
-  return column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin"));
+  return db::column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin"));
 }
 
 } // namespace sheetinit

@@ -32,11 +32,6 @@ const QString kSys = QStringLiteral("Sys");
 const QString kSheet = QStringLiteral("spSkinTabSheet2");
 const QString kRangeKey = QStringLiteral("XSCHJL");
 
-template <typename F>
-auto guardedSlot(QWidget *w, F fn) {
-  return [w, fn] { msg::guarded(w, fn); };
-}
-
 } // namespace
 
 XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
@@ -62,15 +57,15 @@ XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
   QAction *restore = columns->addAction(QStringLiteral("恢复初始列宽"));
   restore->setObjectName(QStringLiteral("INITCOLUMN"));
   ui->btnsavexscolumn->setMenu(columns);
-  connect(ui->btnsavexscolumn, &QToolButton::clicked, this, guardedSlot(this, [this] { btnsavexscolumnClick(); }));
-  connect(save, &QAction::triggered, this, guardedSlot(this, [this] { MenuItem26Click(); }));
-  connect(restore, &QAction::triggered, this, guardedSlot(this, [this] { INITCOLUMNClick(); }));
+  connect(ui->btnsavexscolumn, &QToolButton::clicked, this, msg::guardedSlot(this, [this] { btnsavexscolumnClick(); }));
+  connect(save, &QAction::triggered, this, msg::guardedSlot(this, [this] { MenuItem26Click(); }));
+  connect(restore, &QAction::triggered, this, msg::guardedSlot(this, [this] { INITCOLUMNClick(); }));
   connect(ui->btkhgl, &QPushButton::clicked, this,
-          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btkhglClick")); }));
+          msg::guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btkhglClick")); }));
   // The repayment dialog and the debt statistics belong to the accounts
   // layer; they register their openers by name.
   connect(ui->btnhyhk, &QToolButton::clicked, this,
-          guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btnhyhkClick")); }));
+          msg::guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btnhyhkClick")); }));
   ui->btnhyhk->setMenu(Navigation::handlerMenu(ui->btnhyhk, m_w, QStringLiteral("POPKHHK"),
                                    {{QStringLiteral("MenuItem8"), QStringLiteral("客户还款"), QStringLiteral("btnhyhkClick")},
                                     {QStringLiteral("MKHQK"), QStringLiteral("客户欠款还款统计"), QStringLiteral("MKHQKClick")}}));

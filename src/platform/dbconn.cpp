@@ -164,6 +164,14 @@ QVariant scalar(const QString &sql, const QVariantList &binds) {
   return q.next() ? q.value(0) : QVariant();
 }
 
+QStringList column(const QString &sql, const QVariantList &binds) {
+  QSqlQuery q = exec(sql, binds);
+  QStringList out;
+  while (q.next())
+    out << q.value(0).toString();
+  return out;
+}
+
 Transaction::Transaction() {
   if (!connection().transaction())
     throw Error(connection().lastError().text());

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -64,6 +65,8 @@ QSqlDatabase connection();
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
 // First column of the first row, or an invalid QVariant when no row.
 QVariant scalar(const QString &sql, const QVariantList &binds = {});
+// The first column of every row, as text (a list's items).
+QStringList column(const QString &sql, const QVariantList &binds = {});
 
 // One transaction on the connection: committed by commit(), rolled back when
 // it goes out of scope without it.

@@ -43,4 +43,11 @@ Answer questionCancel(QWidget *parent, const QString &text, const QString &capti
 // Returns false when fn threw.
 bool guarded(QWidget *parent, const std::function<void()> &fn);
 
+// A slot that runs fn guarded, for connect(): a handler of a button, menu item
+// or list never lets an exception out.
+template <typename F>
+auto guardedSlot(QWidget *parent, F fn) {
+  return [parent, fn] { guarded(parent, fn); };
+}
+
 } // namespace msg
