@@ -1,5 +1,6 @@
 #include "accounts/repayment.h"
 #include "core/schema.h"
+#include "documents/side.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
@@ -55,10 +56,12 @@ QString partyMismatch(const Request &r) {
 } // namespace
 
 const Words &words(Kind kind) {
-  static const Words customer{QStringLiteral("ypck"), QStringLiteral("客户"), QStringLiteral("出库日期"),
-                              QStringLiteral("客户还款"), QStringLiteral("客户")};
-  static const Words supplier{QStringLiteral("yprk"), QStringLiteral("供货商"), QStringLiteral("入库日期"),
-                              QStringLiteral("还供货商款"), QStringLiteral("供货商")};
+  auto of = [](Side side, const QString &hdlx) {
+    const SideColumns &c = sideColumns(side);
+    return Words{c.table, c.partnerCol, c.dateCol, hdlx, c.partnerCol};
+  };
+  static const Words customer = of(Side::Sales, QStringLiteral("客户还款"));
+  static const Words supplier = of(Side::Purchase, QStringLiteral("还供货商款"));
   return kind == Kind::Supplier ? supplier : customer;
 }
 

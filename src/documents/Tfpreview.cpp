@@ -1,5 +1,6 @@
 #include "documents/Tfpreview.h"
 
+#include "documents/side.h"
 #include "platform/dbconn.h"
 #include "platform/messages.h"
 #include "platform/report/expression.h"
@@ -111,9 +112,9 @@ void Tfpreview::storePrintedNumber() {
   // statistics prints never store one.
   QString table;
   if (isKind(xskind))
-    table = QStringLiteral("ypck");
+    table = sideColumns(Side::Sales).table;
   else if (isKind(cgkind))
-    table = QStringLiteral("yprk");
+    table = sideColumns(Side::Purchase).table;
   if (table.isEmpty() || !isDocumentTemplate() || djhtext.isEmpty() || !m_rows->hasField(QStringLiteral("id")))
     return;
 

@@ -210,13 +210,7 @@ Result add(const Entry &entry, const Context &ctx) {
 
 // --- shared steps ------------------------------------------------------------------
 
-Columns columnsOf(Side side) {
-  if (side == Side::Purchase)
-    return {QStringLiteral("yprk"),   QStringLiteral("入库单价"), QStringLiteral("入库数量"), QStringLiteral("供货商"),
-            QStringLiteral("入库人"), QStringLiteral("入库日期"), QStringLiteral("2")};
-  return {QStringLiteral("ypck"),   QStringLiteral("出库单价"), QStringLiteral("出库数量"), QStringLiteral("客户"),
-          QStringLiteral("出库人"), QStringLiteral("出库日期"), QStringLiteral("1")};
-}
+const Columns &columnsOf(Side side) { return sideColumns(side); }
 
 QStringList storedColumns(Side side) {
   const Columns c = columnsOf(side);

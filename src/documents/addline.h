@@ -117,11 +117,8 @@ std::optional<Result> checkLengths(const Entry &e, const Context &ctx, const Res
 QString offsetRefusal(Side side, const QString &owedText, double allowed);
 
 // Where a side stores its lines.
-struct Columns {
-  QString table, priceCol, qtyCol, partnerCol, clerkCol, dateCol;
-  QString peotype; // KhGHS.Peotype of the partner
-};
-Columns columnsOf(Side side);
+using Columns = SideColumns;
+const Columns &columnsOf(Side side);
 // The stored columns in this order: 商品大类, 商品名称, 商品规格, 商品编码,
 // price, quantity, 合计, 已付金额, 欠款金额, clerk, date, partner, 备注.
 QStringList storedColumns(Side side);

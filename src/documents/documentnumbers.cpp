@@ -1,5 +1,6 @@
 #include "documents/documentnumbers.h"
 
+#include "documents/side.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -22,8 +23,8 @@ QChar randomLetter() {
 
 // Table names cannot be bound; only the trading tables are let through.
 QString checkedTable(const QString &name) {
-  static const QStringList known = {QStringLiteral("yprk"), QStringLiteral("ypck"), QStringLiteral("ypRktemp"),
-                                    QStringLiteral("ypcktemp")};
+  static const QStringList known = {sideColumns(Side::Purchase).table, sideColumns(Side::Sales).table,
+                                    sideColumns(Side::Purchase).staging, sideColumns(Side::Sales).staging};
   for (const QString &k : known)
     if (k.compare(name, Qt::CaseInsensitive) == 0)
       return k;
@@ -84,8 +85,8 @@ QString newdjh(const QString &table, const QString &stagingTable, const QDate &d
 }
 
 QString newdjh(TFrm_shopmanage *w, int kind) {
-  const QString n = kind == 1 ? newdjh(QStringLiteral("yprk"), QStringLiteral("ypRktemp"))
-                              : newdjh(QStringLiteral("ypck"), QStringLiteral("ypcktemp"));
+  const SideColumns &c = sideColumns(kind == 1 ? Side::Purchase : Side::Sales);
+  const QString n = newdjh(c.table, c.staging);
   TradingState::of(w)->curdjh = n;
   return n;
 }

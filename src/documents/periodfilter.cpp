@@ -1,4 +1,5 @@
 #include "documents/periodfilter.h"
+#include "documents/side.h"
 #include "platform/dbconn.h"
 #include "platform/numtext.h"
 
@@ -60,9 +61,9 @@ QStringList years(YearsOf of) {
     }
   };
   if (of != YearsOf::Purchases)
-    walk(QStringLiteral("ypck"), QStringLiteral("出库日期"));
+    walk(sideColumns(Side::Sales).table, sideColumns(Side::Sales).dateCol);
   if (of != YearsOf::Sales)
-    walk(QStringLiteral("yprk"), QStringLiteral("入库日期"));
+    walk(sideColumns(Side::Purchase).table, sideColumns(Side::Purchase).dateCol);
   std::sort(found.begin(), found.end());
   QStringList out;
   for (int y : found)

@@ -8,6 +8,7 @@
 #include "documents/documentnumbers.h"
 #include "documents/kcsheet.h"
 #include "documents/recordlists.h"
+#include "documents/side.h"
 #include "documents/tradingstate.h"
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
@@ -58,8 +59,9 @@ struct Tab {
   bool purchase = false;
   int mode = 0;
   DataGrid *grid = nullptr;
-  QString table() const { return sales ? QStringLiteral("ypck") : QStringLiteral("yprk"); }
-  QString partnerField() const { return sales ? QStringLiteral("客户") : QStringLiteral("供货商"); }
+  const SideColumns &columns() const { return sideColumns(sales ? Side::Sales : Side::Purchase); }
+  QString table() const { return columns().table; }
+  QString partnerField() const { return columns().partnerCol; }
   QString documentFile() const {
     if (sales)
       return mode == 2 ? QStringLiteral("XSTHDJ.chm") : QStringLiteral("XSDJ.chm");

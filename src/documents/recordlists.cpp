@@ -47,12 +47,9 @@ QString kindText(const ListOptions &o) {
 
 ListStatement listStatement(const ListOptions &o) {
   const bool p = o.side == Side::Purchase;
-  const QString table = p ? QStringLiteral("yprk") : QStringLiteral("ypck");
-  const QString clerk = p ? QStringLiteral("入库人") : QStringLiteral("出库人");
-  const QString date = p ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
-  const QString qty = p ? QStringLiteral("入库数量") : QStringLiteral("出库数量");
-  const QString price = p ? QStringLiteral("入库单价") : QStringLiteral("出库单价");
-  const QString partner = p ? QStringLiteral("供货商") : QStringLiteral("客户");
+  const SideColumns &c = sideColumns(o.side);
+  const QString &table = c.table, &clerk = c.clerkCol, &date = c.dateCol, &qty = c.qtyCol, &price = c.priceCol,
+                &partner = c.partnerCol;
 
   QString where;
   QVariantList binds;

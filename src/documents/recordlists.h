@@ -2,6 +2,8 @@
 // period for the tab's mode, its caption and footers, and the record ranges.
 #pragma once
 
+#include "documents/side.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -13,8 +15,6 @@ struct ListStatement {
   QVariantList binds;
   bool isEmpty() const { return sql.isEmpty(); }
 };
-
-enum class Side { Purchase, Sales };
 
 // A period as the range menus give it: year "0" is every period; otherwise
 // monthday "0" is the year, "m" a month and "m-d" a day.
