@@ -13,6 +13,7 @@
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <stdexcept>
 
 namespace {
 
@@ -92,32 +94,18 @@ void TestIncomeExpenseSheet::init() {
 }
 
 void TestIncomeExpenseSheet::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  PrintableDocument::setPreviewHook(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestIncomeExpenseSheet::window(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}, {"SZright", 1}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  w->activateWindow();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
+  // A clerk needs the income and expenses grant to reach the sheet at all.
+  const QStringList granted = rights == QStringList{"all"} ? rights : rights + QStringList{"SZright"};
+  auto w = openMainWindow(m_login.get(), granted, Shown::Active);
   if (!w->runHandler("SBSZClick"))
-    qWarning("SBSZClick not registered");
+    throw std::runtime_error("SBSZClick not registered");
   return w;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/inifile.h"
 #include "platform/report/gridprinter.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_KhglSheet.h"
 
 #include <QComboBox>
@@ -85,30 +86,14 @@ void TestPartnerSheet::init() {
 }
 
 void TestPartnerSheet::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  PrintableDocument::setPreviewHook(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestPartnerSheet::open(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  w->activateWindow();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
+  auto w = openMainWindow(m_login.get(), rights, Shown::Active);
   return w;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dbconn.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_TFrmWLDW.h"
 #include "ui_XsSheet.h"
 
@@ -113,13 +114,7 @@ TFrmWLDW *TestQuickAddPartner::dialog(int dwlx, const QString &dqyhm) {
 std::unique_ptr<TFrm_shopmanage> TestQuickAddPartner::mainWindow() {
   installAccountSheets();
   installQuickAddPartner();
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
-  return w;
+  return openMainWindow(m_login.get(), {"all"}, Shown::Active);
 }
 
 // --- adding ------------------------------------------------------------------------

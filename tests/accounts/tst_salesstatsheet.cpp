@@ -14,6 +14,7 @@
 #include "platform/widgets/combobox.h"
 #include "support/chartcheck.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QChart>
 #include <QValueAxis>
@@ -87,25 +88,14 @@ void TestSalesStatSheet::init() {
 
 void TestSalesStatSheet::cleanup() {
   PrintableDocument::setPreviewHook(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestSalesStatSheet::open(const QStringList &rights) {
-  QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-  for (const QString &r : rights)
-    row[r] = 1;
-  seed::insertRow("userinfo", row);
-  m_login->Com_user()->setEditText("clerk");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  w->activateWindow();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
-  return w;
+  return openMainWindow(m_login.get(), rights, Shown::Active);
 }
 
 // Every series holds the grid's amounts, one point per row, labelled by

@@ -8,6 +8,7 @@
 #include "core/toollauncher.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -110,17 +111,7 @@ void TestNavigation::cleanup() {
 }
 
 std::unique_ptr<TFrm_shopmanage> TestNavigation::open(const QStringList &grants) {
-  QString user = "超级用户";
-  if (grants != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &g : grants)
-      row[g] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop(); // the timer writes the filename key too
+  auto w = openMainWindow(m_login.get(), grants);
   Navigation::of(w.get())->launcher().setEnvironment(fakeEnvironment(false));
   return w;
 }

@@ -15,6 +15,7 @@
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_XsSheet.h"
 
@@ -149,20 +150,14 @@ void TestAddLinePanel::init() {
 
 void TestAddLinePanel::cleanup() {
   Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestAddLinePanel::open() {
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
-  return w;
+  return openMainWindow(m_login.get(), {"all"}, Shown::Active);
 }
 
 Panel TestAddLinePanel::tab(TFrm_shopmanage *w, bool purchase, int mode, bool zddkqk) {

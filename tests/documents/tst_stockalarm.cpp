@@ -10,6 +10,7 @@
 #include "platform/inifile.h"
 #include "platform/widgets/checkbox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -99,19 +100,14 @@ void TestStockAlarm::init() {
 
 void TestStockAlarm::cleanup() {
   m_w.reset();
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 KcSheet *TestStockAlarm::open(bool stock) {
-  m_login->Com_user()->setEditText("超级用户");
-  m_w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  m_w->Timer1()->stop();
-  m_w->show();
-  if (!QTest::qWaitForWindowActive(m_w.get()))
-    qWarning("main window not active");
+  m_w = openMainWindow(m_login.get(), {"all"}, Shown::Active);
   m_w->runHandler(stock ? "SBKCCKClick" : "SBKCLRClick");
   m_messages->clear();
   return KcSheet::of(m_w.get());

@@ -11,6 +11,7 @@
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -63,7 +64,7 @@ void TestStockProfitSheet::init() {
 }
 
 void TestStockProfitSheet::cleanup() {
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
@@ -74,17 +75,7 @@ std::unique_ptr<TFrm_shopmanage> TestStockProfitSheet::open(const QStringList &r
   line(true, "电器", "KA", 10, 100, thisMonth(1));
   line(false, "电器", "KA", 4, 60, thisMonth(2) + " 10:00:00");
   line(false, "电器", "KB", 1, 30, thisMonth(2));
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
+  auto w = openMainWindow(m_login.get(), rights);
   w->show();
   return w;
 }
