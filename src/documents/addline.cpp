@@ -303,7 +303,7 @@ std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Resu
 std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &r) {
   const bool returning = ctx.mode == 2;
   if (e.total.trimmed().isEmpty()) {
-    e.total = numtext::floatToStr(numtext::strToFloat(e.price) * numtext::strToFloat(e.quantity));
+    e.total = numtext::totalText(e.price, e.quantity);
     r.total = e.total;
     if (ctx.totalWritten) {
       const QString paidBefore = e.paid;

@@ -12,6 +12,7 @@ namespace {
 
 using numtext::floatToStr;
 using numtext::strToFloat;
+using numtext::totalText;
 
 QString numberMessage(Side side, int mode, Field field) {
   const QString kind = mode == 2 ? QStringLiteral("退货")
@@ -69,7 +70,7 @@ public:
       return;
     if (s.quantity.isEmpty() || s.price.isEmpty())
       return;
-    setTotal(floatToStr(strToFloat(s.price) * strToFloat(s.quantity)));
+    setTotal(totalText(s.price, s.quantity));
     if (!isReturn())
       setPaid(s.total);
   }

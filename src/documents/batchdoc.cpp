@@ -502,7 +502,7 @@ Result Document::modify(qint64 id, const addline::Entry &entry, const Context &c
         if (std::optional<Result> fail = checkEntry(e, c, false))
           return *fail;
         // A modified line's total is always price x quantity.
-        e.total = numtext::floatToStr(numtext::strToFloat(e.price) * numtext::strToFloat(e.quantity));
+        e.total = numtext::totalText(e.price, e.quantity);
         QVariantList values = lineValues(e, ctx);
         if (!old) {
           const QString sql = QStringLiteral("INSERT INTO %1 (%2, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")

@@ -118,6 +118,10 @@ double strToFloat(const QString &text) {
   throw Error(QStringLiteral("“%1”不是合法的数字值").arg(text));
 }
 
+QString totalText(const QString &price, const QString &quantity) {
+  return floatToStr(strToFloat(price) * strToFloat(quantity));
+}
+
 QString formatFixed(double x, int minDecimals, int maxDecimals) {
   if (maxDecimals < minDecimals)
     maxDecimals = minDecimals;
