@@ -29,11 +29,11 @@ Kind makeKind(Side side) {
   Kind k;
   k.side = side;
   k.cols = addline::columnsOf(side);
+  k.staging = k.cols.staging;
+  k.numberKind = k.cols.numberKind;
+  k.partnerWord = k.cols.partnerCol;
+  k.tradeWord = k.cols.tradeWord;
   if (side == Side::Purchase) {
-    k.staging = QStringLiteral("ypRktemp");
-    k.numberKind = 1;
-    k.partnerWord = QStringLiteral("供货商");
-    k.tradeWord = QStringLiteral("进货");
     k.caption = QStringLiteral("批量采购进货");
     k.returnCaption = QStringLiteral("批量采购退货");
     k.printKey = QStringLiteral("CGDJDY");
@@ -41,10 +41,6 @@ Kind makeKind(Side side) {
     k.stockVerb = QStringLiteral("采购退货");
     k.stockQtyWord = QStringLiteral("采购退货");
   } else {
-    k.staging = QStringLiteral("ypcktemp");
-    k.numberKind = 2;
-    k.partnerWord = QStringLiteral("客户");
-    k.tradeWord = QStringLiteral("出货");
     k.caption = QStringLiteral("批量销售出货");
     k.returnCaption = QStringLiteral("批量销售退货");
     k.printKey = QStringLiteral("xsDJDY");
