@@ -128,7 +128,7 @@ void GridModel::reloadAfterInsert(const QSqlDatabase &db, const QString &keyFiel
   const QString sql = m_sql;
   const QVariantList binds = m_binds;
   setQuery(sql, binds, db);
-  if (!carry || sums.size() != m_fields.size())
+  if (!carry || qsizetype(sums.size()) != m_fields.size())
     return;
   m_sums = sums;
   m_rowTotal = rowTotal;
