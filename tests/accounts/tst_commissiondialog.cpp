@@ -8,6 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,7 +37,7 @@ private slots:
     seed::insertRow("hkjl", {{"JSR", "王五"}, {"HDLX", "客户还款"}, {"HKJE", 300}, {"HKRQ", "2024-07-06"}});
   }
   void cleanup() {
-    Navigation::setModalRunner(nullptr);
+    resetHooks();
     m_drive = nullptr;
     m_login.reset();
     m_messages.reset();
@@ -104,13 +105,7 @@ private slots:
 
 private:
   std::unique_ptr<TFrm_shopmanage> open(const QStringList &rights) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    m_login->Com_user()->setEditText("clerk");
-    auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-    w->Timer1()->stop();
+    auto w = openMainWindow(m_login.get(), rights);
     installCommission(w.get());
     return w;
   }

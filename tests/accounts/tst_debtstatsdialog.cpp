@@ -13,6 +13,7 @@
 #include "platform/report/gridprinter.h"
 #include "platform/report/prepared.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -90,25 +91,14 @@ void TestDebtStatsDialog::init() {
 }
 
 void TestDebtStatsDialog::cleanup() {
-  PrintableDocument::setPreviewHook(nullptr);
-  Navigation::setModalRunner(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestDebtStatsDialog::open(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
+  auto w = openMainWindow(m_login.get(), rights);
   installDebtStats(w.get());
   return w;
 }

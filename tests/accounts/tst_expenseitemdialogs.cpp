@@ -12,6 +12,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,21 +75,16 @@ void TestExpenseItemDialogs::init() {
 }
 
 void TestExpenseItemDialogs::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestExpenseItemDialogs::window() {
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  if (!QTest::qWaitForWindowExposed(w.get()))
-    qWarning("main window not shown");
-  w->runHandler("SBSZClick");
+  auto w = openMainWindow(m_login.get(), {"all"}, Shown::Exposed);
+  if (!w->runHandler("SBSZClick"))
+    FAIL_SETUP("no handler SBSZClick");
   return w;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,21 +105,18 @@ void TestHugeAmounts::init() {
 }
 
 void TestHugeAmounts::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestHugeAmounts::open() {
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
+  auto w = openMainWindow(m_login.get(), {"all"});
   installRepayment(w.get());
   installDebtStats(w.get());
   installCommission(w.get());
-  w->show();
+  showWindow(w.get(), Shown::Visible);
   return w;
 }
 

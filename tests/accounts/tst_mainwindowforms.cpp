@@ -13,6 +13,7 @@
 #include "platform/grid/gridfooter.h"
 #include "platform/widgets/scrollcontent.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -89,8 +90,7 @@ void TestMainWindowForms::init() {
 }
 
 void TestMainWindowForms::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_onDialog = nullptr;
   m_login.reset();
   m_messages.reset();
@@ -98,15 +98,11 @@ void TestMainWindowForms::cleanup() {
 }
 
 std::unique_ptr<TFrm_shopmanage> TestMainWindowForms::open() {
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
+  auto w = openMainWindow(m_login.get(), {"all"});
   installRepayment(w.get());
   installDebtStats(w.get());
   installCommission(w.get());
-  w->show();
-  if (!QTest::qWaitForWindowExposed(w.get()))
-    qWarning("main window not exposed");
+  showWindow(w.get(), Shown::Exposed);
   return w;
 }
 

@@ -5,6 +5,7 @@
 #include "accounts/OLEExpExcel.h"
 #include "platform/dbconn.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 #include "support/xlsxreader.h"
 
 #include <QDir>
@@ -124,8 +125,7 @@ private slots:
     m_openResult = true;
   }
   void cleanupTestCase() {
-    TOLEExcel::setOpener(nullptr);
-    TOLEExcel::setOutputFolder(QString());
+    resetHooks();
     m_folder.reset();
   }
 

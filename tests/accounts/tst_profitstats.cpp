@@ -17,6 +17,7 @@
 #include "platform/inifile.h"
 #include "platform/report/prepared.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -112,8 +113,7 @@ void TestProfitStats::init() {
 }
 
 void TestProfitStats::cleanup() {
-  PrintableDocument::setPreviewHook(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_messages.reset();
   m_folder.reset();
 }
@@ -174,15 +174,11 @@ void TestProfitStats::badMonth() {
 
 void TestProfitStats::sheets() {
   installAccountSheets();
-  seed::insertRow("userinfo", {{"userId", "boss"}, {"userName", "boss"}, {"splrright", 1}});
-  seed::insertRow("userinfo", {{"userId", "clerk"}, {"userName", "clerk"}, {"rkright", 1}});
   sell(qPrintable(QDate::currentDate().toString("yyyy-MM-dd")), "C1", "赵六", "甲", 1, 9);
   for (const QString user : {"clerk", "boss"}) {
     Tfrmjxclogin login;
-    login.Com_user()->setEditText(user);
-    TFrm_shopmanage w(&login);
-    w.Timer1()->stop();
-    w.show();
+    auto window = openMainWindow(&login, {user == "boss" ? "splrright" : "rkright"}, Shown::Visible, {user, user});
+    TFrm_shopmanage &w = *window;
     TradingState::of(&w)->xsmode = 1;
     m_messages->clear();
     QVERIFY(w.runHandler("MenuKHLRClick"));
@@ -257,11 +253,10 @@ void TestProfitStats::crossButtons() {
   QStringList dialogs;
   Navigation::setModalRunner([&](QDialog *d) { dialogs << d->objectName(); });
   Tfrmjxclogin login;
-  login.Com_user()->setEditText("超级用户");
-  TFrm_shopmanage w(&login);
-  w.Timer1()->stop();
+  auto window = openMainWindow(&login, {"all"});
+  TFrm_shopmanage &w = *window;
   installCommission(&w);
-  w.show();
+  showWindow(&w, Shown::Visible);
   QVERIFY(w.runHandler(sheet == "TabSheetKHLR" ? "MenuKHLRClick" : "MenuYGLRClick"));
   QCOMPARE(w.pagecontrol_xz()->currentWidget()->objectName(), sheet);
   auto *b = w.pagecontrol_xz()->currentWidget()->findChild<QPushButton *>(button);
@@ -276,7 +271,6 @@ void TestProfitStats::crossButtons() {
     QCOMPARE(opens.startsWith("TFrm") ? dialogs.value(0) : w.pagecontrol_xz()->currentWidget()->objectName(), opens);
   }
   QVERIFY(m_messages->texts().isEmpty());
-  Navigation::setModalRunner(nullptr);
 }
 
 QTEST_MAIN(TestProfitStats)

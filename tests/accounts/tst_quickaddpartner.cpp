@@ -92,9 +92,7 @@ void TestQuickAddPartner::init() {
 }
 
 void TestQuickAddPartner::cleanup() {
-  quickaddpartner::setOpener(nullptr);
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_dialog.reset();
   m_login.reset();
   m_messages.reset();

@@ -15,6 +15,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_TFrmHK.h"
 #include "ui_XsSheet.h"
@@ -135,25 +136,14 @@ void TestRepaymentDialog::init() {
 }
 
 void TestRepaymentDialog::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestRepaymentDialog::open(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
+  auto w = openMainWindow(m_login.get(), rights);
   installRepayment(w.get());
   installDebtStats(w.get());
   for (const QString name : {"cgsheetinit", "xssheetinit"})

@@ -87,7 +87,6 @@ void TestSalesStatSheet::init() {
 }
 
 void TestSalesStatSheet::cleanup() {
-  PrintableDocument::setPreviewHook(nullptr);
   resetHooks();
   m_login.reset();
   m_messages.reset();
@@ -142,15 +141,11 @@ void TestSalesStatSheet::noRight() {
     QCOMPARE(Navigation::of(w.get())->hint(), hint);
     QVERIFY(w->pagecontrol_xz()->currentWidget()->objectName() != sheet);
   }
-  seed::insertRow("userinfo", {{"userId", "boss"}, {"userName", "老板"}, {"statright", 1}, {"rkright", 1}});
-  m_login->Com_user()->setEditText("boss");
-  TFrm_shopmanage w(m_login.get());
-  w.Timer1()->stop();
-  w.show();
+  auto w = openMainWindow(m_login.get(), {"statright", "rkright"}, Shown::Visible, {"boss", "老板"});
   m_messages->clear();
-  Navigation::of(&w)->action(menuItem)->trigger(); // the main menu's item
+  Navigation::of(w.get())->action(menuItem)->trigger(); // the main menu's item
   QVERIFY(m_messages->texts().isEmpty());
-  QCOMPARE(w.pagecontrol_xz()->currentWidget()->objectName(), sheet);
+  QCOMPARE(w->pagecontrol_xz()->currentWidget()->objectName(), sheet);
 }
 
 void TestSalesStatSheet::monthly() {

@@ -11,6 +11,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -80,9 +81,7 @@ private slots:
     TFrmQFDXPT::setBatchPause([] {});
   }
   void cleanup() {
-    TFrmQFDXPT::setBatchPause(nullptr);
-    Navigation::setModalRunner(nullptr);
-    Navigation::setDialogFactory("TFrmQFDXPT", nullptr);
+    resetHooks();
     m_form.reset();
     m_ini.reset();
     m_messages.reset();
@@ -99,7 +98,7 @@ private slots:
       d->show();
     });
     auto login = std::make_unique<Tfrmjxclogin>();
-    auto w = std::make_unique<TFrm_shopmanage>(login.get());
+    auto w = anotherMainWindow(login.get());
     w->sysini().writeString("dx", "Edt_EntName", "小店");
     QVERIFY(w->runHandler("NQFDXClick"));
     QVERIFY(w->runHandler("NQFDXClick"));

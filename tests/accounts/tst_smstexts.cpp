@@ -7,6 +7,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
@@ -45,7 +46,7 @@ private slots:
     m_messages = std::make_unique<MessageRecorder>();
   }
   void cleanup() {
-    Navigation::setModalRunner(nullptr);
+    resetHooks();
     m_dialog.reset();
     m_messages.reset();
     m_folder.reset();

@@ -13,6 +13,7 @@
 #include "platform/widgets/combobox.h"
 #include "support/chartcheck.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QAction>
 #include <QBarSeries>
@@ -74,23 +75,14 @@ void TestStaffCustStatSheet::init() {
 }
 
 void TestStaffCustStatSheet::cleanup() {
-  PrintableDocument::setPreviewHook(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestStaffCustStatSheet::open(const QStringList &rights, const QString &user) {
-  QVariantMap row{{"userId", user}, {"userName", user}};
-  for (const QString &r : rights)
-    row[r] = 1;
-  seed::insertRow("userinfo", row);
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  return w;
+  return openMainWindow(m_login.get(), rights, Shown::Visible, {user, user});
 }
 
 void TestStaffCustStatSheet::opening_data() {

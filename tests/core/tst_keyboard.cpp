@@ -14,6 +14,7 @@
 #include "documents/kcsheet.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,8 +102,7 @@ void TestKeyboard::initTestCase() { installAccountSheets(); }
 void TestKeyboard::cleanupTestCase() {
   m_recorder.reset();
   m_real.reset();
-  TFrm_shopmanage::setSheetFactory(nullptr);
-  Navigation::setModalRunner(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
@@ -122,16 +122,11 @@ void TestKeyboard::init() {
 void TestKeyboard::cleanup() {}
 
 std::unique_ptr<TFrm_shopmanage> TestKeyboard::open() {
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
+  auto w = openMainWindow(m_login.get(), {"all"});
   installRepayment(w.get());
   installDebtStats(w.get());
   installCommission(w.get());
-  w->Timer1()->stop();
-  w->show();
-  w->activateWindow();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
+  showWindow(w.get(), Shown::Active);
   return w;
 }
 

@@ -5,6 +5,7 @@
 #include "core/rights.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -58,7 +59,7 @@ private slots:
     m_login = std::make_unique<Tfrmjxclogin>();
   }
   void cleanup() {
-    TFrm_shopmanage::setSheetFactory(nullptr);
+    resetHooks();
     m_login.reset();
     m_folder.reset();
   }

@@ -103,8 +103,7 @@ void TestNavigation::init() {
 void TestNavigation::cleanup() {
   for (qint64 pid : m_pids)
     ::kill(pid_t(pid), SIGKILL);
-  Navigation::setModalRunner(nullptr);
-  Navigation::setDialogFactory("TFrmQFDXPT", nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
@@ -406,8 +405,7 @@ void TestNavigation::dialogsAreSingleInstances() {
     d->setWindowTitle("群发短信");
     return d;
   });
-  auto w2 = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w2->Timer1()->stop();
+  auto w2 = anotherMainWindow(m_login.get());
   QCOMPARE(made, 0);
   QVERIFY(w2->runHandler("NQFDXClick"));
   QVERIFY(w2->runHandler("NQFDXClick"));
@@ -447,8 +445,7 @@ void TestNavigation::aboutBoxAndWebEntries() {
   QVERIFY(!w->findChild<QAction *>("NCPWZ1"));
   w->sysini().writeString("Sys", "product2name", "进销存网络版");
   w->sysini().writeString("Sys", "product2url", "www.example.com/net");
-  auto w2 = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w2->Timer1()->stop();
+  auto w2 = anotherMainWindow(m_login.get());
   Navigation::of(w2.get())->launcher().setEnvironment(fakeEnvironment(false));
   m_opened.clear();
   QVERIFY(!w2->findChild<QAction *>("NCPWZ1"));

@@ -149,7 +149,6 @@ void TestAddLinePanel::init() {
 }
 
 void TestAddLinePanel::cleanup() {
-  Navigation::setModalRunner(nullptr);
   resetHooks();
   m_login.reset();
   m_messages.reset();

@@ -15,6 +15,7 @@
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_XsSheet.h"
 
@@ -143,30 +144,14 @@ void TestAmountPanels::init() {
 }
 
 void TestAmountPanels::cleanup() {
-  quickaddpartner::setOpener(nullptr);
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestAmountPanels::open(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
-  return w;
+  return openMainWindow(m_login.get(), rights, Shown::Active);
 }
 
 Panel TestAmountPanels::tab(TFrm_shopmanage *w, bool purchase, int mode, bool zddkqk) {

@@ -19,6 +19,7 @@
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_TFplch.h"
 #include "ui_TFpljh.h"
 #include "ui_TFrm_findcodepl.h"
@@ -130,8 +131,7 @@ void TestBatchForms::init() {
 
 void TestBatchForms::cleanup() {
   m_w.reset();
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
@@ -141,10 +141,7 @@ void TestBatchForms::open() {
   m_login = std::make_unique<Tfrmjxclogin>();
   installDocumentSheets();
   seedShop();
-  m_login->Com_user()->setEditText("超级用户");
-  m_w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  m_w->Timer1()->stop();
-  m_w->show();
+  m_w = openMainWindow(m_login.get(), {"all"}, Shown::Visible);
 }
 
 void TestBatchForms::addPurchaseLine(TFpljh *f, const QString &qty, const QString &price) {

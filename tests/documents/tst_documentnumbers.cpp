@@ -3,6 +3,7 @@
 #include "documents/documentnumbers.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 
 #include <QtTest>
 
@@ -26,7 +27,7 @@ private slots:
     docnumbers::setLetterSource([] { return QChar(u'Q'); });
   }
   void cleanup() {
-    docnumbers::setLetterSource(nullptr);
+    resetHooks();
     m_folder.reset();
   }
 

@@ -16,6 +16,7 @@
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_TFrm_findcode.h"
 #include "ui_XsSheet.h"
@@ -139,8 +140,7 @@ void TestFindCode::init() {
 
 void TestFindCode::cleanup() {
   m_w.reset();
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
@@ -150,10 +150,7 @@ void TestFindCode::open() {
   m_login = std::make_unique<Tfrmjxclogin>();
   installDocumentSheets();
   seedShop();
-  m_login->Com_user()->setEditText("超级用户");
-  m_w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  m_w->Timer1()->stop();
-  m_w->show();
+  m_w = openMainWindow(m_login.get(), {"all"}, Shown::Visible);
   TFrm_findcode *d = dialog();
   d->findini = &m_w->sysini();
   d->findmode.clear();

@@ -14,6 +14,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_XsSheet.h"
 
@@ -101,7 +102,7 @@ private slots:
   void lineLetGoAfterAnAdd();
 
 private:
-  std::unique_ptr<TFrm_shopmanage> open(const QString &user = "超级用户");
+  std::unique_ptr<TFrm_shopmanage> open(const QStringList &rights = {"all"}, const Clerk &clerk = {});
   Tab tab(TFrm_shopmanage *w, bool purchase, int mode);
 
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -118,21 +119,14 @@ void TestModifyPanel::init() {
 }
 
 void TestModifyPanel::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
-std::unique_ptr<TFrm_shopmanage> TestModifyPanel::open(const QString &user) {
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get()))
-    qWarning("main window not active");
-  return w;
+std::unique_ptr<TFrm_shopmanage> TestModifyPanel::open(const QStringList &rights, const Clerk &clerk) {
+  return openMainWindow(m_login.get(), rights, Shown::Active, clerk);
 }
 
 Tab TestModifyPanel::tab(TFrm_shopmanage *w, bool purchase, int mode) {
@@ -414,16 +408,10 @@ void TestModifyPanel::restrictions_data() {
 // query panel.
 void TestModifyPanel::restrictions() {
   QFETCH(bool, purchase);
-  seed::insertRow("userinfo", {{"userId", "Amy"},
-                               {"userName", "艾米"},
-                               {"rkright", 1},
-                               {"ckright", 1},
-                               {"Noeditright", 1},
-                               {"Nockqtyhright", 1}});
   if (!purchase)
     line(true, "", 10, 8, 0, day(9));
   const qint64 id = line(purchase, "老王", 3, 15, 20, day(2));
-  auto w = open("Amy");
+  auto w = open({"rkright", "ckright", "Noeditright", "Nockqtyhright"}, {"Amy", "艾米"});
   Tab t = tab(w.get(), purchase, 1);
   clickRow(t.grid, t.grid->rowOfKey(id));
   typeOver(t.quantity, "4");

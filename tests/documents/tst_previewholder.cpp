@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/report/report.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 
 #include <QtTest>
 
@@ -55,12 +56,9 @@ void linkList(Tfpreview *p, Side side) {
 class TestPreviewHolder : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() {
+  void init() {
     // A preview that the user closes at once.
     PrintableDocument::setPreviewHook([](PrintableDocument &, QWidget *) {});
-  }
-  void cleanupTestCase() { PrintableDocument::setPreviewHook(nullptr); }
-  void init() {
     m_folder = std::make_unique<TempProgramFolder>();
     seed::freshDatabase();
     docnumbers::setLetterSource([] { return QChar(u'Q'); });
@@ -70,7 +68,7 @@ private slots:
   }
   void cleanup() {
     m_owner.reset();
-    docnumbers::setLetterSource(nullptr);
+    resetHooks();
     m_folder.reset();
   }
 

@@ -20,6 +20,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reporttemplates.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_TFrmGSSZ.h"
 
 #include <QComboBox>
@@ -30,14 +31,14 @@
 namespace {
 
 // What the last preview showed.
-struct Shown {
+struct Previewed {
   int count = 0;
   QString file;
   QList<PreparedPage> pages;
   bool print = false; // the user prints from the preview
   QString pdf;
 };
-Shown shown;
+Previewed shown;
 
 QString today() { return QDate::currentDate().toString("yyyyMMdd"); }
 
@@ -85,8 +86,6 @@ void select(DataGrid *g, const QList<int> &rows) {
 class TestPrinting : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase();
-  void cleanupTestCase();
   void init();
   void cleanup();
 
@@ -115,7 +114,7 @@ private:
   QDialog *m_dialog = nullptr;
 };
 
-void TestPrinting::initTestCase() {
+void TestPrinting::init() {
   PrintableDocument::setPreviewHook([](PrintableDocument &d, QWidget *) {
     ++shown.count;
     auto *r = dynamic_cast<Report *>(&d);
@@ -124,11 +123,6 @@ void TestPrinting::initTestCase() {
     if (shown.print)
       QVERIFY(d.printToPdf(shown.pdf));
   });
-}
-
-void TestPrinting::cleanupTestCase() { PrintableDocument::setPreviewHook(nullptr); }
-
-void TestPrinting::init() {
   m_folder = std::make_unique<TempProgramFolder>();
   m_messages = std::make_unique<MessageRecorder>();
   m_login = std::make_unique<Tfrmjxclogin>();
@@ -138,28 +132,20 @@ void TestPrinting::init() {
     d->show();
   });
   docnumbers::setLetterSource([] { return QChar(u'Q'); });
-  shown = Shown();
+  shown = Previewed();
   shown.pdf = m_folder->file("out.pdf");
 }
 
 void TestPrinting::cleanup() {
   m_w.reset();
-  Report::setDesignerHook(nullptr);
-  docnumbers::setLetterSource(nullptr);
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 TFrm_shopmanage *TestPrinting::open(bool purchase, int mode) {
-  m_login->Com_user()->setEditText("超级用户");
-  m_w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  m_w->Timer1()->stop();
-  m_w->show();
-  if (!QTest::qWaitForWindowExposed(m_w.get()))
-    qWarning("main window not exposed");
+  m_w = openMainWindow(m_login.get(), {"all"}, Shown::Exposed);
   m_w->sysini().writeString("Sys", "top1", "甲公司");
   m_w->sysini().writeString("Sys", "top2", "123");
   if (purchase)

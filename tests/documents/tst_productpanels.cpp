@@ -13,6 +13,7 @@
 #include "documents/xssheet.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_TFrm_findcode.h"
 #include "ui_XsSheet.h"
@@ -179,20 +180,14 @@ void TestProductPanels::init() {
 
 void TestProductPanels::cleanup() {
   m_w.reset();
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 void TestProductPanels::open() {
-  m_login->Com_user()->setEditText("超级用户");
-  m_w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  m_w->Timer1()->stop();
-  m_w->show();
-  m_w->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+  m_w = openMainWindow(m_login.get(), {"all"}, Shown::Active);
   QCOMPARE(m_w->pagecontrol_xz()->currentWidget()->objectName(), QString("spSkinTabSheet1"));
 }
 

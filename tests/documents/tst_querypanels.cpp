@@ -18,6 +18,7 @@
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_XsSheet.h"
 
@@ -118,27 +119,14 @@ void TestQueryPanels::init() {
 }
 
 void TestQueryPanels::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestQueryPanels::open(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "乙"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  return w;
+  return openMainWindow(m_login.get(), rights, Shown::Visible, {"clerk", "乙"});
 }
 
 // --- statements -----------------------------------------------------------------

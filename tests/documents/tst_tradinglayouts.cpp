@@ -10,6 +10,7 @@
 #include "documents/xssheet.h"
 #include "platform/grid/datagrid.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_XsSheet.h"
 
@@ -103,18 +104,14 @@ void TestTradingLayouts::init() {
 }
 
 void TestTradingLayouts::cleanup() {
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestTradingLayouts::open() {
-  m_login->Com_user()->setEditText("超级用户");
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  return w;
+  return openMainWindow(m_login.get(), {"all"}, Shown::Visible);
 }
 
 void TestTradingLayouts::enter(TFrm_shopmanage *w, const QString &mode) {

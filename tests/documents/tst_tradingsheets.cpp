@@ -14,6 +14,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_TFrmJMCSSZ.h"
 #include "ui_XsSheet.h"
@@ -112,27 +113,14 @@ void TestTradingSheets::init() {
 }
 
 void TestTradingSheets::cleanup() {
-  Navigation::setModalRunner(nullptr);
-  TFrm_shopmanage::setSheetFactory(nullptr);
+  resetHooks();
   m_login.reset();
   m_messages.reset();
   m_folder.reset();
 }
 
 std::unique_ptr<TFrm_shopmanage> TestTradingSheets::open(const QStringList &rights) {
-  QString user = "超级用户";
-  if (rights != QStringList{"all"}) {
-    QVariantMap row{{"userId", "clerk"}, {"userName", "店员"}};
-    for (const QString &r : rights)
-      row[r] = 1;
-    seed::insertRow("userinfo", row);
-    user = "clerk";
-  }
-  m_login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(m_login.get());
-  w->Timer1()->stop();
-  w->show();
-  return w;
+  return openMainWindow(m_login.get(), rights, Shown::Visible);
 }
 
 // --- initialisation ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/report/expression.h"
 #include "platform/report/report.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -439,6 +440,7 @@ void TstReport::eventsAndPrinting() {
   });
   connect(&r, &Report::beforePrint, this, [&] { log << QStringLiteral("print"); });
   int previews = 0;
+  HookReset resetAtEnd;
   PrintableDocument::setPreviewHook([&](PrintableDocument &doc, QWidget *) {
     ++previews;
     QCOMPARE(&doc, static_cast<PrintableDocument *>(&r));
@@ -488,7 +490,6 @@ void TstReport::eventsAndPrinting() {
   r.setMemoText(QStringLiteral("vname"), QStringLiteral("[RMDBDataSet1.\"进货数量\"]"));
   QVERIFY_THROWS_EXCEPTION(Error, r.showPreview());
   QCOMPARE(previews, 1);
-  PrintableDocument::setPreviewHook(nullptr);
 }
 
 void TstReport::pdfShowsChinese() {

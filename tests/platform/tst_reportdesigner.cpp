@@ -6,6 +6,7 @@
 #include "platform/report/reporttemplates.h"
 #include "platform/report/reportwindows.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,11 +71,7 @@ void TstReportDesigner::init() {
   programfolder::setPath(m_dir->path());
 }
 
-void TstReportDesigner::cleanup() {
-  reportwindows::setModalRunner(nullptr);
-  PrintableDocument::setPreviewHook(nullptr);
-  Report::setDesignerHook(nullptr);
-}
+void TstReportDesigner::cleanup() { resetHooks(); }
 
 void TstReportDesigner::fieldLists() {
   Report r;

@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportwindows.h"
 #include "support/fixtures.h"
+#include "support/hooks.h"
 #include "support/xlsxreader.h"
 
 #include <QAction>
@@ -92,12 +93,7 @@ private slots:
   void installedAsPreview();
 };
 
-void TstReportPreview::cleanup() {
-  reportwindows::setPrompts({});
-  reportwindows::setModalRunner(nullptr);
-  PrintableDocument::setPreviewHook(nullptr);
-  Report::setDesignerHook(nullptr);
-}
+void TstReportPreview::cleanup() { resetHooks(); }
 
 void TstReportPreview::navigation() {
   Report r;

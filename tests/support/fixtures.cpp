@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTest>
+#include <stdexcept>
 
 TempProgramFolder::TempProgramFolder() {
   programfolder::setPath(m_dir.path());
@@ -39,6 +41,11 @@ QStringList MessageRecorder::texts() const {
   for (const Message &m : m_messages)
     t << m.text;
   return t;
+}
+
+void failSetup(const QString &cause, const char *file, int line) {
+  QTest::qFail(qPrintable(cause), file, line);
+  throw std::runtime_error(cause.toStdString());
 }
 
 namespace seed {

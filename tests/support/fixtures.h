@@ -48,6 +48,12 @@ private:
   std::deque<msg::Answer> m_answers;
 };
 
+// Fails the running test with the cause and leaves it by an exception: the
+// way out of a fixture that returns what it made. Qt Test stops the test
+// program there, after the failure and its cause are written.
+[[noreturn]] void failSetup(const QString &cause, const char *file, int line);
+#define FAIL_SETUP(cause) failSetup((cause), __FILE__, __LINE__)
+
 namespace seed {
 
 // Creates dbOffice.db in the current program folder, builds the schema and

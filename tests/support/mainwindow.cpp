@@ -3,44 +3,42 @@
 
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
-#include "core/navigation.h"
-#include "documents/documentnumbers.h"
-#include "platform/report/prepared.h"
-#include "platform/report/report.h"
-#include "platform/report/reportwindows.h"
 
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QVariantMap>
-#include <stdexcept>
 
-std::unique_ptr<TFrm_shopmanage> openMainWindow(Tfrmjxclogin *login, const QStringList &rights, Shown shown) {
+void showWindow(QWidget *w, Shown shown) {
+  if (shown == Shown::Hidden)
+    return;
+  w->show();
+  if (shown == Shown::Exposed && !QTest::qWaitForWindowExposed(w))
+    FAIL_SETUP(QStringLiteral("the window %1 was not exposed").arg(w->objectName()));
+  if (shown == Shown::Active) {
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+      FAIL_SETUP(QStringLiteral("the window %1 did not become active").arg(w->objectName()));
+  }
+}
+
+std::unique_ptr<TFrm_shopmanage> openMainWindow(Tfrmjxclogin *login, const QStringList &rights, Shown shown,
+                                                const Clerk &clerk) {
   QString user = QStringLiteral("超级用户");
   if (rights != QStringList{QStringLiteral("all")}) {
-    QVariantMap row{{QStringLiteral("userId"), QStringLiteral("clerk")}, {QStringLiteral("userName"), QStringLiteral("店员")}};
+    QVariantMap row{{QStringLiteral("userId"), clerk.id}, {QStringLiteral("userName"), clerk.name}};
     for (const QString &r : rights)
       row[r] = 1;
     seed::insertRow(QStringLiteral("userinfo"), row);
-    user = QStringLiteral("clerk");
+    user = clerk.id;
   }
   login->Com_user()->setEditText(user);
-  auto w = std::make_unique<TFrm_shopmanage>(login);
-  w->Timer1()->stop(); // the clock writes the status bar and the settings file
-  if (shown == Shown::Active) {
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-      throw std::runtime_error("the main window did not become active");
-  }
-  return w;
+  return anotherMainWindow(login, shown);
 }
 
-void resetHooks() {
-  TFrm_shopmanage::setSheetFactory(nullptr);
-  Navigation::setModalRunner(nullptr);
-  PrintableDocument::setPreviewHook(nullptr);
-  Report::setDesignerHook(nullptr);
-  reportwindows::setModalRunner(nullptr);
-  docnumbers::setLetterSource(nullptr);
+std::unique_ptr<TFrm_shopmanage> anotherMainWindow(Tfrmjxclogin *login, Shown shown) {
+  auto w = std::make_unique<TFrm_shopmanage>(login);
+  w->Timer1()->stop(); // the clock writes the status bar and the settings file
+  showWindow(w.get(), shown);
+  return w;
 }

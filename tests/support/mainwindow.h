@@ -2,33 +2,37 @@
 // back when a test ends.
 #pragma once
 
+#include "support/hooks.h"
+
 #include <QStringList>
 #include <memory>
 
+class QWidget;
 class TFrm_shopmanage;
 class Tfrmjxclogin;
 
-enum class Shown { Hidden, Active };
+// Hidden: made, not shown. Visible: shown without waiting. Exposed and
+// Active: shown and waited for until exposed or active; a window that does
+// not get there throws, which fails the test at its setup instead of letting
+// it run on a half-made window.
+enum class Shown { Hidden, Visible, Exposed, Active };
 
-// Logs in as the built-in user when rights is {"all"}, otherwise as the
-// clerk "clerk" (name 店员) holding exactly the named grants, and opens the
-// main window with its clock stopped. Shown::Active shows it and waits until
-// it is active; a window that does not get there throws, which fails the
-// test at its setup instead of letting it run on a half-made window.
-std::unique_ptr<TFrm_shopmanage> openMainWindow(Tfrmjxclogin *login, const QStringList &rights,
-                                                Shown shown = Shown::Hidden);
-
-// Puts back every hook a test may install: the sheet factory, the modal
-// runners, the preview and designer hooks, the document-number letters.
-// Call it from cleanup().
-void resetHooks();
-
-// The same when it goes out of scope, for a test function that installs a
-// hook of its own: no hook outlives the test that set it, failed or not.
-class HookReset {
-public:
-  HookReset() = default;
-  ~HookReset() { resetHooks(); }
-  HookReset(const HookReset &) = delete;
-  HookReset &operator=(const HookReset &) = delete;
+// The user a window is opened for when the rights are not {"all"}.
+struct Clerk {
+  QString id = QStringLiteral("clerk");
+  QString name = QStringLiteral("店员");
 };
+
+// Logs in as the built-in user when rights is {"all"}, otherwise adds the
+// clerk holding exactly the named grants and logs in as them, and opens the
+// main window with its clock stopped.
+std::unique_ptr<TFrm_shopmanage> openMainWindow(Tfrmjxclogin *login, const QStringList &rights,
+                                                Shown shown = Shown::Hidden, const Clerk &clerk = {});
+
+// Another main window for the user the login already names, with its clock
+// stopped; adds no user.
+std::unique_ptr<TFrm_shopmanage> anotherMainWindow(Tfrmjxclogin *login, Shown shown = Shown::Hidden);
+
+// Shows a window made hidden, as openMainWindow does (after the test has
+// installed what the shown window needs).
+void showWindow(QWidget *w, Shown shown);
