@@ -134,7 +134,7 @@ void TestHugeAmounts::everySheetOpens() {
                              "NRXSTJClick",  "N2Click",        "NKHXSTJClick", "BTQBKHLRClick",  "BTQBYGLRClick",
                              "btnhyhkClick", "btncghkClick",   "KHQKTJClick",  "GHSQKTJClick",   "BTYGTCClick"};
   for (const QString &h : handlers) {
-    w->runHandler(h);
+    QVERIFY2(w->runHandler(h), qPrintable(h));
     QApplication::processEvents();
     QVERIFY2(!w->grab().isNull(), qPrintable(h));
   }
@@ -150,8 +150,8 @@ void TestHugeAmounts::everySheetOpens() {
 // footers paint.
 void TestHugeAmounts::salesFootersShowHugeSums() {
   auto w = open();
-  w->runHandler("SBXschClick");
-  w->runHandler("qbxsjlClick");
+  QVERIFY(w->runHandler("SBXschClick"));
+  QVERIFY(w->runHandler("qbxsjlClick"));
   DataGrid *g = XsSheet::of(w.get())->DBGridEh2();
   QVERIFY(g->rowCount() >= 3);
   for (const char *f : {"出货数量", "合计", "已付金额", "欠款金额"})

@@ -48,7 +48,7 @@ qint64 add(Side side, int mode, const QString &code, const QString &qty, const Q
   c.today = kToday;
   const addline::Result r = addline::add(entry(side, mode, code, qty, total, date, spec, paid), c);
   if (r.kind != addline::Result::Kind::Stored)
-    qWarning() << "not stored:" << r.message;
+    FAIL_SETUP("the seeded line was not stored: " + r.message);
   return r.lineId;
 }
 

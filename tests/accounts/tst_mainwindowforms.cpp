@@ -195,7 +195,7 @@ void TestMainWindowForms::fieldsHaveLabels() {
     QCOMPARE(unlabelledFields(d), QStringList());
   };
   if (opener == "items") {
-    w->runHandler("SBSZClick");
+    QVERIFY(w->runHandler("SBSZClick"));
     QTest::mouseClick(w->sheet("spSkinTabSheet8")->findChild<QPushButton *>("spSkinSpeedButton3"), Qt::LeftButton);
   } else {
     QVERIFY(w->runHandler(opener));

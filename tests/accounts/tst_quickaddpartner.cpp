@@ -251,7 +251,7 @@ void TestQuickAddPartner::salesPanelEndToEnd() {
   partner("Zeta", "1");
   partner("新客户", "2"); // a supplier of that name does not block the customer
   auto w = mainWindow();
-  w->runHandler("SBXschClick");
+  QVERIFY(w->runHandler("SBXschClick"));
   Ui::XsSheet *f = XsSheet::of(w.get())->form();
   QString caption;
   m_drive = [&](TFrmWLDW *d) {

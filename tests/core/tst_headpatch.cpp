@@ -39,7 +39,7 @@ QString restore(const Files &files, const QString &dir) {
   for (auto it = files.begin(); it != files.end(); ++it) {
     QFile f(dir + '/' + it.key());
     if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
-      return {};
+      FAIL_SETUP("cannot write " + f.fileName() + ": " + f.errorString());
   }
   return dir;
 }

@@ -162,7 +162,8 @@ std::unique_ptr<TFrm_shopmanage> TestAddLinePanel::open() {
 Panel TestAddLinePanel::tab(TFrm_shopmanage *w, bool purchase, int mode, bool zddkqk) {
   w->sysini().writeBool("Sys", "zddkqk", zddkqk);
   if (purchase) {
-    w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick");
+    if (!w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick"))
+      FAIL_SETUP(QStringLiteral("no handler ") + (mode == 2 ? "MenuItem2Click" : "SBCgjhClick"));
     CgSheet *s = CgSheet::of(w);
     Ui::CgSheet *f = s->form();
     m_messages->clear(); // the hint of a shop without products
@@ -170,7 +171,8 @@ Panel TestAddLinePanel::tab(TFrm_shopmanage *w, bool purchase, int mode, bool zd
             f->cgqkje,   f->Labghsqkje,  f->Com_Ghs,           f->Com_jhr,           f->Button_in, "yprk",
             "入库数量", "入库单价",     "供货商",             "入库人",             "入库日期"};
   }
-  w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  if (!w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick"))
+    FAIL_SETUP(QStringLiteral("no handler ") + (mode == 2 ? "MenuItem4Click" : "SBXschClick"));
   XsSheet *s = XsSheet::of(w);
   Ui::XsSheet *f = s->form();
   m_messages->clear();

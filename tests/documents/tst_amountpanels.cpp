@@ -157,14 +157,16 @@ std::unique_ptr<TFrm_shopmanage> TestAmountPanels::open(const QStringList &right
 Panel TestAmountPanels::tab(TFrm_shopmanage *w, bool purchase, int mode, bool zddkqk) {
   w->sysini().writeBool("Sys", "zddkqk", zddkqk);
   if (purchase) {
-    w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick");
+    if (!w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick"))
+      FAIL_SETUP(QStringLiteral("no handler ") + (mode == 2 ? "MenuItem2Click" : "SBCgjhClick"));
     m_messages->clear(); // the hint of a shop without products
     CgSheet *s = CgSheet::of(w);
     Ui::CgSheet *f = s->form();
     return {s,         f->Edit_productcount, f->Edit_productmoney, f->Edit_sum,      f->Edit_sumYF,
             f->cgqkje, f->Labghsqkje,        f->cgdkqk,           f->spSkinButton15, f->Com_Ghs};
   }
-  w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  if (!w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick"))
+    FAIL_SETUP(QStringLiteral("no handler ") + (mode == 2 ? "MenuItem4Click" : "SBXschClick"));
   XsSheet *s = XsSheet::of(w);
   Ui::XsSheet *f = s->form();
   return {s,         f->CEdit_productcount, f->CEdit_productmoney, f->CEdit_sumHJ,   f->CEdit_sum,

@@ -131,7 +131,8 @@ std::unique_ptr<TFrm_shopmanage> TestModifyPanel::open(const QStringList &rights
 
 Tab TestModifyPanel::tab(TFrm_shopmanage *w, bool purchase, int mode) {
   if (purchase) {
-    w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick");
+    if (!w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick"))
+      FAIL_SETUP(QStringLiteral("no handler ") + (mode == 2 ? "MenuItem2Click" : "SBCgjhClick"));
     CgSheet *s = CgSheet::of(w);
     Ui::CgSheet *f = s->form();
     m_messages->clear();
@@ -150,7 +151,8 @@ Tab TestModifyPanel::tab(TFrm_shopmanage *w, bool purchase, int mode) {
             f->Button_del,
             f->cgdkqk};
   }
-  w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  if (!w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick"))
+    FAIL_SETUP(QStringLiteral("no handler ") + (mode == 2 ? "MenuItem4Click" : "SBXschClick"));
   XsSheet *s = XsSheet::of(w);
   Ui::XsSheet *f = s->form();
   m_messages->clear();
@@ -252,7 +254,7 @@ void TestModifyPanel::returnLineInCombinedList() {
   Tab t = tab(w.get(), false, 1);
   auto *f = XsSheet::of(w.get())->form();
   f->RGCHandTH->setChecked(true);
-  w->runHandler("qbxsjlClick");
+  QVERIFY(w->runHandler("qbxsjlClick"));
   QCOMPARE(t.grid->rowCount(), 2);
 
   clickRow(t.grid, t.grid->rowOfKey(ret));
@@ -457,8 +459,8 @@ void TestModifyPanel::lineOfAnotherTabIsNotDeleted() {
 
   // The purchase handlers by name, the sales tab still showing.
   m_messages->answer(msg::Answer::Yes);
-  w->runHandler("Button_delClick");
-  w->runHandler("BtnEditRKClick");
+  QVERIFY(w->runHandler("Button_delClick"));
+  QVERIFY(w->runHandler("BtnEditRKClick"));
   QCOMPARE(m_messages->texts(), QStringList({"请选择您要删除的记录。", "请选择您要修改的记录。"}));
   m_messages->clear();
 

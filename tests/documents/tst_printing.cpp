@@ -148,10 +148,10 @@ TFrm_shopmanage *TestPrinting::open(bool purchase, int mode) {
   m_w = openMainWindow(m_login.get(), {"all"}, Shown::Exposed);
   m_w->sysini().writeString("Sys", "top1", "甲公司");
   m_w->sysini().writeString("Sys", "top2", "123");
-  if (purchase)
-    m_w->runHandler(mode == 2 ? "MenuItem2Click" : "SBCgjhClick");
-  else
-    m_w->runHandler(mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  const char *handler = purchase ? (mode == 2 ? "MenuItem2Click" : "SBCgjhClick")
+                                 : (mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  if (!m_w->runHandler(handler))
+    FAIL_SETUP(QStringLiteral("no handler ") + handler);
   m_messages->clear();
   return m_w.get();
 }
@@ -192,7 +192,7 @@ void TestPrinting::documentPrint() {
   select(g, selected);
   shown.print = print;
 
-  w->runHandler("MenuItem7Click");
+  QVERIFY(w->runHandler("MenuItem7Click"));
 
   QCOMPARE(shown.count, 1);
   QCOMPARE(shown.file, QString(purchase ? "CGDJ.chm" : "XSDJ.chm"));
@@ -282,7 +282,7 @@ void TestPrinting::typedTextIsData() {
   w->sysini().writeString("Sys", "top1", "好运商店[总店]");
   w->sysini().writeString("Sys", "top3", "路[1]号");
 
-  w->runHandler(handler);
+  QVERIFY(w->runHandler(handler));
 
   QCOMPARE(m_messages->texts(), QStringList());
   QCOMPARE(shown.count, 1);
@@ -304,7 +304,7 @@ void TestPrinting::failedPrintTellsWhy() {
   QVERIFY(broken.save());
   line(false, "张三", 1);
   TFrm_shopmanage *w = open(false);
-  w->runHandler("MenuItem7Click");
+  QVERIFY(w->runHandler("MenuItem7Click"));
   QCOMPARE(shown.count, 0);
   QCOMPARE(m_messages->messages().size(), 1);
   QVERIFY2(m_messages->last().startsWith("单据打印失败：") && m_messages->last().contains("没有的列"),
@@ -360,7 +360,7 @@ void TestPrinting::listPrint() {
 void TestPrinting::stockReport() {
   line(true, "", 0);
   TFrm_shopmanage *w = open(false);
-  w->runHandler("SBKCCKClick");
+  QVERIFY(w->runHandler("SBKCCKClick"));
   KcSheet *kc = KcSheet::of(w);
   QCOMPARE(kc->kcckflag, 1);
   // A product bought after the list was made shows only when the print
@@ -368,7 +368,7 @@ void TestPrinting::stockReport() {
   seed::insertRow("yprk", {{"商品大类", "饮料"}, {"商品名称", "新品"}, {"商品规格", "1L"}, {"商品编码", "B002"},
                            {"入库数量", 1.0}, {"入库单价", 2.0}, {"合计", 2.0},
                            {"入库日期", QDate::currentDate().toString("yyyy-MM-dd")}});
-  w->runHandler("spSkinButton9Click");
+  QVERIFY(w->runHandler("spSkinButton9Click"));
   QCOMPARE(shown.file, QString("kcck.chm"));
   const PreparedPage &page = shown.pages.first();
   QCOMPARE(page.text("mcaption"), QString("甲公司库存查看报表"));
@@ -387,7 +387,7 @@ void TestPrinting::printAfterBatchSave() {
   TFrm_shopmanage *w = open(true);
   CgSheet::of(w)->DBGridEh1()->clear(); // the list need not show the document
   TradingState::of(w)->curdjh = "D1";
-  w->runHandler("printdj");
+  QVERIFY(w->runHandler("printdj"));
   QCOMPARE(shown.file, QString("CGDJ.chm"));
   QCOMPARE(printedNames(), (QStringList{"商品4", "商品3"}));
   const PreparedPage &page = shown.pages.first();
@@ -407,7 +407,7 @@ void TestPrinting::oldSalesTemplateCorrected() {
   QVERIFY(old.save());
   line(false, "张三", 1);
   TFrm_shopmanage *w = open(false);
-  w->runHandler("MenuItem7Click");
+  QVERIFY(w->runHandler("MenuItem7Click"));
   QCOMPARE(shown.count, 1);
   Report stored;
   QVERIFY(stored.loadFromFile(m_folder->file("XSDJ.chm")));
@@ -420,7 +420,7 @@ void TestPrinting::oldSalesTemplateCorrected() {
 void TestPrinting::headerDialog() {
   TFrm_shopmanage *w = open(false);
   IniFile &ini = w->sysini();
-  w->runHandler("N3Click");
+  QVERIFY(w->runHandler("N3Click"));
   auto *d = qobject_cast<TFrmGSSZ *>(m_dialog);
   QVERIFY(d);
   QCOMPARE(d->windowTitle(), QString("打印信息设置"));
@@ -432,7 +432,7 @@ void TestPrinting::headerDialog() {
   f->edtop2->setText("999");
   QTest::mouseClick(f->spSkinButton11, Qt::LeftButton);
   QCOMPARE(ini.readString("Sys", "top2"), QString("123"));
-  w->runHandler("N3Click");
+  QVERIFY(w->runHandler("N3Click"));
   QCOMPARE(f->edtop2->text(), QString("123"));
 
   // 确定 stores the texts as typed, an empty company name too.
@@ -446,7 +446,7 @@ void TestPrinting::headerDialog() {
 
   // The next print keeps the template's own company line.
   line(false, "张三", 1);
-  w->runHandler("cButton_spintClick");
+  QVERIFY(w->runHandler("cButton_spintClick"));
   QCOMPARE(shown.pages.first().text("mcaption"), QString("销售出货报表"));
 }
 
@@ -472,7 +472,7 @@ void TestPrinting::designerAndKeys() {
 
   // A document print leaves its number; the designer drops it so that a
   // print from the designer's preview stores none.
-  w->runHandler("MenuItem7Click");
+  QVERIFY(w->runHandler("MenuItem7Click"));
   QVERIFY(!p->djhtext.isEmpty());
   QTest::keyClick(XsSheet::of(w)->DBGridEh2(), Qt::Key_F10);
   QCOMPARE(designed.count, 1);

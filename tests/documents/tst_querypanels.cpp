@@ -332,7 +332,7 @@ void TestQueryPanels::purchasePanel() {
   QCOMPARE(st->cgsql.sql, g->statement());
 
   // Return mode lists returns only, with its hidden columns.
-  w->runHandler("MenuItem2Click");
+  QVERIFY(w->runHandler("MenuItem2Click"));
   f->Button_find->click();
   f->Com_productClass1->setText("");
   f->But_find1->click();

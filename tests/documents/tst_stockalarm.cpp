@@ -39,8 +39,9 @@ bool red(DataGrid *g, int row, const QString &field) {
   return v.isValid() && v.value<QBrush>().color() == QColor(Qt::red);
 }
 
-// The codes whose product and stock cells are red; fails on a row that is
-// only partly red or a red cell outside the alarm columns.
+// The codes whose product and stock cells are red; a row that is only
+// partly red or a red cell outside the alarm columns comes back as the one
+// text "mixed: row <r> <field>", which no expected list holds.
 QStringList redCodes(DataGrid *g) {
   const QStringList alarm{"商品大类", "商品名称", "商品规格", "商品编码", "当前库存数", "库存数"};
   QStringList out;
@@ -48,10 +49,8 @@ QStringList redCodes(DataGrid *g) {
     const bool first = red(g, r, "商品编码");
     for (const QString &f : g->fields()) {
       const bool expected = alarm.contains(f) && first;
-      if (red(g, r, f) != expected) {
-        qWarning() << "cell" << r << f << "differs";
-        return {"mixed"};
-      }
+      if (red(g, r, f) != expected)
+        return {QStringLiteral("mixed: row %1 %2").arg(r).arg(f)};
     }
     if (first)
       out << g->value(r, "商品编码").toString();
@@ -108,7 +107,8 @@ void TestStockAlarm::cleanup() {
 
 KcSheet *TestStockAlarm::open(bool stock) {
   m_w = openMainWindow(m_login.get(), {"all"}, Shown::Active);
-  m_w->runHandler(stock ? "SBKCCKClick" : "SBKCLRClick");
+  if (!m_w->runHandler(stock ? "SBKCCKClick" : "SBKCLRClick"))
+    FAIL_SETUP(QStringLiteral("no handler ") + (stock ? "SBKCCKClick" : "SBKCLRClick"));
   m_messages->clear();
   return KcSheet::of(m_w.get());
 }
@@ -218,7 +218,7 @@ void TestStockAlarm::restoredAfterRun() {
   s->EDKCSL()->setText("5");
   s->EDKCSL()->setText("junk"); // refused: 5 stays stored
   QCOMPARE(m_messages->texts(), QStringList{"库存报警数量输入有误,应为数字！"});
-  m_w->runHandler("SBKCALLClick");
+  QVERIFY(m_w->runHandler("SBKCALLClick"));
   QVERIFY(!s->Rbkcbj()->isChecked());
   QVERIFY(!s->findChild<QWidget *>("plkcbj")->isEnabled());
   QCOMPARE(s->EDKCSL()->text(), QString("5"));

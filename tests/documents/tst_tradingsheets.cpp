@@ -193,7 +193,7 @@ void TestTradingSheets::initialisation() {
     f->labkccg->setText("库存数:   3");
     f->Labghsqkje->setText("x");
     f->cgdkqk->show();
-    w->runHandler("spSkinTabSheet1Show");
+    QVERIFY(w->runHandler("spSkinTabSheet1Show"));
 
     QCOMPARE(st->cgmode, 1);
     QCOMPARE(st->xsmode, 0);
@@ -245,7 +245,7 @@ void TestTradingSheets::initialisation() {
     f->Labkc->setText("库存数:   3");
     f->xsdkqk->show();
     f->Com_productClass2->setText("kept");
-    w->runHandler("spSkinTabSheet2Show");
+    QVERIFY(w->runHandler("spSkinTabSheet2Show"));
 
     QCOMPARE(st->cgmode, 0);
     QCOMPARE(st->xsmode, 1);

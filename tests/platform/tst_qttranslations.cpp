@@ -25,14 +25,9 @@ void TstQtTranslations::buttonsSpeakChinese_data() {
 
 void TstQtTranslations::buttonsSpeakChinese() {
   QFETCH(int, button);
-  static const bool installed = [] {
-    QString why;
-    const bool ok = qttranslations::install(*QCoreApplication::instance(), &why);
-    if (!ok)
-      qWarning("%s", qPrintable(why));
-    return ok;
-  }();
-  QVERIFY(installed);
+  static QString why;
+  static const bool installed = qttranslations::install(*QCoreApplication::instance(), &why);
+  QVERIFY2(installed, qPrintable(why));
   QDialogButtonBox box{QDialogButtonBox::StandardButton(button)};
   const QString text = box.button(QDialogButtonBox::StandardButton(button))->text();
   QFETCH(QString, chinese);

@@ -495,8 +495,8 @@ void TstReport::eventsAndPrinting() {
 void TstReport::pdfShowsChinese() {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
-  if (pdftotext.isEmpty() || pdffonts.isEmpty())
-    QSKIP("poppler-utils are not installed");
+  QVERIFY2(!pdftotext.isEmpty() && !pdffonts.isEmpty(),
+           "pdftotext and pdffonts not found: scripts/install-deps.sh installs poppler-utils");
   TempProgramFolder folder;
   seed::freshDatabase();
   seedSales(50);

@@ -63,6 +63,7 @@ QAction *action(QWidget &w, const char *name) {
   return a;
 }
 
+// Empty when pdftotext (poppler-utils) is missing.
 QString pdfText(const QString &path) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   if (tool.isEmpty())
@@ -311,8 +312,7 @@ void TstReportPreview::print() {
   QCOMPARE(pageEvents, 0);
   QVERIFY(QFileInfo(pdf).size() > 0);
   const QString text = pdfText(pdf);
-  if (text.isEmpty())
-    return; // poppler-utils are not installed
+  QVERIFY2(!text.isEmpty(), "no text read from the PDF: is pdftotext (poppler-utils, scripts/install-deps.sh) there?");
   QVERIFY(text.contains(QStringLiteral("销售出货报表")));
   if (from == 2) {
     QVERIFY(text.contains(QStringLiteral("第2页")));
