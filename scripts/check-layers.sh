@@ -2,7 +2,8 @@
 # The layers depend one way: platform <- core <- documents <- accounts <- app.
 # A file may include its own layer's headers and those of the layers below,
 # never a higher one's (a lower layer reaches a higher one by object name or
-# by a callback that app installs). tests/ and bench/ may include anything.
+# by a callback that app installs). tests/CMakeLists.txt holds each test to
+# the layer it links; bench/ may include anything.
 # Usage: check-layers.sh [project root]; prints every upward include, exits 1 if any.
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"

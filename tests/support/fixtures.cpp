@@ -1,7 +1,5 @@
 #include "fixtures.h"
 
-#include "core/dbfile.h"
-#include "core/schema.h"
 #include "platform/dbconn.h"
 #include "platform/programfolder.h"
 
@@ -14,7 +12,8 @@
 TempProgramFolder::TempProgramFolder() {
   programfolder::setPath(m_dir.path());
   TFrmdataconn::destroy();
-  TFrmdataconn::create()->setDatabasePath(dbfile::dbPath());
+  // The name core's dbfile::dbPath() gives; seed::freshDatabase sets it again.
+  TFrmdataconn::create()->setDatabasePath(programfolder::file(QStringLiteral("dbOffice.db")));
 }
 
 TempProgramFolder::~TempProgramFolder() { TFrmdataconn::destroy(); }
@@ -49,15 +48,6 @@ void failSetup(const QString &cause, const char *file, int line) {
 }
 
 namespace seed {
-
-void freshDatabase() {
-  TFrmdataconn *c = TFrmdataconn::create();
-  c->setDatabasePath(dbfile::dbPath());
-  checkdbfile();
-  patchdbfile(dbfile::header());
-  createtables();
-  db::connection();
-}
 
 qint64 insertRow(const QString &table, const QVariantMap &values) {
   QStringList cols, marks;

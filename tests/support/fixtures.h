@@ -57,7 +57,8 @@ private:
 namespace seed {
 
 // Creates dbOffice.db in the current program folder, builds the schema and
-// leaves the connection open.
+// leaves the connection open (the shop's schema is core's: from core's
+// test support up, support/database.cpp).
 void freshDatabase();
 // Inserts one row with bound values; returns the new row id.
 qint64 insertRow(const QString &table, const QVariantMap &values);

@@ -8,7 +8,7 @@
 #include "platform/report/reportwindows.h"
 
 #ifndef SUPPORT_LAYER
-#define SUPPORT_LAYER 3
+#error "SUPPORT_LAYER names the layer this test support is built for (tests/CMakeLists.txt)"
 #endif
 #if SUPPORT_LAYER >= 1
 #include "core/TFrm_shopmanage.h"
