@@ -149,5 +149,5 @@ private:
   std::unique_ptr<TempProgramFolder> m_folder;
 };
 
-QTEST_MAIN(TestCommission)
+QTEST_GUILESS_MAIN(TestCommission)
 #include "tst_commission.moc"

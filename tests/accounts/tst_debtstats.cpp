@@ -193,5 +193,5 @@ void TestDebtStats::deleteLeavesLines() {
   QCOMPARE(debtstats::historyYears(), QStringList{"2026"});
 }
 
-QTEST_MAIN(TestDebtStats)
+QTEST_GUILESS_MAIN(TestDebtStats)
 #include "tst_debtstats.moc"

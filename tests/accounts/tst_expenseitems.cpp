@@ -94,5 +94,5 @@ void TestExpenseItems::remove() {
   QCOMPARE(db::scalar("SELECT 活动名称 FROM zjsz").toString(), QString("房租(经营支出)"));
 }
 
-QTEST_MAIN(TestExpenseItems)
+QTEST_GUILESS_MAIN(TestExpenseItems)
 #include "tst_expenseitems.moc"

@@ -126,5 +126,5 @@ void TestFinalIncome::badMonth() {
   QVERIFY_THROWS_EXCEPTION(Error, finalincome::compute(q));
 }
 
-QTEST_MAIN(TestFinalIncome)
+QTEST_GUILESS_MAIN(TestFinalIncome)
 #include "tst_finalincome.moc"

@@ -309,5 +309,5 @@ void TestIncomeExpense::ownRecords() {
   QCOMPARE(items(queryStatement(q)), QStringList{"房租(经营支出)"});
 }
 
-QTEST_MAIN(TestIncomeExpense)
+QTEST_GUILESS_MAIN(TestIncomeExpense)
 #include "tst_incomeexpense.moc"

@@ -222,5 +222,5 @@ void TestKeptTotals::costsFromKeptTotals() {
   QCOMPARE(kept, costRows(unitcost::costTableFromLines(p)));
 }
 
-QTEST_MAIN(TestKeptTotals)
+QTEST_GUILESS_MAIN(TestKeptTotals)
 #include "tst_keptotals.moc"

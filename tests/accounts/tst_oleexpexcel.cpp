@@ -437,5 +437,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestOLEExpExcel)
+QTEST_GUILESS_MAIN(TestOLEExpExcel)
 #include "tst_oleexpexcel.moc"

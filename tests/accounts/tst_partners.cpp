@@ -215,5 +215,5 @@ void TestPartners::kinds() {
   QCOMPARE(partners::layoutFile(kind), file);
 }
 
-QTEST_MAIN(TestPartners)
+QTEST_GUILESS_MAIN(TestPartners)
 #include "tst_partners.moc"

@@ -350,5 +350,5 @@ void TestRepayment::closingClearsTicks() {
   QCOMPARE(stored(Kind::Supplier, supplier).ticked, 1); // only the dialog's kind
 }
 
-QTEST_MAIN(TestRepayment)
+QTEST_GUILESS_MAIN(TestRepayment)
 #include "tst_repayment.moc"

@@ -196,5 +196,5 @@ void TestSalesStats::choices() {
   QVERIFY(salesstats::readChoice(ini, false).shown[0]);
 }
 
-QTEST_MAIN(TestSalesStats)
+QTEST_GUILESS_MAIN(TestSalesStats)
 #include "tst_salesstats.moc"

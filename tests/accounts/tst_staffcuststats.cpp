@@ -160,5 +160,5 @@ void TestStaffCustStats::titles() {
   QCOMPARE(partyTitle(party, year, month), title);
 }
 
-QTEST_MAIN(TestStaffCustStats)
+QTEST_GUILESS_MAIN(TestStaffCustStats)
 #include "tst_staffcuststats.moc"

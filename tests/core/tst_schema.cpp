@@ -233,5 +233,5 @@ void TestSchema::failingStepKeepsEarlierSteps() {
   QVERIFY(!columnsOf("userinfo").contains("statright"));
 }
 
-QTEST_MAIN(TestSchema)
+QTEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"

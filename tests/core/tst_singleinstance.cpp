@@ -64,5 +64,5 @@ void TestSingleInstance::locationGuard() {
   QVERIFY(!locationguard::allowed("\\\\server\\share\\"));
 }
 
-QTEST_MAIN(TestSingleInstance)
+QTEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

@@ -169,5 +169,5 @@ void TestStaff::shopOption() {
   QVERIFY(!readFkc());
 }
 
-QTEST_MAIN(TestStaff)
+QTEST_GUILESS_MAIN(TestStaff)
 #include "tst_staff.moc"

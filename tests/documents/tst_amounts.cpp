@@ -495,5 +495,5 @@ void TestAmounts::newPriceOffsetsAgainstNewDebt() {
   QCOMPARE(r.panel.debtText, QString("该供货商欠款:120.5"));
 }
 
-QTEST_MAIN(TestAmounts)
+QTEST_GUILESS_MAIN(TestAmounts)
 #include "tst_amounts.moc"

@@ -294,5 +294,5 @@ void TstDefaultTemplates::documentCorrectionsAreAlreadyMade() {
   }
 }
 
-QTEST_MAIN(TstDefaultTemplates)
+QTEST_GUILESS_MAIN(TstDefaultTemplates)
 #include "tst_defaulttemplates.moc"

@@ -109,5 +109,5 @@ void TestDocumentNumbers::randomLetter() {
   QVERIFY(letters.size() > 1);
 }
 
-QTEST_MAIN(TestDocumentNumbers)
+QTEST_GUILESS_MAIN(TestDocumentNumbers)
 #include "tst_documentnumbers.moc"

@@ -493,5 +493,5 @@ void TestProductLookup::codeCheck() {
   QCOMPARE(codeTakenByOther(code, cls, name), taken);
 }
 
-QTEST_MAIN(TestProductLookup)
+QTEST_GUILESS_MAIN(TestProductLookup)
 #include "tst_productlookup.moc"

@@ -161,5 +161,5 @@ void TestRecordLists::returnColumns() {
   QCOMPARE(listCaption(o), QString("2024年采购进货记录合计"));
 }
 
-QTEST_MAIN(TestRecordLists)
+QTEST_GUILESS_MAIN(TestRecordLists)
 #include "tst_recordlists.moc"

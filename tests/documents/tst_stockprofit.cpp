@@ -300,5 +300,5 @@ void TestStockProfit::titles() {
   QCOMPARE(stockTitle("商品编码", "12月", "张三"), QString("商品编码"));
 }
 
-QTEST_MAIN(TestStockProfit)
+QTEST_GUILESS_MAIN(TestStockProfit)
 #include "tst_stockprofit.moc"

@@ -199,5 +199,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestExcelWorkbook)
+QTEST_GUILESS_MAIN(TestExcelWorkbook)
 #include "tst_excelworkbook.moc"

@@ -145,5 +145,5 @@ void TestIniFile::unreadableLinesAreKeptAside() {
   QVERIFY(rec.messages().isEmpty());
 }
 
-QTEST_MAIN(TestIniFile)
+QTEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"

@@ -396,5 +396,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestNumText)
+QTEST_GUILESS_MAIN(TestNumText)
 #include "tst_numtext.moc"

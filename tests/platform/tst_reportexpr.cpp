@@ -199,5 +199,5 @@ void TstReportExpr::badExpression() {
   }
 }
 
-QTEST_MAIN(TstReportExpr)
+QTEST_GUILESS_MAIN(TstReportExpr)
 #include "tst_reportexpr.moc"

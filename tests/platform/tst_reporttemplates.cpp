@@ -180,5 +180,5 @@ void TstReportTemplates::readOnlyFolderStillPrints() {
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QTEST_MAIN(TstReportTemplates)
+QTEST_GUILESS_MAIN(TstReportTemplates)
 #include "tst_reporttemplates.moc"
