@@ -150,6 +150,7 @@ private slots:
     QCOMPARE(book.lastRow(), 5);
     book.close();
     XlsxSheet sheet(file("order.xlsx"));
+    QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
     QCOMPARE(sheet.row(3), QStringList({"b", "", "", "a"}));
     QCOMPARE(sheet.rows(), QList<int>({3, 6}));
   }
