@@ -30,24 +30,21 @@
 #include "documents/amounts.h"
 
 #include <QObject>
-#include <functional>
 
-class CgSheet;
-class ComboBox;
-class QAbstractButton;
-class QLabel;
-class QLineEdit;
+struct SheetWidgets;
 class TFrm_shopmanage;
+class TradingSheet;
 class TradingState;
-class XsSheet;
 
 class AmountPanel : public QObject {
   Q_OBJECT
 public:
+  explicit AmountPanel(TradingSheet *sheet);
+
   // The amount controller of a purchase or sales sheet; nullptr when none.
   static AmountPanel *of(const QWidget *sheet);
 
-  Side side() const { return m_side; }
+  Side side() const;
 
   // showcgdebt / showxsdebt: the debt text after a list row was loaded into
   // the panel, with ljqk already the partner's debt over the other lines;
@@ -59,38 +56,15 @@ public:
   void quickAddClick();
 
 protected:
-  struct Widgets {
-    QLineEdit *quantity = nullptr;
-    QLineEdit *price = nullptr;
-    QLineEdit *total = nullptr;
-    QLineEdit *paid = nullptr;
-    QLabel *owed = nullptr;
-    QAbstractButton *offset = nullptr;
-    ComboBox *partner = nullptr;
-    QLabel *debt = nullptr;
-    QAbstractButton *quickAdd = nullptr;
-    // After the partner the Enter chain goes on through these.
-    QWidget *date = nullptr;
-    ComboBox *clerk = nullptr;
-    QWidget *note = nullptr;
-    // The product on the panel, for the last price of a partner.
-    std::function<QString()> code;
-    std::function<QString()> spec;
-    bool quantityExit = false; // leaving the quantity checks it
-    bool totalEnter = false;   // entering the total checks the price
-    QString offsetHandler;     // names registered with the main window
-    QString quickAddHandler;
-  };
-
-  AmountPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, Widgets widgets);
-
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   TradingState *state() const;
-  int mode() const;
+  const SheetWidgets &ui() const;
   bool &inputFlag() const;
   bool &fillFlag() const;
+  // The rest of the Enter chain: the product fields lead into the amounts.
+  void chainProduct();
 
   amounts::Panel panel() const;
   // Writes the panel texts that differ, the button, the partner colour and
@@ -105,21 +79,7 @@ private:
   void partnerChange();
   void partnerDropDown();
 
-  QWidget *m_sheet;
+  TradingSheet *m_sheet;
   TFrm_shopmanage *m_w;
-  Side m_side;
-  Widgets m_ui;
   bool m_writing = false;
-};
-
-class PurchaseAmountPanel : public AmountPanel {
-  Q_OBJECT
-public:
-  explicit PurchaseAmountPanel(CgSheet *sheet);
-};
-
-class SalesAmountPanel : public AmountPanel {
-  Q_OBJECT
-public:
-  explicit SalesAmountPanel(XsSheet *sheet);
 };

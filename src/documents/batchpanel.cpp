@@ -4,41 +4,32 @@
 #include "core/navigation.h"
 #include "documents/TFplch.h"
 #include "documents/TFpljh.h"
-#include "documents/cgsheet.h"
 #include "documents/documentnumbers.h"
 #include "documents/printing.h"
 #include "documents/productlookup.h"
 #include "documents/tradingstate.h"
-#include "documents/xssheet.h"
+#include "documents/tradingsheet.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
-#include "ui_CgSheet.h"
-#include "ui_XsSheet.h"
+#include "platform/widgets/combobox.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSqlQuery>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
-BatchPanel::BatchPanel(CgSheet *sheet) : BatchPanel(sheet, Side::Purchase) {}
-BatchPanel::BatchPanel(XsSheet *sheet) : BatchPanel(sheet, Side::Sales) {}
-
-BatchPanel::BatchPanel(QWidget *sheet, Side side) : QObject(sheet), m_sheet(sheet), m_side(side) {
+BatchPanel::BatchPanel(TradingSheet *sheet)
+    : QObject(sheet), m_sheet(sheet), m_side(sheet->side()), m_w(sheet->mainWindow()) {
   setObjectName(QStringLiteral("BatchPanel"));
-  const bool purchase = side == Side::Purchase;
-  QToolButton *button;
-  if (purchase) {
-    auto *s = static_cast<CgSheet *>(sheet);
-    m_w = s->mainWindow();
-    button = s->form()->BCGPL;
-  } else {
-    auto *s = static_cast<XsSheet *>(sheet);
-    m_w = s->mainWindow();
-    button = s->form()->BXSPL;
-  }
+  const bool purchase = m_side == Side::Purchase;
+  QToolButton *button = sheet->widgets().batch;
   auto add = [this] { msg::guarded(m_w, [this] { addClick(); }); };
   auto edit = [this] { msg::guarded(m_w, [this] { editClick(); }); };
   connect(button, &QToolButton::clicked, this, add);
@@ -61,15 +52,7 @@ BatchPanel *BatchPanel::of(QWidget *sheet) {
   return sheet ? sheet->findChild<BatchPanel *>(QStringLiteral("BatchPanel"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-int BatchPanel::tabMode() const {
-  const TradingState *st = TradingState::of(m_w);
-  return (m_side == Side::Purchase ? st->cgmode : st->xsmode) == 2 ? 2 : 1;
-}
-
-DataGrid *BatchPanel::list() const {
-  return m_side == Side::Purchase ? static_cast<CgSheet *>(m_sheet)->DBGridEh1()
-                                  : static_cast<XsSheet *>(m_sheet)->DBGridEh2();
-}
+int BatchPanel::tabMode() const { return m_sheet->mode() == 2 ? 2 : 1; }
 
 BatchForm *BatchPanel::makeForm() {
   BatchForm *f;
@@ -97,14 +80,8 @@ void BatchPanel::prepare(BatchForm *f, int mode) {
 }
 
 void BatchPanel::refreshList(const QVariantList &added) {
-  TradingState *st = TradingState::of(m_w);
-  if (m_side == Side::Purchase) {
-    st->curpeotype = 2;
-    static_cast<CgSheet *>(m_sheet)->refreshcgrecords(added);
-  } else {
-    st->curpeotype = 1;
-    static_cast<XsSheet *>(m_sheet)->refreshxsrecords(added);
-  }
+  TradingState::of(m_w)->curpeotype = m_side == Side::Purchase ? 2 : 1;
+  m_sheet->refreshRecords(added);
 }
 
 void BatchPanel::addClick() {
@@ -141,7 +118,7 @@ void BatchPanel::editClick() {
     msg::info(m_w, QStringLiteral("您无此权限。"));
     return;
   }
-  DataGrid *g = list();
+  DataGrid *g = m_sheet->widgets().grid;
   const QList<int> rows = g->selectedRows();
   int row = g->currentRow();
   if (!rows.contains(row))
@@ -186,28 +163,24 @@ void BatchPanel::editClick() {
 }
 
 void BatchPanel::clearEntryPanel() {
+  const SheetWidgets &u = m_sheet->widgets();
   if (m_side == Side::Purchase) {
-    Ui::CgSheet *f = static_cast<CgSheet *>(m_sheet)->form();
-    f->Edit_Date->setDateTime(QDateTime::currentDateTime());
-    for (ComboBox *c : {f->Com_product, f->Com_model, f->Com_number, f->Com_productClass1, f->Com_product1,
-                        f->Com_model1, f->Com_productClass, f->Com_Ghs})
-      c->setText(QString());
+    // The product with its query fields and the supplier; emptying the class
+    // and a later change of the supplier reload their lists.
+    for (QWidget *c : {u.product, static_cast<QWidget *>(u.spec), u.code, static_cast<QWidget *>(u.queryClass),
+                       static_cast<QWidget *>(u.queryName), static_cast<QWidget *>(u.querySpec), u.productClass,
+                       static_cast<QWidget *>(u.partner)})
+      setFieldText(c, QString());
     TradingState *st = TradingState::of(m_w);
     st->dlinputflag = true;
     st->ghsinputflag = true;
-    for (QLineEdit *e : {f->Edit_productmoney, f->Edit_sum, f->Edit_sumYF})
-      e->clear();
-    f->cgqkje->clear();
-    f->memo_rk->clear();
-    f->Edit_productcount->setText(QStringLiteral("1"));
   } else {
-    Ui::XsSheet *f = static_cast<XsSheet *>(m_sheet)->form();
-    f->Edit_productNumber->clear();
-    for (QLineEdit *e : {f->CEdit_productmoney, f->CEdit_sumHJ, f->CEdit_sum})
-      e->clear();
-    f->memo_ck->clear();
-    f->CEdit_productcount->setText(QStringLiteral("1"));
-    f->cEdit_Date->setDateTime(QDateTime::currentDateTime());
-    f->edqkje->setText(QStringLiteral("0"));
+    setFieldText(u.code, QString());
   }
+  for (QLineEdit *e : {u.price, u.total, u.paid})
+    e->clear();
+  setFieldText(u.owed, m_sheet->emptyOwed());
+  u.note->clear();
+  u.quantity->setText(QStringLiteral("1"));
+  u.date->setDateTime(QDateTime::currentDateTime());
 }

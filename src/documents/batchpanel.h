@@ -18,16 +18,14 @@
 #include <QPointer>
 
 class BatchForm;
-class CgSheet;
 class DataGrid;
 class TFrm_shopmanage;
-class XsSheet;
+class TradingSheet;
 
 class BatchPanel : public QObject {
   Q_OBJECT
 public:
-  explicit BatchPanel(CgSheet *sheet);
-  explicit BatchPanel(XsSheet *sheet);
+  explicit BatchPanel(TradingSheet *sheet);
 
   // The panel of a tab; nullptr when none.
   static BatchPanel *of(QWidget *sheet);
@@ -40,15 +38,13 @@ public:
   BatchForm *form() const { return m_form; }
 
 private:
-  BatchPanel(QWidget *sheet, Side side);
   BatchForm *makeForm();
   void prepare(BatchForm *f, int mode);
   int tabMode() const;
-  DataGrid *list() const;
   void refreshList(const QVariantList &added = {});
   void clearEntryPanel();
 
-  QWidget *m_sheet;
+  TradingSheet *m_sheet;
   Side m_side;
   TFrm_shopmanage *m_w = nullptr;
   QPointer<BatchForm> m_form;

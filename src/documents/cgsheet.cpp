@@ -3,106 +3,125 @@
 #include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
-#include "documents/TFrmJMCSSZ.h"
-#include "documents/addlinepanel.h"
-#include "documents/amountpanel.h"
-#include "documents/batchpanel.h"
-#include "documents/modifypanel.h"
-#include "documents/printpanel.h"
 #include "documents/purchaseproductpanel.h"
-#include "documents/querypanel.h"
-#include "documents/rangemenu.h"
-#include "documents/recordlists.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
-#include "platform/inifile.h"
 #include "platform/messages.h"
-#include "ui_CgSheet.h"
 #include "platform/widgets/scrollcontent.h"
+#include "ui_CgSheet.h"
 
 #include <QAction>
 #include <QDateTime>
-#include <QShowEvent>
-#include <QTabWidget>
+#include <QMenu>
 
 namespace {
 
-const QString kSys = QStringLiteral("Sys");
 const QString kSheet = QStringLiteral("spSkinTabSheet1");
-const QString kRangeKey = QStringLiteral("CGJHJL");
+
+SheetWidgets tableOf(Ui::CgSheet *f) {
+  SheetWidgets u;
+  u.entryBox = f->spSkinGroupBox12;
+  u.priceCaption = f->spSkinLabel4;
+  u.quantityCaption = f->spSkinLabel5;
+  u.dateCaption = f->spSkinLabel3;
+  u.clerkCaption = f->spSkinLabel50;
+  u.queryClerkCaption = f->spSkinLabel51;
+  u.paidCaption = f->lcgyf;
+  u.owedCaption = f->lcgqk;
+  u.productClass = f->Com_productClass;
+  u.product = f->Com_product;
+  u.spec = f->Com_model;
+  u.code = f->Com_number;
+  u.firstEntry = f->Com_productClass;
+  u.date = f->Edit_Date;
+  u.quantity = f->Edit_productcount;
+  u.price = f->Edit_productmoney;
+  u.total = f->Edit_sum;
+  u.paid = f->Edit_sumYF;
+  u.owed = f->cgqkje;
+  u.partner = f->Com_Ghs;
+  u.clerk = f->Com_jhr;
+  u.note = f->memo_rk;
+  u.stock = f->labkccg;
+  u.debt = f->Labghsqkje;
+  u.offset = f->cgdkqk;
+  u.quickAdd = f->spSkinButton15;
+  u.add = f->Button_in;
+  u.edit = f->BtnEditRK;
+  u.del = f->Button_del;
+  u.find = f->Button_find;
+  u.batch = f->BCGPL;
+  u.print = f->sbcgdy;
+  u.design = f->sbcgsjbb;
+  u.all = f->But_findall1;
+  u.allToo = f->sbcgall;
+  u.partners = f->BTGHSGL;
+  u.repay = f->btncghk;
+  u.excel = f->Btn_ExcelRK;
+  u.grid = f->DBGridEh1;
+  u.listBox = f->GPCG;
+  u.tradesOnly = f->RGJJH;
+  u.queryPanel = f->Panel_find1;
+  u.periodKinds[0] = f->RB_SeltimeType1_0;
+  u.periodKinds[1] = f->RB_SeltimeType1_1;
+  u.periodKinds[2] = f->RB_SeltimeType1_2;
+  u.periodKinds[3] = f->RB_SeltimeType1_3;
+  u.periodKinds[4] = f->RB_SeltimeType1_4;
+  u.periodPick = f->spSkinLabel29;
+  u.periodDay = f->com_selday1;
+  u.periodTime = f->com_seltime1;
+  u.periodYearPanel = f->cgpansely;
+  u.periodYear = f->cgcbbcomyear;
+  u.periodRangePanel = f->PnlAsjdCxJH;
+  u.periodFrom = f->DateEditFromJH;
+  u.periodTo = f->DateEditToJH;
+  u.queryClass = f->Com_productClass1;
+  u.queryName = f->Com_product1;
+  u.querySpec = f->Com_model1;
+  u.queryCode = f->Com_number1;
+  u.queryNumber = f->edcgdjh;
+  u.queryPartner = f->Com_Ghs1;
+  u.queryClerk = f->Com_jhr1;
+  u.queryNote = f->BZCG;
+  u.queryOwed = f->RBCGQK;
+  u.queryFind = f->But_find1;
+  u.queryCancel = f->spSkinButton1;
+  u.batchOptions = f->PLJHandTH;
+  return u;
+}
 
 } // namespace
 
 CgSheet::CgSheet(TFrm_shopmanage *w, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::CgSheet>()), m_w(w) {
+    : TradingSheet(Side::Purchase, w, parent), ui(std::make_unique<Ui::CgSheet>()) {
   ui->setupUi(scrollContent(this));
   setObjectName(kSheet);
-  DataGrid *g = ui->DBGridEh1;
-  g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ui->DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setWidgets(tableOf(ui.get()),
+             {QStringLiteral("POPCGJL"),
+              {QStringLiteral("qbcgjl"), QStringLiteral("jrcgjl"), QStringLiteral("bycgjl"), QStringLiteral("bncgjk"),
+               QStringLiteral("sycgjl"), QStringLiteral("qncgjl"), QStringLiteral("cgmrfw")},
+              QStringLiteral("设置采购界面默认显示记录范围"),
+              {QStringLiteral("But_findall1Click"), QStringLiteral("JRCGJLClick"), QStringLiteral("bycgjlClick"),
+               QStringLiteral("bncgjkClick"), QStringLiteral("sycgjlClick"), QStringLiteral("qncgjlClick"),
+               QStringLiteral("cgmrfwClick")},
+              QStringLiteral("CGJHJL"),
+              QStringLiteral("CGAddPopmenu"),
+              QStringLiteral("PopExcelRK"),
+              QStringLiteral("采购退货")});
 
-  m_ranges = new RangeMenu(QStringLiteral("POPCGJL"),
-                           {QStringLiteral("qbcgjl"), QStringLiteral("jrcgjl"), QStringLiteral("bycgjl"),
-                            QStringLiteral("bncgjk"), QStringLiteral("sycgjl"), QStringLiteral("qncgjl"),
-                            QStringLiteral("cgmrfw")},
-                           QStringLiteral("设置采购界面默认显示记录范围"), ui->But_findall1);
-  ui->But_findall1->setMenu(m_ranges);
-  connect(m_ranges, &RangeMenu::itemChosen, this, [this](int i) { msg::guarded(this, [this, i] { runRange(i); }); });
-  connect(ui->But_findall1, &QToolButton::clicked, this, msg::guardedSlot(this, [this] { But_findall1Click(); }));
-  connect(ui->sbcgall, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { But_findall1Click(); }));
   connect(ui->btnsavecgcolumn, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { btnsavecgcolumnClick(); }));
-  connect(ui->BTGHSGL, &QPushButton::clicked, this,
-          msg::guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("BTGHSGLClick")); }));
-  // The repayment dialog and the debt statistics belong to the accounts
-  // layer; they register their openers by name.
-  connect(ui->btncghk, &QToolButton::clicked, this,
-          msg::guardedSlot(this, [this] { m_w->runHandler(QStringLiteral("btncghkClick")); }));
-  ui->btncghk->setMenu(Navigation::handlerMenu(ui->btncghk, m_w, QStringLiteral("POPGHSHK"),
+  ui->btncghk->setMenu(Navigation::handlerMenu(ui->btncghk, mainWindow(), QStringLiteral("POPGHSHK"),
                                    {{QStringLiteral("MenuItem10"), QStringLiteral("还供货商款"), QStringLiteral("btncghkClick")},
                                     {QStringLiteral("MGHSQK"), QStringLiteral("供货商欠款还款统计"), QStringLiteral("MGHSQKClick")}}));
-
-  // Drop-downs whose items come with their features (batch entry, printing).
-  auto *add = new QMenu(ui->BCGPL);
-  add->setObjectName(QStringLiteral("CGAddPopmenu"));
-  ui->BCGPL->setMenu(add);
-  auto *print = new QMenu(ui->sbcgdy);
-  print->setObjectName(QStringLiteral("MenuSpckPrint"));
-  ui->sbcgdy->setMenu(print);
-  // The Excel button of the tab has no function in this program.
-  auto *excel = new QMenu(ui->Btn_ExcelRK);
-  excel->setObjectName(QStringLiteral("PopExcelRK"));
-  for (auto [name, caption] : {std::pair{"MenuDREXECEL", "导入EXCEL"}, std::pair{"Mdcexcel", "导出EXCEL"}}) {
-    QAction *a = excel->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    a->setEnabled(false);
-  }
-  ui->Btn_ExcelRK->setMenu(excel);
-
-  // The query panel's date edits show the day the window was made.
-  const QDate today = QDate::currentDate();
-  for (QDateEdit *d : {ui->com_selday1, ui->DateEditFromJH, ui->DateEditToJH})
-    d->setDate(today);
-  ui->Edit_Date->setDateTime(QDateTime::currentDateTime());
-
   registerHandlers();
-
-  // Behaviour of the panels: one controller per feature, each in its own
-  // file, made here with the sheet as parent (new XxxPanel(this);).
   new PurchaseProductPanel(this);
-  new PurchaseAmountPanel(this);
-  new PurchaseAddLinePanel(this);
-  new PurchaseModifyPanel(this);
-  new PurchaseQueryPanel(this);
-  new PrintPanel(this);
-  new BatchPanel(this);
+  makePanels();
 }
 
 CgSheet::~CgSheet() = default;
 
 CgSheet *CgSheet::of(const TFrm_shopmanage *w) { return w ? qobject_cast<CgSheet *>(w->sheet(kSheet)) : nullptr; }
-
-TradingState *CgSheet::state() const { return TradingState::of(m_w); }
-
-DataGrid *CgSheet::DBGridEh1() const { return ui->DBGridEh1; }
 
 const QList<int> &CgSheet::defaultWidths() {
   static const QList<int> widths{100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 60, 100, 120};
@@ -121,43 +140,19 @@ void CgSheet::registerHandlers() {
       {"SBCgjhClick", &CgSheet::SBCgjhClick},
       {"MenuItem1Click", &CgSheet::MenuItem1Click},
       {"MenuItem2Click", &CgSheet::MenuItem2Click},
-      {"But_findall1Click", &CgSheet::But_findall1Click},
-      {"JRCGJLClick", &CgSheet::JRCGJLClick},
-      {"bycgjlClick", &CgSheet::bycgjlClick},
-      {"bncgjkClick", &CgSheet::bncgjkClick},
-      {"sycgjlClick", &CgSheet::sycgjlClick},
-      {"qncgjlClick", &CgSheet::qncgjlClick},
-      {"cgmrfwClick", &CgSheet::cgmrfwClick},
       {"btnsavecgcolumnClick", &CgSheet::btnsavecgcolumnClick},
   };
   for (const auto &[name, fn] : handlers)
-    m_w->registerHandler(QString::fromLatin1(name), [this, fn = fn] { (this->*fn)(); });
+    mainWindow()->registerHandler(QString::fromLatin1(name), [this, fn = fn] { (this->*fn)(); });
 }
-
-bool CgSheet::isActivePage() const { return m_w->pagecontrol_xz()->currentWidget() == this; }
 
 // --- modes and initialisation --------------------------------------------------------
 
-void CgSheet::showEvent(QShowEvent *e) {
-  QWidget::showEvent(e);
-  // A window coming back from the task bar is no new showing of the tab.
-  if (!e->spontaneous())
-    msg::guarded(this, [this] { spSkinTabSheet1Show(); });
-}
-
-void CgSheet::spSkinTabSheet1Show() {
-  TradingState *st = state();
-  st->xsmode = 0;
-  st->cgmode = 1;
-  cgsheetinit();
-}
+void CgSheet::spSkinTabSheet1Show() { showTab(); }
 
 void CgSheet::cgsheetinit() {
-  TradingState *st = state();
   Ui::CgSheet *f = ui.get();
-  f->cgdkqk->hide();
-  st->zddkqkflag = m_w->sysini().readBool(kSys, QStringLiteral("zddkqk"), false);
-  st->fkcflag = sheetinit::fkcOption();
+  beginInit();
 
   // A specification pick refills the code list; until then each
   // initialisation adds the hint entry once more.
@@ -165,12 +160,7 @@ void CgSheet::cgsheetinit() {
 
   f->Com_Ghs->clear();
   f->Com_Ghs->addItems(sheetinit::partnerNames(2));
-
-  f->Com_jhr->clear();
-  f->Com_jhr->addItems(sheetinit::clerkNames());
-  f->Com_jhr->setText(m_w->dqyhm());
-  f->Com_jhr->setEnabled(!m_w->rights().ggyhright);
-
+  fillClerks();
   f->Com_productClass->clear();
   f->Com_productClass->addItems(sheetinit::purchaseClasses());
 
@@ -189,44 +179,27 @@ void CgSheet::cgsheetinit() {
   f->lcgyf->setText(QStringLiteral("已付金额"));
   f->lcgqk->setText(QStringLiteral("欠款金额"));
 
-  const int range = defaultRange(m_w->sysini().readInteger(kSys, kRangeKey, 0));
-  m_ranges->setMark(range);
-  runRange(range);
+  showDefaultRange();
 
   f->labkccg->clear();
   f->Labghsqkje->clear();
 }
 
 void CgSheet::setModeCaptions(bool returns) {
-  Ui::CgSheet *f = ui.get();
   // The panel's caption names the mode (the caption of its menu item).
-  f->spSkinGroupBox12->setTitle(returns ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
-  const QString word = returns ? QStringLiteral("退货") : QStringLiteral("进货");
-  f->spSkinLabel4->setText(word + QStringLiteral("单价"));
-  f->spSkinLabel5->setText(word + QStringLiteral("数量"));
-  f->spSkinLabel3->setText(word + QStringLiteral("日期"));
-  f->spSkinLabel50->setText(word + QStringLiteral("人"));
-  f->spSkinLabel51->setText(word + QStringLiteral("人"));
-  f->lcgyf->setText(returns ? QStringLiteral("供货商退还金额") : QStringLiteral("已付金额"));
-  f->lcgqk->setText(returns ? QStringLiteral("抵扣欠款") : QStringLiteral("欠款金额"));
+  showModeCaptions(returns, returns ? QStringLiteral("采购退货") : QStringLiteral("采购进货"),
+                   returns ? QStringLiteral("供货商退还金额") : QStringLiteral("已付金额"),
+                   returns ? QStringLiteral("抵扣欠款") : QStringLiteral("欠款金额"));
 }
 
 void CgSheet::SBCgjhClick() {
-  // Without the grant neither the mode nor the captions change.
-  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品"
-      "的库存数量)，进货单价等，最后按\"增加\"按钮，即完成商品的采购登记"), m_w->rights().rkright, true))
+  TFrm_shopmanage *w = mainWindow();
+  if (!enterTradeMode(QStringLiteral("界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品"
+      "的库存数量)，进货单价等，最后按\"增加\"按钮，即完成商品的采购登记"), w->rights().rkright))
     return;
-  ui->PLJHandTH->show();
-  ui->RBCGQK->show();
-  TradingState *st = state();
-  st->cgmode = 1;
-  if (isActivePage() && ui->spSkinGroupBox12->title() == QStringLiteral("采购退货"))
-    cgsheetinit();
-  setModeCaptions(false);
-  m_w->activateSheet(kSheet);
   if (sheetinit::purchaseClasses().isEmpty())
-    msg::info(m_w, QStringLiteral("操作提示:请依次录入“商品大类”，“商品名称”，“规格”，“商品编码”，“进货数量”等项目后按\"增加\"按"
-                                  "钮来增加商品信息！"));
+    msg::info(w, QStringLiteral("操作提示:请依次录入“商品大类”，“商品名称”，“规格”，“商品编码”，“进货数量”等项目后按\"增加\"按"
+                                "钮来增加商品信息！"));
 }
 
 void CgSheet::MenuItem1Click() {
@@ -236,80 +209,40 @@ void CgSheet::MenuItem1Click() {
 }
 
 void CgSheet::MenuItem2Click() {
-  if (!Navigation::enterFeature(m_w, QStringLiteral("界面导航--操作提示：如需要退货给供货商，在此界面录入要退货的商品信息，退货数量和单价等，最后按\""
-      "增加\"按钮"), m_w->rights().rkright, true))
-    return;
-  ui->RBCGQK->hide();
-  ui->PLJHandTH->hide();
-  m_w->activateSheet(kSheet);
-  state()->cgmode = 2;
-  cgsheetinit();
-  setModeCaptions(true);
+  enterReturnMode(QStringLiteral("界面导航--操作提示：如需要退货给供货商，在此界面录入要退货的商品信息，退货数量和单价等，最后按\""
+      "增加\"按钮"), mainWindow()->rights().rkright);
 }
 
-// --- record lists ------------------------------------------------------------------
+// --- the entry panel --------------------------------------------------------------------
 
-void CgSheet::loadcgrecords(const QString &year, const QString &monthday) {
+void CgSheet::loadProduct(const QString &cls, const QString &name, const QString &spec, const QString &code) {
+  // Each level followed by its pick, so the cascade fills the next list.
+  PurchaseProductPanel *products = findChild<PurchaseProductPanel *>();
+  ui->Com_productClass->setText(cls);
+  if (products)
+    products->Com_productClassClick();
+  ui->Com_product->setText(name);
+  if (products)
+    products->Com_productClick();
+  ui->Com_model->setText(spec);
+  if (products)
+    products->Com_modelClick();
+  ui->Com_number->setText(code);
+}
+
+void CgSheet::clearProduct() {
+  Ui::CgSheet *f = ui.get();
+  for (ComboBox *c : {f->Com_product, f->Com_model, f->Com_number, f->Com_productClass1, f->Com_product1,
+                      f->Com_model1})
+    c->setText(QString());
+  // Emptying the class and a later change of the supplier reload their lists.
   TradingState *st = state();
-  ListOptions o;
-  o.side = Side::Purchase;
-  o.mode = st->cgmode == 2 ? 2 : 1;
-  o.tradesOnly = ui->RGJJH->isChecked();
-  o.ownOnly = m_w->rights().Nockqtyhright;
-  o.dqyhm = m_w->dqyhm();
-  o.period = {year, monthday};
-
-  showList(listStatement(o), listCaption(o), listFooterCaption(o));
+  st->dlinputflag = true;
+  st->ghsinputflag = true;
+  f->Com_productClass->setText(QString());
 }
 
-void CgSheet::showList(const ListStatement &s, const QString &caption, const QString &footerCaption) {
-  TradingState *st = state();
-  // A new list: no line of the old one stays loaded.
-  st->curid.clear();
-  const int mode = st->cgmode == 2 ? 2 : 1;
-  DataGrid *g = ui->DBGridEh1;
-  // The statement is kept before it runs, so a failing one is what a
-  // refresh runs again.
-  st->cgsql = s;
-  openList(mode);
-
-  ui->GPCG->setTitle(caption);
-  g->setFooterText(g->fieldAt(1), footerCaption);
-  st->cghjtext = caption;
-  showFooters(mode);
-
-  ui->Button_del->setEnabled(false);
-  ui->BtnEditRK->setEnabled(false);
-  ui->Panel_find1->hide();
-  if (isVisible() && isEnabled())
-    ui->Com_productClass->setFocus();
-}
-
-void CgSheet::refreshcgrecords(const QVariantList &added) {
-  TradingState *st = state();
-  st->curid.clear();
-  DataGrid *g = ui->DBGridEh1;
-  const int mode = st->cgmode == 2 ? 2 : 1;
-  if (g->statement() != st->cgsql.sql) {
-    // Not the list on screen (its load failed): open it afresh.
-    openList(mode);
-    g->setFooterText(g->fieldAt(1), st->cghjtext);
-    showFooters(mode);
-    return;
-  }
-  if (gridlayouts::rerun(g, st->cgsql.sql, st->cgsql.binds, added))
-    g->setSortMarker(g->fieldAt(5), DataGrid::Marker::Down);
-  else
-    showFooters(mode);
-}
-
-void CgSheet::openList(int mode) {
-  DataGrid *g = ui->DBGridEh1;
-  const ListStatement &s = state()->cgsql;
-  gridlayouts::openList(m_w, g, s.sql, s.binds);
-  g->setColumnVisibleAt(0, false);
-  gridlayouts::loadOrCreate(g, listLayoutFile(Side::Purchase, mode), defaultWidths());
-}
+// --- the list -------------------------------------------------------------------------
 
 void CgSheet::showFooters(int mode) {
   DataGrid *g = ui->DBGridEh1;
@@ -325,42 +258,9 @@ void CgSheet::showFooters(int mode) {
     g->setColumnVisible(QStringLiteral("入库数量"), false);
     g->setColumnVisible(QStringLiteral("退货合计"), false);
   }
-  g->setSortMarker(g->fieldAt(5), DataGrid::Marker::Down);
+  markSort();
 }
 
-void CgSheet::runRange(int index) {
-  if (index == 6) {
-    cgmrfwClick();
-    return;
-  }
-  const Period p = rangePeriod(index, QDate::currentDate());
-  loadcgrecords(p.year, p.monthday);
-}
-
-void CgSheet::But_findall1Click() { runRange(0); }
-void CgSheet::JRCGJLClick() { runRange(1); }
-void CgSheet::bycgjlClick() { runRange(2); }
-void CgSheet::bncgjkClick() { runRange(3); }
-void CgSheet::sycgjlClick() { runRange(4); }
-void CgSheet::qncgjlClick() { runRange(5); }
-
-void CgSheet::cgmrfwClick() {
-  TFrmJMCSSZ *d = defaultRangeDialog(m_w);
-  m_ranges->setMark(-1);
-  d->iscgjh = true;
-  d->setResult(QDialog::Rejected);
-  Navigation::runModal(d);
-  if (d->result() != QDialog::Accepted)
-    return;
-  const int range = defaultRange(m_w->sysini().readInteger(kSys, kRangeKey, 0));
-  m_ranges->setMark(range);
-  runRange(range);
-}
-
-// --- column layouts ----------------------------------------------------------------
-
-QString CgSheet::layoutFile() const { return listLayoutFile(Side::Purchase, state()->cgmode == 2 ? 2 : 1); }
-
-void CgSheet::btnsavecgcolumnClick() { gridlayouts::save(ui->DBGridEh1, layoutFile()); }
+void CgSheet::markSort() { ui->DBGridEh1->setSortMarker(ui->DBGridEh1->fieldAt(5), DataGrid::Marker::Down); }
 
 void CgSheet::restoreInitialWidths() { gridlayouts::restoreWidths(ui->DBGridEh1, layoutFile(), initialWidths()); }

@@ -3,20 +3,19 @@
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
 #include "documents/amounts.h"
-#include "documents/cgsheet.h"
 #include "documents/modifyline.h"
-#include "documents/purchaseproductpanel.h"
-#include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
-#include "documents/xssheet.h"
+#include "documents/tradingsheet.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/widgets/combobox.h"
-#include "ui_CgSheet.h"
-#include "ui_XsSheet.h"
 
-#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 
@@ -41,31 +40,28 @@ QDateTime loadedMoment(const QVariant &v) {
   return t.isValid() ? t : QDateTime::currentDateTime();
 }
 
-const QString kReturnQuantity = QStringLiteral("退货数量");
-
 } // namespace
 
-ModifyPanel::ModifyPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, DataGrid *grid, QPushButton *edit,
-                         QPushButton *del, const Names &names)
-    : QObject(sheet), m_sheet(sheet), m_w(w), m_side(side), m_grid(grid), m_edit(edit), m_del(del) {
+ModifyPanel::ModifyPanel(TradingSheet *sheet) : QObject(sheet), m_sheet(sheet) {
   setObjectName(QStringLiteral("ModifyPanel"));
-  const auto guarded = [this](void (ModifyPanel::*fn)()) {
-    return [this, fn] { msg::guarded(m_w, [this, fn] { (this->*fn)(); }); };
+  const SheetWidgets &u = sheet->widgets();
+  TFrm_shopmanage *w = sheet->mainWindow();
+  const auto guarded = [this, w](void (ModifyPanel::*fn)()) {
+    return [this, w, fn] { msg::guarded(w, [this, fn] { (this->*fn)(); }); };
   };
-  connect(grid, &DataGrid::rowClicked, this, [this](int row) { msg::guarded(m_w, [this, row] { cellClick(row); }); });
-  connect(edit, &QPushButton::clicked, this, guarded(&ModifyPanel::editClick));
-  connect(del, &QPushButton::clicked, this, guarded(&ModifyPanel::delClick));
-  w->registerHandler(names.cellClick, [this] { cellClick(m_grid->currentRow()); });
-  w->registerHandler(names.edit, [this] { editClick(); });
-  w->registerHandler(names.del, [this] { delClick(); });
+  connect(u.grid, &DataGrid::rowClicked, this, [this, w](int row) { msg::guarded(w, [this, row] { cellClick(row); }); });
+  connect(u.edit, &QPushButton::clicked, this, guarded(&ModifyPanel::editClick));
+  connect(u.del, &QPushButton::clicked, this, guarded(&ModifyPanel::delClick));
+  DataGrid *g = u.grid;
+  w->registerHandler(g->objectName() + QLatin1String("CellClick"), [this, g] { cellClick(g->currentRow()); });
+  w->registerHandler(u.edit->objectName() + QLatin1String("Click"), [this] { editClick(); });
+  w->registerHandler(u.del->objectName() + QLatin1String("Click"), [this] { delClick(); });
 }
 
-TradingState *ModifyPanel::state() const { return TradingState::of(m_w); }
-
-int ModifyPanel::mode() const { return m_side == Side::Purchase ? state()->cgmode : state()->xsmode; }
+TradingState *ModifyPanel::state() const { return m_sheet->state(); }
 
 QString ModifyPanel::number(int row, const QString &field, bool absolute) const {
-  const QVariant v = m_grid->value(row, field);
+  const QVariant v = m_sheet->widgets().grid->value(row, field);
   if (v.isNull() || v.toString().isEmpty())
     return QString();
   const double x = v.toDouble();
@@ -75,61 +71,101 @@ QString ModifyPanel::number(int row, const QString &field, bool absolute) const 
 // --- loading a row ----------------------------------------------------------------------
 
 void ModifyPanel::cellClick(int row) {
-  if (row < 0 || row >= m_grid->rowCount())
+  const SheetWidgets &u = m_sheet->widgets();
+  if (row < 0 || row >= u.grid->rowCount())
     return;
   LoadingFlag loading(state());
-  if (m_grid->value(row, QStringLiteral("商品编码")).toString().isEmpty())
+  if (u.grid->value(row, QStringLiteral("商品编码")).toString().isEmpty())
     return;
   loadRow(row);
-  m_del->setEnabled(true);
-  m_edit->setEnabled(true);
+  u.del->setEnabled(true);
+  u.edit->setEnabled(true);
 }
 
-void ModifyPanel::showLoadedDebt(int row, const QString &partner, QAbstractButton *offset, const QString &owedText) {
-  TradingState *st = state();
-  const QVariant id = m_grid->value(row, QStringLiteral("id"));
-  st->setLoadedLine(m_side, id.toString());
-  if (!partner.isEmpty()) {
-    st->ljqk = numtext::round6(amounts::partnerDebt(m_side, partner, id.toLongLong()));
-    if (AmountPanel *a = AmountPanel::of(m_sheet))
-      a->showDebtAfterLoad(m_grid->value(row, QStringLiteral("欠款金额")).toDouble());
+void ModifyPanel::loadRow(int row) {
+  const SheetWidgets &u = m_sheet->widgets();
+  const Side side = m_sheet->side();
+  DataGrid *g = u.grid;
+  auto text = [g, row](const char *field) { return g->value(row, QString::fromUtf8(field)).toString(); };
+
+  m_sheet->loadProduct(text("商品大类"), text("商品名称"), text("商品规格"), text("商品编码"));
+  const QString partner = g->value(row, sideColumns(side).partnerCol).toString();
+  u.partner->setText(partner);
+  state()->partnerFillFlag(side) = true;
+
+  const QString trade = sideColumns(side).tradeWord;
+  QString dateField = trade + QStringLiteral("日期"), clerkField = trade + QStringLiteral("人");
+  if (m_sheet->mode() == 2) {
+    u.price->setText(number(row, QStringLiteral("退货单价")));
+    u.quantity->setText(number(row, QStringLiteral("退货数量")));
+    u.total->setText(number(row, QStringLiteral("合计"), true));
+    u.paid->setText(number(row, QStringLiteral("已付金额"), true));
+    u.owed->setText(number(row, QStringLiteral("欠款金额"), true));
+    dateField = QStringLiteral("退货日期");
+    clerkField = QStringLiteral("退货人");
+  } else {
+    // A return shown in the combined list takes the return words.
+    const bool returnLine = g->value(row, trade + QStringLiteral("数量")).toDouble() < 0;
+    m_sheet->setEntryCaptions(returnLine, returnLine ? QStringLiteral("实际退还金额") : QStringLiteral("已付金额"),
+                              returnLine ? QStringLiteral("退货抵扣欠款") : QStringLiteral("欠款金额"));
+    u.price->setText(number(row, trade + QStringLiteral("单价"), returnLine));
+    u.quantity->setText(number(row, trade + QStringLiteral("数量"), returnLine));
+    u.total->setText(number(row, QStringLiteral("合计"), returnLine));
+    u.paid->setText(number(row, QStringLiteral("已付金额"), returnLine));
+    u.owed->setText(number(row, QStringLiteral("欠款金额"), returnLine));
   }
-  if (mode() == 2)
-    offset->setText(owedText != QLatin1String("0") ? amounts::undoOffsetCaption : amounts::offsetCaption);
+  u.date->setDateTime(loadedMoment(g->value(row, dateField)));
+  u.clerk->setText(g->value(row, clerkField).toString());
+  u.note->setPlainText(text("备注"));
+
+  u.debt->clear();
+  showLoadedDebt(row, partner.trimmed());
+}
+
+void ModifyPanel::showLoadedDebt(int row, const QString &partner) {
+  const SheetWidgets &u = m_sheet->widgets();
+  TradingState *st = state();
+  const QVariant id = u.grid->value(row, QStringLiteral("id"));
+  st->setLoadedLine(m_sheet->side(), id.toString());
+  if (!partner.isEmpty()) {
+    st->ljqk = numtext::round6(amounts::partnerDebt(m_sheet->side(), partner, id.toLongLong()));
+    if (AmountPanel *a = AmountPanel::of(m_sheet))
+      a->showDebtAfterLoad(u.grid->value(row, QStringLiteral("欠款金额")).toDouble());
+  }
+  if (m_sheet->mode() == 2)
+    u.offset->setText(u.owed->text() != QLatin1String("0") ? amounts::undoOffsetCaption : amounts::offsetCaption);
 }
 
 // --- modify -------------------------------------------------------------------------------
 
 void ModifyPanel::editClick() {
   TradingState *st = state();
+  TFrm_shopmanage *w = m_sheet->mainWindow();
+  const Side side = m_sheet->side();
   // Only a line loaded on this tab may be written over.
-  const QString id = st->loadedLine(m_side);
+  const QString id = st->loadedLine(side);
   if (id.isEmpty()) {
-    msg::info(m_w, QStringLiteral("请选择您要修改的记录。"));
+    msg::info(w, QStringLiteral("请选择您要修改的记录。"));
     return;
   }
-  if (m_w->rights().Noeditright) {
-    m_edit->setEnabled(false);
-    msg::info(m_w, restrictedText());
+  if (w->rights().Noeditright) {
+    m_sheet->widgets().edit->setEnabled(false);
+    msg::info(w, restrictedText());
     return;
   }
   addline::Context c;
-  c.side = m_side;
-  c.mode = mode();
+  c.side = side;
+  c.mode = m_sheet->mode();
   c.fkcflag = st->fkcflag;
-  c.ggrqright = m_w->rights().ggrqright;
-  c.dqyhm = m_w->dqyhm();
+  c.ggrqright = w->rights().ggrqright;
+  c.dqyhm = w->dqyhm();
   c.today = QDate::currentDate();
-  c.totalWritten = [this](addline::Entry &e) {
-    totalEdit()->setText(e.total);
-    e.paid = paidEdit()->text();
-    e.owed = owedLabel()->text();
-  };
-  const addline::Result r = modifyline::modify(id.toLongLong(), entry(), c);
+  c.totalWritten = [this](addline::Entry &e) { AddLinePanel::writeTotal(m_sheet, e); };
+  const addline::Result r = modifyline::modify(id.toLongLong(), AddLinePanel::readEntry(m_sheet), c);
   switch (r.kind) {
   case addline::Result::Kind::AskReturnMode:
-    if (msg::question(m_w, r.message))
-      askedReturnMode();
+    if (msg::question(w, r.message))
+      m_sheet->returnModeClick();
     return;
   case addline::Result::Kind::Refused: refused(r); return;
   case addline::Result::Kind::Stored: stored(r); return;
@@ -137,260 +173,83 @@ void ModifyPanel::editClick() {
 }
 
 void ModifyPanel::refused(const addline::Result &r) {
+  TFrm_shopmanage *w = m_sheet->mainWindow();
   switch (r.box) {
-  case addline::Result::Box::Info: msg::info(m_w, r.message); break;
-  case addline::Result::Box::Plain: msg::plain(m_w, r.message); break;
-  case addline::Result::Box::Error: msg::error(m_w, r.message); break;
+  case addline::Result::Box::Info: msg::info(w, r.message); break;
+  case addline::Result::Box::Plain: msg::plain(w, r.message); break;
+  case addline::Result::Box::Error: msg::error(w, r.message); break;
   }
   if (r.focus == addline::Field::Paid)
-    paidEdit()->setFocus(Qt::OtherFocusReason);
-  if (r.yyqk)
-    state()->yyqk = *r.yyqk;
-  if (r.total)
-    totalEdit()->setText(*r.total);
-  if (r.paid)
-    paidEdit()->setText(*r.paid);
-  if (r.clearCode)
-    emptyCode();
+    m_sheet->widgets().paid->setFocus(Qt::OtherFocusReason);
+  AddLinePanel::showRefused(m_sheet, r);
 }
 
 void ModifyPanel::stored(const addline::Result &r) {
-  msg::info(m_w, r.message);
-  state()->curpeotype = m_side == Side::Purchase ? 2 : 1;
+  TFrm_shopmanage *w = m_sheet->mainWindow();
+  DataGrid *g = m_sheet->widgets().grid;
+  msg::info(w, r.message);
+  state()->curpeotype = m_sheet->side() == Side::Purchase ? 2 : 1;
   // The panel is cleared below: the next 修改 needs a line chosen again.
   state()->curid.clear();
   // The list shows the changed line again, where it was.
-  const int position = m_grid->currentRow();
-  msg::guarded(m_w, [this, &r, position] {
+  const int position = g->currentRow();
+  msg::guarded(w, [this, g, &r, position] {
     reloadList();
-    const int row = m_grid->rowOfKey(r.lineId);
+    const int row = g->rowOfKey(r.lineId);
     if (row >= 0)
-      m_grid->setCurrentRow(row);
-    else if (m_grid->rowCount() > 0)
-      m_grid->setCurrentRow(std::min(position, m_grid->rowCount() - 1));
+      g->setCurrentRow(row);
+    else if (g->rowCount() > 0)
+      g->setCurrentRow(std::min(position, g->rowCount() - 1));
   });
   clearPanel();
+}
+
+void ModifyPanel::reloadList() {
+  if (m_sheet->mode() == 2)
+    m_sheet->sheetinit();
+  else
+    m_sheet->refreshRecords();
+}
+
+void ModifyPanel::clearPanel() {
+  const SheetWidgets &u = m_sheet->widgets();
+  const bool edit = u.edit->isEnabled(), del = u.del->isEnabled();
+  const bool query = u.queryPanel->isVisibleTo(m_sheet);
+  m_sheet->clearEntryPanel();
+  u.edit->setEnabled(edit);
+  u.del->setEnabled(del);
+  u.queryPanel->setVisible(query);
+  // The purchase panel lets the supplier go too.
+  if (m_sheet->side() == Side::Purchase)
+    u.partner->setText(QString());
 }
 
 // --- delete -------------------------------------------------------------------------------
 
 void ModifyPanel::delClick() {
   TradingState *st = state();
-  if (m_w->rights().Noeditright) {
-    m_del->setEnabled(false);
-    msg::info(m_w, restrictedText());
+  TFrm_shopmanage *w = m_sheet->mainWindow();
+  const SheetWidgets &u = m_sheet->widgets();
+  if (w->rights().Noeditright) {
+    u.del->setEnabled(false);
+    msg::info(w, restrictedText());
     return;
   }
   // Only lines of this tab's list, chosen since it was loaded.
-  const QString id = st->loadedLine(m_side);
+  const QString id = st->loadedLine(m_sheet->side());
   if (id.isEmpty()) {
-    msg::info(m_w, m_grid->isEmpty() ? QStringLiteral("当前表记录为空。") : QStringLiteral("请选择您要删除的记录。"));
+    msg::info(w, u.grid->isEmpty() ? QStringLiteral("当前表记录为空。") : QStringLiteral("请选择您要删除的记录。"));
     return;
   }
-  QVariantList keys = m_grid->selectedKeys();
+  QVariantList keys = u.grid->selectedKeys();
   if (keys.isEmpty())
     keys << id.toLongLong();
-  if (!msg::question(m_w, modifyline::deleteQuestion(int(keys.size()))))
+  if (!msg::question(w, modifyline::deleteQuestion(int(keys.size()))))
     return;
   // From the last selected to the first, as one change.
   std::reverse(keys.begin(), keys.end());
-  modifyline::deleteLines(m_side, keys);
-  m_grid->removeRowsByKey(keys);
-  msg::info(m_w, modifyline::deletedText(m_side));
+  modifyline::deleteLines(m_sheet->side(), keys);
+  u.grid->removeRowsByKey(keys);
+  msg::info(w, modifyline::deletedText(m_sheet->side()));
   st->curid.clear();
-}
-
-// --- purchase -----------------------------------------------------------------------------
-
-PurchaseModifyPanel::PurchaseModifyPanel(CgSheet *sheet)
-    : ModifyPanel(
-          sheet, sheet->mainWindow(), Side::Purchase, sheet->DBGridEh1(), sheet->form()->BtnEditRK,
-          sheet->form()->Button_del,
-          {QStringLiteral("DBGridEh1CellClick"), QStringLiteral("BtnEditRKClick"), QStringLiteral("Button_delClick")}),
-      m_sheet(sheet) {}
-
-void PurchaseModifyPanel::loadRow(int row) {
-  Ui::CgSheet *f = m_sheet->form();
-  TradingState *st = state();
-  DataGrid *g = grid();
-  auto text = [g, row](const char *field) { return g->value(row, QString::fromUtf8(field)).toString(); };
-
-  // Each level followed by its pick, so the cascade fills the next list.
-  PurchaseProductPanel *products = m_sheet->findChild<PurchaseProductPanel *>();
-  f->Com_productClass->setText(text("商品大类"));
-  if (products)
-    products->Com_productClassClick();
-  f->Com_product->setText(text("商品名称"));
-  if (products)
-    products->Com_productClick();
-  f->Com_model->setText(text("商品规格"));
-  if (products)
-    products->Com_modelClick();
-  f->Com_number->setText(text("商品编码"));
-
-  const QString supplier = text("供货商");
-  f->Com_Ghs->setText(supplier);
-  st->ghsfillflag = true;
-
-  QString dateField = QStringLiteral("进货日期"), clerkField = QStringLiteral("进货人");
-  if (mode() == 2) {
-    f->Edit_productmoney->setText(number(row, QStringLiteral("退货单价")));
-    f->Edit_productcount->setText(number(row, QStringLiteral("退货数量")));
-    f->Edit_sum->setText(number(row, QStringLiteral("合计"), true));
-    f->Edit_sumYF->setText(number(row, QStringLiteral("已付金额"), true));
-    f->cgqkje->setText(number(row, QStringLiteral("欠款金额"), true));
-    dateField = QStringLiteral("退货日期");
-    clerkField = QStringLiteral("退货人");
-  } else {
-    const bool returnLine = g->value(row, QStringLiteral("进货数量")).toDouble() < 0;
-    const QString word = returnLine ? QStringLiteral("退货") : QStringLiteral("进货");
-    f->spSkinLabel4->setText(word + QStringLiteral("单价"));
-    f->spSkinLabel5->setText(word + QStringLiteral("数量"));
-    f->spSkinLabel3->setText(word + QStringLiteral("日期"));
-    f->spSkinLabel50->setText(word + QStringLiteral("人"));
-    f->lcgyf->setText(returnLine ? QStringLiteral("实际退还金额") : QStringLiteral("已付金额"));
-    f->lcgqk->setText(returnLine ? QStringLiteral("退货抵扣欠款") : QStringLiteral("欠款金额"));
-    f->Edit_productmoney->setText(number(row, QStringLiteral("进货单价"), returnLine));
-    f->Edit_productcount->setText(number(row, QStringLiteral("进货数量"), returnLine));
-    f->Edit_sum->setText(number(row, QStringLiteral("合计"), returnLine));
-    f->Edit_sumYF->setText(number(row, QStringLiteral("已付金额"), returnLine));
-    f->cgqkje->setText(number(row, QStringLiteral("欠款金额"), returnLine));
-  }
-  f->Edit_Date->setDateTime(loadedMoment(g->value(row, dateField)));
-  f->Com_jhr->setText(g->value(row, clerkField).toString());
-  f->memo_rk->setPlainText(text("备注"));
-
-  f->Labghsqkje->clear();
-  showLoadedDebt(row, supplier.trimmed(), f->cgdkqk, f->cgqkje->text());
-}
-
-addline::Entry PurchaseModifyPanel::entry() const { return PurchaseAddLinePanel::readEntry(m_sheet); }
-QLineEdit *PurchaseModifyPanel::totalEdit() const { return m_sheet->form()->Edit_sum; }
-QLineEdit *PurchaseModifyPanel::paidEdit() const { return m_sheet->form()->Edit_sumYF; }
-QLabel *PurchaseModifyPanel::owedLabel() const { return m_sheet->form()->cgqkje; }
-void PurchaseModifyPanel::emptyCode() { m_sheet->form()->Com_number->setText(QString()); }
-void PurchaseModifyPanel::askedReturnMode() { m_sheet->MenuItem2Click(); }
-
-void PurchaseModifyPanel::reloadList() {
-  if (mode() == 2)
-    m_sheet->cgsheetinit();
-  else
-    m_sheet->refreshcgrecords();
-}
-
-void PurchaseModifyPanel::clearPanel() {
-  Ui::CgSheet *f = m_sheet->form();
-  const bool edit = f->BtnEditRK->isEnabled(), del = f->Button_del->isEnabled();
-  const bool query = f->Panel_find1->isVisibleTo(m_sheet);
-  PurchaseAddLinePanel::clearEntryPanel(m_sheet);
-  f->BtnEditRK->setEnabled(edit);
-  f->Button_del->setEnabled(del);
-  f->Panel_find1->setVisible(query);
-  f->Com_Ghs->setText(QString());
-}
-
-// --- sales --------------------------------------------------------------------------------
-
-SalesModifyPanel::SalesModifyPanel(XsSheet *sheet)
-    : ModifyPanel(
-          sheet, sheet->mainWindow(), Side::Sales, sheet->DBGridEh2(), sheet->form()->BtnEditCK,
-          sheet->form()->cButton_del,
-          {QStringLiteral("DBGridEh2CellClick"), QStringLiteral("BtnEditCKClick"), QStringLiteral("cButton_delClick")}),
-      m_sheet(sheet) {
-  connect(sheet->form()->cButton_find, &QPushButton::clicked, this,
-          [this] { msg::guarded(mainWindow(), [this] { cButton_findClick(); }); });
-  sheet->mainWindow()->registerHandler(QStringLiteral("cButton_findClick"), [this] { cButton_findClick(); });
-}
-
-void SalesModifyPanel::loadRow(int row) {
-  Ui::XsSheet *f = m_sheet->form();
-  TradingState *st = state();
-  DataGrid *g = grid();
-  auto text = [g, row](const char *field) { return g->value(row, QString::fromUtf8(field)).toString(); };
-
-  // The code look-up fills class, name, specifications, stock and price.
-  f->Edit_productNumber->setText(text("商品编码"));
-  f->Edit_productClass->setText(text("商品大类"));
-  f->Edit_product->setText(text("商品名称"));
-  const QString spec = text("商品规格");
-  f->Edit_productmodul->setItemIndex(spec.isEmpty() ? 0 : f->Edit_productmodul->indexOf(spec));
-
-  const QString customer = text("客户");
-  f->Com_Kh->setText(customer);
-  f->memo_ck->setPlainText(text("备注"));
-  st->khfillflag = true;
-
-  QString dateField = QStringLiteral("出货日期"), clerkField = QStringLiteral("出货人");
-  if (mode() == 2) {
-    f->CEdit_productmoney->setText(number(row, QStringLiteral("退货单价")));
-    f->CEdit_productcount->setText(number(row, QStringLiteral("退货数量")));
-    f->CEdit_sumHJ->setText(number(row, QStringLiteral("合计"), true));
-    f->CEdit_sum->setText(number(row, QStringLiteral("已付金额"), true));
-    f->edqkje->setText(number(row, QStringLiteral("欠款金额"), true));
-    dateField = QStringLiteral("退货日期");
-    clerkField = QStringLiteral("退货人");
-  } else {
-    // A return shown in the combined list takes the return words.
-    const bool returnLine = g->value(row, QStringLiteral("出货数量")).toDouble() < 0;
-    f->spSkinLabel11->setText(returnLine ? QStringLiteral("退货单价") : QStringLiteral("销售单价"));
-    const QString word = returnLine ? QStringLiteral("退货") : QStringLiteral("出货");
-    f->spSkinLabel12->setText(word + QStringLiteral("数量"));
-    f->spSkinLabel10->setText(word + QStringLiteral("日期"));
-    f->spSkinLabel49->setText(word + QStringLiteral("人"));
-    f->lxsyf->setText(returnLine ? QStringLiteral("实际退还金额") : QStringLiteral("已付金额"));
-    f->lxsqk->setText(returnLine ? QStringLiteral("退货抵扣欠款") : QStringLiteral("欠款金额"));
-    f->CEdit_productmoney->setText(number(row, QStringLiteral("出货单价"), returnLine));
-    f->CEdit_productcount->setText(number(row, QStringLiteral("出货数量"), returnLine));
-    f->CEdit_sumHJ->setText(number(row, QStringLiteral("合计"), returnLine));
-    f->CEdit_sum->setText(number(row, QStringLiteral("已付金额"), returnLine));
-    f->edqkje->setText(number(row, QStringLiteral("欠款金额"), returnLine));
-  }
-  f->cEdit_Date->setDateTime(loadedMoment(g->value(row, dateField)));
-  f->Com_chr->setText(g->value(row, clerkField).toString());
-
-  f->Labkhqkje->clear();
-  showLoadedDebt(row, customer.trimmed(), f->xsdkqk, f->edqkje->text());
-}
-
-addline::Entry SalesModifyPanel::entry() const { return SalesAddLinePanel::readEntry(m_sheet); }
-QLineEdit *SalesModifyPanel::totalEdit() const { return m_sheet->form()->CEdit_sumHJ; }
-QLineEdit *SalesModifyPanel::paidEdit() const { return m_sheet->form()->CEdit_sum; }
-QLabel *SalesModifyPanel::owedLabel() const { return m_sheet->form()->edqkje; }
-void SalesModifyPanel::emptyCode() { m_sheet->form()->Edit_productNumber->clear(); }
-void SalesModifyPanel::askedReturnMode() { m_sheet->MenuItem4Click(); }
-
-void SalesModifyPanel::reloadList() {
-  if (mode() == 2)
-    m_sheet->xssheetinit();
-  else
-    m_sheet->refreshxsrecords();
-}
-
-void SalesModifyPanel::clearPanel() {
-  Ui::XsSheet *f = m_sheet->form();
-  const bool edit = f->BtnEditCK->isEnabled(), del = f->cButton_del->isEnabled();
-  const bool query = f->Panel_find->isVisibleTo(m_sheet);
-  SalesAddLinePanel::clearEntryPanel(m_sheet);
-  f->BtnEditCK->setEnabled(edit);
-  f->cButton_del->setEnabled(del);
-  f->Panel_find->setVisible(query);
-}
-
-void SalesModifyPanel::cButton_findClick() {
-  Ui::XsSheet *f = m_sheet->form();
-  if (f->Panel_find->isVisibleTo(m_sheet))
-    return;
-  TFrm_shopmanage *w = mainWindow();
-  f->Com_Kh1->clear();
-  f->Com_Kh1->addItems(modifyline::salesQueryCustomers());
-  f->Com_chr1->clear();
-  f->Com_chr1->addItems(sheetinit::clerkNames());
-  if (w->rights().Nockqtyhright) {
-    f->Com_chr1->setText(w->dqyhm());
-    f->Com_chr1->setEnabled(false);
-  }
-  f->Com_productClass2->clear();
-  f->Com_productClass2->addItems(sheetinit::purchaseClasses());
-  f->Panel_find->show();
-  f->But_find->setFocus(Qt::OtherFocusReason);
 }

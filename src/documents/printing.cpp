@@ -22,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <optional>
 
 namespace {
 
@@ -212,6 +213,33 @@ struct FilterOff {
   ~FilterOff() { rows->clearFilter(); }
 };
 
+// A print on the document template of the working tab (document printing,
+// the designer): nothing without a list; body gets the print holder with the
+// tab's modes handed over and the list link. A failure ends it with failText
+// and the error's text, the list staying as it is. Returns whether the sales
+// tab printed, or nothing when nothing was printed.
+template <class Body>
+std::optional<bool> onDocumentTemplate(TFrm_shopmanage *w, const QString &failText, Body body) {
+  Tfpreview *p = Tfpreview::of(w);
+  const Tab t = workingTab(w);
+  if (!t.grid)
+    return std::nullopt;
+  ReportDataLink *rows = p->RMDBDataSet1();
+  FilterOff off{rows};
+  try {
+    Report &r = *p->RMReport1();
+    const TradingState *st = TradingState::of(w);
+    p->cgkind = st->cgmode;
+    p->xskind = st->xsmode;
+    body(p, r, rows, t);
+  } catch (const std::exception &e) {
+    msg::error(w, failText + QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+  rows->clearFilter();
+  return t.sales;
+}
+
 bool hasAnyMemo(const Report &r, std::initializer_list<const char *> names) {
   for (const char *n : names)
     if (r.findMemo(QString::fromLatin1(n)))
@@ -346,75 +374,50 @@ void Printing::cButton_spintClick() {
 }
 
 void Printing::MenuItem7Click() {
-  Tfpreview *p = Tfpreview::of(m_w);
-  const Tab t = workingTab(m_w);
-  if (!t.grid)
-    return;
-  ReportDataLink *rows = p->RMDBDataSet1();
-  FilterOff off{rows};
-  try {
-    Report &r = *p->RMReport1();
-    const TradingState *st = TradingState::of(m_w);
-    p->cgkind = st->cgmode;
-    p->xskind = st->xsmode;
-    const QVariantList ids = linkListRows(rows, t.grid);
-    const QString partner = rows->value(t.partnerField()).toString();
-    linkPartners(p, t.sales);
-    p->loadTemplate(t.documentFile());
-    writeDebts(r, t, partner, ids, true);
-    printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm(), printheader::Style::Document);
-    // The number is only shown now; the print event stores it.
-    p->djhtext = hasAnyMemo(r, {"MMDJH", "MDJH", "mcaption1"}) ? newdjh(t.table()) : QString();
-    if (r.findMemo(QStringLiteral("mcaption1")))
-      p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
-    if (t.documentFile() == QLatin1String("XSDJ.chm"))
-      correctOldSalesDocument(r);
-    r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
-    p->preview(m_w);
-  } catch (const std::exception &e) {
-    // The list stays as it is; the user learns why nothing printed.
-    msg::error(m_w, QStringLiteral("单据打印失败：") + QString::fromUtf8(e.what()));
-    return;
-  }
-  rows->clearFilter();
+  const std::optional<bool> sales = onDocumentTemplate(
+      m_w, QStringLiteral("单据打印失败："), [this](Tfpreview *p, Report &r, ReportDataLink *rows, const Tab &t) {
+        const QVariantList ids = linkListRows(rows, t.grid);
+        const QString partner = rows->value(t.partnerField()).toString();
+        linkPartners(p, t.sales);
+        p->loadTemplate(t.documentFile());
+        writeDebts(r, t, partner, ids, true);
+        printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm(), printheader::Style::Document);
+        // The number is only shown now; the print event stores it.
+        p->djhtext = hasAnyMemo(r, {"MMDJH", "MDJH", "mcaption1"}) ? newdjh(t.table()) : QString();
+        if (r.findMemo(QStringLiteral("mcaption1")))
+          p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
+        if (t.documentFile() == QLatin1String("XSDJ.chm"))
+          correctOldSalesDocument(r);
+        r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
+        p->preview(m_w);
+      });
   // The list shows the numbers a print stored.
-  reinitTab(t.sales);
+  if (sales)
+    reinitTab(*sales);
 }
 
 void Printing::N27Click() {
-  Tfpreview *p = Tfpreview::of(m_w);
-  const Tab t = workingTab(m_w);
-  if (!t.grid)
-    return;
-  ReportDataLink *rows = p->RMDBDataSet1();
-  FilterOff off{rows};
-  try {
-    Report &r = *p->RMReport1();
-    const TradingState *st = TradingState::of(m_w);
-    p->cgkind = st->cgmode;
-    p->xskind = st->xsmode;
-    rows->clearFilter();
-    rows->setModel(t.grid->gridModel());
-    QList<qint64> keys;
-    for (const QVariant &id : t.grid->selectedKeys())
-      keys << id.toLongLong();
-    if (!keys.isEmpty())
-      rows->setIdFilter(keys);
-    linkPartners(p, t.sales);
-    p->loadTemplate(t.documentFile());
-    printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm());
-    // The designer makes no number: a print from its preview must not store
-    // the number an earlier document print left.
-    p->djhtext.clear();
-    if (r.findMemo(QStringLiteral("mcaption1")))
-      p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
-    p->design(m_w);
-  } catch (const std::exception &e) {
-    msg::error(m_w, QStringLiteral("打开打印设计器失败：") + QString::fromUtf8(e.what()));
-    return;
-  }
-  rows->clearFilter();
-  reinitTab(t.sales);
+  const std::optional<bool> sales = onDocumentTemplate(
+      m_w, QStringLiteral("打开打印设计器失败："), [this](Tfpreview *p, Report &r, ReportDataLink *rows, const Tab &t) {
+        rows->clearFilter();
+        rows->setModel(t.grid->gridModel());
+        QList<qint64> keys;
+        for (const QVariant &id : t.grid->selectedKeys())
+          keys << id.toLongLong();
+        if (!keys.isEmpty())
+          rows->setIdFilter(keys);
+        linkPartners(p, t.sales);
+        p->loadTemplate(t.documentFile());
+        printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm());
+        // The designer makes no number: a print from its preview must not
+        // store the number an earlier document print left.
+        p->djhtext.clear();
+        if (r.findMemo(QStringLiteral("mcaption1")))
+          p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
+        p->design(m_w);
+      });
+  if (sales)
+    reinitTab(*sales);
 }
 
 void Printing::N3Click() { Navigation::runModal(printHeaderDialog(m_w)); }

@@ -1,24 +1,18 @@
 #include "documents/printpanel.h"
-#include "documents/cgsheet.h"
 #include "core/TFrm_shopmanage.h"
 #include "documents/printing.h"
-#include "documents/xssheet.h"
+#include "documents/tradingsheet.h"
 #include "platform/messages.h"
-#include "ui_CgSheet.h"
-#include "ui_XsSheet.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
-PrintPanel::PrintPanel(CgSheet *sheet)
-    : PrintPanel(sheet, sheet->mainWindow(), sheet->form()->sbcgdy, sheet->form()->sbcgsjbb) {}
-
-PrintPanel::PrintPanel(XsSheet *sheet)
-    : PrintPanel(sheet, sheet->mainWindow(), sheet->form()->cButton_spint, sheet->form()->sbxschsjbb) {}
-
-PrintPanel::PrintPanel(QWidget *sheet, TFrm_shopmanage *w, QToolButton *print, QAbstractButton *design)
-    : QObject(sheet), m_w(w) {
+PrintPanel::PrintPanel(TradingSheet *sheet) : QObject(sheet), m_w(sheet->mainWindow()) {
   setObjectName(QStringLiteral("PrintPanel"));
+  TFrm_shopmanage *w = m_w;
+  QToolButton *print = sheet->widgets().print;
+  QAbstractButton *design = sheet->widgets().design;
   Printing *p = Printing::of(w);
   auto report = [this, p] { msg::guarded(m_w, [p] { p->cButton_spintClick(); }); };
   auto document = [p] { p->MenuItem7Click(); };

@@ -6,19 +6,14 @@
 
 #include <QObject>
 
-class CgSheet;
-class QAbstractButton;
-class QToolButton;
 class TFrm_shopmanage;
-class XsSheet;
+class TradingSheet;
 
 class PrintPanel : public QObject {
   Q_OBJECT
 public:
-  explicit PrintPanel(CgSheet *sheet);
-  explicit PrintPanel(XsSheet *sheet);
+  explicit PrintPanel(TradingSheet *sheet);
 
 private:
-  PrintPanel(QWidget *sheet, TFrm_shopmanage *w, QToolButton *print, QAbstractButton *design);
   TFrm_shopmanage *m_w;
 };

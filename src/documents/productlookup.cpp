@@ -1,4 +1,5 @@
 #include "documents/productlookup.h"
+#include "documents/side.h"
 #include "platform/dbconn.h"
 #include "platform/numtext.h"
 
@@ -27,24 +28,20 @@ TypedList typed(const QString &sql, QVariantList binds, const QString &typedText
   return t;
 }
 
-struct Lines {
-  const char *table, *price, *qty, *partner, *date, *staging;
-};
-const Lines purchases{"yprk", "入库单价", "入库数量", "供货商", "入库日期", "ypRktemp"};
-const Lines sales{"ypck", "出库单价", "出库数量", "客户", "出库日期", "ypcktemp"};
-const Lines &linesOf(Side s) { return s == Side::Purchase ? purchases : sales; }
+const SideColumns &purchases = sideColumns(Side::Purchase);
+const SideColumns &sales = sideColumns(Side::Sales);
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Sum of one product's quantities in a table, correlated with the candidate
 // row p: by class and name with specification and code bound, or by all four
 // columns of p when `wholeTuple`; `extra` narrows the lines further.
-QString productSum(const Lines &l, const char *table, const QString &extra, bool wholeTuple = false) {
+QString productSum(const SideColumns &l, const QString &table, const QString &extra, bool wholeTuple = false) {
   const QString specCode = wholeTuple ? QStringLiteral("t.商品规格 = p.商品规格 AND t.商品编码 = p.商品编码")
                                       : QStringLiteral("t.商品规格 = ? AND t.商品编码 = ?");
   return QStringLiteral("(SELECT sum(t.%1) FROM %2 t WHERE t.商品大类 = p.商品大类 AND t.商品名称 = p.商品名称 "
                         "AND %3%4)")
-      .arg(u(l.qty), u(table), specCode, extra);
+      .arg(l.qtyCol, table, specCode, extra);
 }
 
 // The select list "bought, sold[, staged]" of the stock for candidate row p,
@@ -66,9 +63,9 @@ QString stockSums(const StockOptions &o, const QVariantList &product, QVariantLi
   if (skipSold)
     binds << text(o.document) << o.exceptLine;
   if (o.staged != Staged::None) {
-    const Lines &l = skipBought ? purchases : sales;
+    const SideColumns &l = skipBought ? purchases : sales;
     sql += QStringLiteral(", %1 AS staged")
-               .arg(productSum(l, l.staging, QStringLiteral(" AND t.单据号 = ? AND t.%1 <> 0").arg(u(l.qty)), whole));
+               .arg(productSum(l, l.staging, QStringLiteral(" AND t.单据号 = ? AND t.%1 <> 0").arg(l.qtyCol), whole));
     binds << product << text(o.document);
   }
   return sql;
@@ -184,12 +181,12 @@ std::optional<double> lastPrice(Side side, const QString &code, const QString &s
   // Each step reads the newest line it needs and nothing more: the index on
   // code, specification, partner and day (ix_*_lastprice) hands it over
   // first. The partner compares as its column does, without letter case.
-  const Lines &l = linesOf(side);
+  const SideColumns &l = sideColumns(side);
   const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 商品编码 = ? AND 商品规格 = ? AND %3 >= 0%4 "
                                      "ORDER BY date(%5) DESC, ID DESC LIMIT 1")
-                          .arg(u(l.price), u(l.table), u(l.qty));
-  const QString ofPartner = sql.arg(QStringLiteral(" AND %1 = ?").arg(u(l.partner)), u(l.date));
-  const QString ofAnyone = sql.arg(QString(), u(l.date));
+                          .arg(l.priceCol, l.table, l.qtyCol);
+  const QString ofPartner = sql.arg(QStringLiteral(" AND %1 = ?").arg(l.partnerCol), l.dateCol);
+  const QString ofAnyone = sql.arg(QString(), l.dateCol);
   const QVariant c = text(code), s = text(spec);
   for (const auto &[statement, binds] : {std::pair{ofPartner, QVariantList{c, s, text(partner.trimmed())}},
                                          std::pair{ofPartner, QVariantList{c, s, QStringLiteral("")}},

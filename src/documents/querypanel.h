@@ -7,35 +7,32 @@
 //
 // Keys, anywhere on the sheet: F5 opens the panel, or runs the query while
 // the focus is inside the open panel; F6 lists all records; Esc inside the
-// panel cancels it. The sales panel is opened by SalesModifyPanel
-// (cButton_findClick); the purchase panel opens here (Button_findClick).
+// panel cancels it. It reaches the panel through the tab's widget table,
+// the same for both sides.
 //
 // Handlers registered with the main window: Button_findClick,
-// But_find1Click, spSkinButton1Click (purchase); But_findClick,
-// But_findcancelClick, But_findallClick (sales).
+// But_find1Click, spSkinButton1Click (purchase); cButton_findClick,
+// But_findClick, But_findcancelClick (sales).
 #pragma once
 
 #include "documents/querylists.h"
 
 #include <QObject>
 
-class CgSheet;
-class CheckBox;
-class ComboBox;
-class DataGrid;
-class QAbstractButton;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class TFrm_shopmanage;
-class XsSheet;
+struct SheetWidgets;
+class TradingSheet;
 
 class QueryPanel : public QObject {
   Q_OBJECT
 public:
+  explicit QueryPanel(TradingSheet *sheet);
+
+  // 查询(F5) on the tab (Button_findClick / cButton_findClick): fills the
+  // panel's partner, clerk and class lists and shows it; nothing while it is
+  // shown.
+  void openPanel();
+  // 全部记录(F6): the list of all records.
+  void showAll();
   // The period kind chosen (RB_SeltimeTypeClick / RB_SeltimeType1Click).
   void timeTypeClick(querylists::PeriodKind kind);
   // The product cascade.
@@ -49,68 +46,8 @@ public:
   // 取消(ESC): the panel hidden, the focus in the list.
   void cancelClick();
 
-  virtual void openPanel() = 0;
-  virtual void showAll() = 0;
-
-protected:
-  struct Widgets {
-    QWidget *panel;
-    QRadioButton *kinds[5];
-    QLabel *pick;
-    QDateEdit *day;
-    ComboBox *seltime;
-    QWidget *yearPanel;
-    ComboBox *year;
-    QWidget *rangePanel;
-    QDateEdit *from, *to;
-    ComboBox *cls, *name, *spec, *code;
-    QLineEdit *number;
-    ComboBox *partner, *clerk;
-    QPlainTextEdit *note;
-    CheckBox *owed;
-    QAbstractButton *tradesOnly;
-    QPushButton *find, *cancel;
-    DataGrid *grid;
-  };
-  QueryPanel(QWidget *sheet, TFrm_shopmanage *w, Side side, const Widgets &ui);
-
-  TFrm_shopmanage *mainWindow() const { return m_w; }
-  const Widgets &widgets() const { return m_ui; }
-  virtual int mode() const = 0;
-  virtual void showList(const ListStatement &s) = 0;
-
 private:
-  TFrm_shopmanage *m_w;
-  Side m_side;
-  Widgets m_ui;
-};
+  const SheetWidgets &ui() const;
 
-class PurchaseQueryPanel : public QueryPanel {
-  Q_OBJECT
-public:
-  explicit PurchaseQueryPanel(CgSheet *sheet);
-  // 查询(F5) on the tab: fills the panel's lists and shows it; nothing while
-  // it is shown.
-  void Button_findClick();
-  void openPanel() override { Button_findClick(); }
-  void showAll() override;
-
-private:
-  int mode() const override;
-  void showList(const ListStatement &s) override;
-  CgSheet *m_sheet;
-};
-
-class SalesQueryPanel : public QueryPanel {
-  Q_OBJECT
-public:
-  explicit SalesQueryPanel(XsSheet *sheet);
-  void openPanel() override;
-  // But_findallClick: the list of all records.
-  void showAll() override;
-
-private:
-  int mode() const override;
-  void showList(const ListStatement &s) override;
-  XsSheet *m_sheet;
+  TradingSheet *m_sheet;
 };

@@ -28,6 +28,7 @@ public:
   // customer-profit, staff-performance and commission views set both to 0.
   int cgmode = 0;
   int xsmode = 0;
+  int &mode(Side side) { return side == Side::Purchase ? cgmode : xsmode; }
 
   // --- shop options, as the last tab initialisation read them -----------------
   bool fkcflag = false;    // no sales below zero stock (cjyhpwd.fkc)
@@ -40,6 +41,8 @@ public:
   ListStatement xssql;
   QString cghjtext;
   QString xshjtext;
+  ListStatement &listSql(Side side) { return side == Side::Purchase ? cgsql : xssql; }
+  QString &listCaption(Side side) { return side == Side::Purchase ? cghjtext : xshjtext; }
 
   // --- the line being entered ------------------------------------------------------
   // The list line loaded into an entry panel by a row click: its id and the
@@ -70,6 +73,8 @@ public:
   bool dlfillflag = false, mcfillflag = false, ggfillflag = false;
   bool ghsinputflag = false, khinputflag = false;
   bool ghsfillflag = false, khfillflag = false;
+  bool &partnerInputFlag(Side side) { return side == Side::Purchase ? ghsinputflag : khinputflag; }
+  bool &partnerFillFlag(Side side) { return side == Side::Purchase ? ghsfillflag : khfillflag; }
 
 private:
   explicit TradingState(TFrm_shopmanage *w);
