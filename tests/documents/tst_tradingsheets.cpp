@@ -8,11 +8,14 @@
 #include "documents/cgsheet.h"
 #include "documents/documentsheets.h"
 #include "documents/rangemenu.h"
+#include "documents/tradingsheet.h"
 #include "documents/tradingstate.h"
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/widgets/checkbox.h"
+#include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 #include "ui_CgSheet.h"
@@ -21,6 +24,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -64,6 +74,25 @@ QStringList listedNotes(DataGrid *g) {
   return out;
 }
 
+// The table's entries in declaration order.
+QList<const QObject *> entries(const SheetWidgets &u) {
+  QList<const QObject *> out{
+      u.entryBox,      u.priceCaption,  u.quantityCaption, u.dateCaption,  u.clerkCaption,   u.queryClerkCaption,
+      u.paidCaption,   u.owedCaption,   u.productClass,    u.product,      u.spec,           u.code,
+      u.firstEntry,    u.date,          u.quantity,        u.price,        u.total,          u.paid,
+      u.owed,          u.partner,       u.clerk,           u.note,         u.stock,          u.debt,
+      u.offset,        u.quickAdd,      u.add,             u.edit,         u.del,            u.find,
+      u.batch,         u.print,         u.design,          u.all,          u.allToo,         u.partners,
+      u.repay,         u.excel,         u.grid,            u.listBox,      u.tradesOnly,     u.queryPanel};
+  for (const QRadioButton *r : u.periodKinds)
+    out << r;
+  out << QList<const QObject *>{u.periodPick,   u.periodDay,   u.periodTime,   u.periodYearPanel, u.periodYear,
+                                u.periodRangePanel, u.periodFrom, u.periodTo,  u.queryClass,      u.queryName,
+                                u.querySpec,    u.queryCode,   u.queryNumber,  u.queryPartner,    u.queryClerk,
+                                u.queryNote,    u.queryOwed,   u.queryFind,    u.queryCancel,     u.batchOptions};
+  return out;
+}
+
 } // namespace
 
 class TestTradingSheets : public QObject {
@@ -84,6 +113,8 @@ private slots:
   void rangeMarks();
   void defaultRangeDialog_data();
   void defaultRangeDialog();
+  void widgetTable_data();
+  void widgetTable();
 
 private:
   // Opens a main window for a user holding the grants and restrictions
@@ -700,6 +731,70 @@ void TestTradingSheets::defaultRangeDialog() {
     QCOMPARE(box->title(), titleBefore);
   }
   QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('|')));
+}
+
+// --- the widget table -------------------------------------------------------------------
+
+// Every entry of each side's table is the tab's own widget of the expected
+// object name, so no panel works on a widget of another field or tab.
+void TestTradingSheets::widgetTable_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<QStringList>("names");
+  QTest::newRow("purchase") << true
+                            << QStringList{"spSkinGroupBox12", "spSkinLabel4",      "spSkinLabel5",     "spSkinLabel3",
+                                           "spSkinLabel50",    "spSkinLabel51",     "lcgyf",            "lcgqk",
+                                           "Com_productClass", "Com_product",       "Com_model",        "Com_number",
+                                           "Com_productClass", "Edit_Date",         "Edit_productcount", "Edit_productmoney",
+                                           "Edit_sum",         "Edit_sumYF",        "cgqkje",           "Com_Ghs",
+                                           "Com_jhr",          "memo_rk",           "labkccg",          "Labghsqkje",
+                                           "cgdkqk",           "spSkinButton15",    "Button_in",        "BtnEditRK",
+                                           "Button_del",       "Button_find",       "BCGPL",            "sbcgdy",
+                                           "sbcgsjbb",         "But_findall1",      "sbcgall",          "BTGHSGL",
+                                           "btncghk",          "Btn_ExcelRK",       "DBGridEh1",        "GPCG",
+                                           "RGJJH",            "Panel_find1",       "RB_SeltimeType1_0", "RB_SeltimeType1_1",
+                                           "RB_SeltimeType1_2", "RB_SeltimeType1_3", "RB_SeltimeType1_4", "spSkinLabel29",
+                                           "com_selday1",      "com_seltime1",      "cgpansely",        "cgcbbcomyear",
+                                           "PnlAsjdCxJH",      "DateEditFromJH",    "DateEditToJH",     "Com_productClass1",
+                                           "Com_product1",     "Com_model1",        "Com_number1",      "edcgdjh",
+                                           "Com_Ghs1",         "Com_jhr1",          "BZCG",             "RBCGQK",
+                                           "But_find1",        "spSkinButton1",     "PLJHandTH"};
+  QTest::newRow("sales") << false
+                         << QStringList{"spSkinGroupBox13",   "spSkinLabel11",    "spSkinLabel12",      "spSkinLabel10",
+                                        "spSkinLabel49",      "spSkinLabel52",    "lxsyf",              "lxsqk",
+                                        "Edit_productClass",  "Edit_product",     "Edit_productmodul",  "Edit_productNumber",
+                                        "Edit_productNumber", "cEdit_Date",       "CEdit_productcount", "CEdit_productmoney",
+                                        "CEdit_sumHJ",        "CEdit_sum",        "edqkje",             "Com_Kh",
+                                        "Com_chr",            "memo_ck",          "Labkc",              "Labkhqkje",
+                                        "xsdkqk",             "spSkinButton13",   "cButton_in",         "BtnEditCK",
+                                        "cButton_del",        "cButton_find",     "BXSPL",              "cButton_spint",
+                                        "sbxschsjbb",         "But_findall",      "spSkinButton5",      "btkhgl",
+                                        "btnhyhk",            "Btn_ExcelcK",      "DBGridEh2",          "GPXS",
+                                        "RGJCH",              "Panel_find",       "RB_SeltimeType_0",   "RB_SeltimeType_1",
+                                        "RB_SeltimeType_2",   "RB_SeltimeType_3", "RB_SeltimeType_4",   "spSkinLabel24",
+                                        "com_selday",         "com_seltime",      "xspansely",          "xscbbcomyear",
+                                        "PnlAsjdCxCH",        "DateEditFromCH",   "DateEditToCH",       "Com_productClass2",
+                                        "Com_product2",       "Com_model2",       "Com_number2",        "eddjh",
+                                        "Com_Kh1",            "Com_chr1",         "BZXS",               "RBQK",
+                                        "But_find",           "But_findcancel",   "PLCHandTH"};
+}
+
+void TestTradingSheets::widgetTable() {
+  QFETCH(bool, purchase);
+  QFETCH(QStringList, names);
+  auto w = open({"all"});
+  TradingSheet *sheet = TradingSheet::of(w.get(), purchase ? Side::Purchase : Side::Sales);
+  QVERIFY(sheet);
+  QCOMPARE(sheet->side(), purchase ? Side::Purchase : Side::Sales);
+  QWidget *tab = purchase ? static_cast<QWidget *>(CgSheet::of(w.get())) : XsSheet::of(w.get());
+  QCOMPARE(static_cast<QWidget *>(sheet), tab);
+  const QList<const QObject *> got = entries(sheet->widgets());
+  QCOMPARE(got.size(), names.size());
+  for (int i = 0; i < got.size(); ++i) {
+    QVERIFY2(got[i], qPrintable(QString("entry %1 (%2) is empty").arg(i).arg(names[i])));
+    QCOMPARE(got[i]->objectName(), names[i]);
+    // The widget is the tab's own, found by its name on that tab.
+    QCOMPARE(sheet->findChild<QObject *>(names[i]), got[i]);
+  }
 }
 
 QTEST_MAIN(TestTradingSheets)
