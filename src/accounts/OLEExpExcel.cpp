@@ -18,14 +18,6 @@ namespace {
 QString g_outputFolder;
 TOLEExcel::Opener g_opener;
 
-struct Column {
-  int source;       // column of the source
-  QString caption;  // written in the name row
-  bool textCells;   // every record cell is a text cell
-  bool textColumn;  // the whole output column is formatted as text
-  bool yesNo;       // 0/1 values mean no/yes
-};
-
 // A value as the text a text cell shows.
 QString textOf(const QVariant &v) {
   if (v.isNull())
@@ -41,9 +33,13 @@ QString textOf(const QVariant &v) {
   }
 }
 
+qsizetype blockLines(const TPageColontitle &b) {
+  return std::max({b.LeftText.size(), b.CenterText.size(), b.RightText.size()});
+}
+
 // A header or footer block from row r; returns the row after its lines.
 int writeBlock(excel::Workbook &book, int r, const TPageColontitle &block, const excel::Style &style) {
-  const qsizetype lines = std::max({block.LeftText.size(), block.CenterText.size(), block.RightText.size()});
+  const qsizetype lines = blockLines(block);
   for (qsizetype i = 0; i < lines; ++i) {
     if (i < block.LeftText.size())
       book.writeText(r + int(i), 0, block.LeftText.at(i), style);
@@ -53,10 +49,6 @@ int writeBlock(excel::Workbook &book, int r, const TPageColontitle &block, const
       book.writeText(r + int(i), 4, block.RightText.at(i), style);
   }
   return r + int(lines);
-}
-
-qsizetype blockLines(const TPageColontitle &b) {
-  return std::max({b.LeftText.size(), b.CenterText.size(), b.RightText.size()});
 }
 
 } // namespace
@@ -142,10 +134,7 @@ bool TOLEExcel::ExportDBGridEh(QAbstractItemModel *model, const QList<int> &visi
   return exportRows(source, Mode::Grid);
 }
 
-bool TOLEExcel::exportRows(excel::TableSource &source, Mode mode) {
-  if (!m_connected || !source.isOpen())
-    return false;
-
+QList<TOLEExcel::Column> TOLEExcel::columnsOf(const excel::TableSource &source, Mode mode) const {
   const bool dataset = mode == Mode::DataSource;
   QList<Column> columns;
   for (int c = 0; c < source.columnCount(); ++c) {
@@ -160,62 +149,76 @@ bool TOLEExcel::exportRows(excel::TableSource &source, Mode mode) {
     col.yesNo = YesNoFields.contains(field);
     columns << col;
   }
+  return columns;
+}
 
-  using excel::Style;
-  const Style cellStyle = IgnoreFont ? Style{} : Style{CellFont, {}};
-  const Style textStyle{cellStyle.font, excel::textFormat};
-  const Style titleStyle = IgnoreFont ? Style{} : Style{TitleFont, {}};
-  const Style headerStyle = IgnoreFont ? Style{} : Style{PageHeader.Font, {}};
-  const Style footerStyle = IgnoreFont ? Style{} : Style{PageFooter.Font, {}};
-
+// A new file in the output folder: the title and the time, numbered when a
+// file of that name is there already.
+QString TOLEExcel::freePath() const {
   QDir folder(outputFolder());
   const QDateTime now = QDateTime::currentDateTime();
   QString path = folder.filePath(workbookName(Title.value(0), now));
   for (int n = 2; QFileInfo::exists(path); ++n)
     path = folder.filePath(workbookName(Title.value(0), now).replace(QStringLiteral(".xlsx"),
                                                                        QStringLiteral("-%1.xlsx").arg(n)));
+  return path;
+}
 
-  try {
-    const int recordsFrom = int(Title.size()) + int(blockLines(PageHeader)) + 2;
-    if (const qint64 rows = source.rowCount(); rows >= 0 && recordsFrom + rows + blockLines(PageFooter) > excel::maxRows)
-      throw Error(QStringLiteral("列表共有 %1 行，超出 Excel 工作表的最大行数 %2 行，无法导出。")
-                      .arg(rows)
-                      .arg(excel::maxRows));
+void TOLEExcel::writeWorkbook(const QString &path, excel::TableSource &source, const QList<Column> &columns,
+                              Mode mode) {
+  const int recordsFrom = int(Title.size()) + int(blockLines(PageHeader)) + 2;
+  if (const qint64 rows = source.rowCount(); rows >= 0 && recordsFrom + rows + blockLines(PageFooter) > excel::maxRows)
+    throw Error(QStringLiteral("列表共有 %1 行，超出 Excel 工作表的最大行数 %2 行，无法导出。")
+                    .arg(rows)
+                    .arg(excel::maxRows));
 
-    excel::Workbook book(path);
-    book.setSheetStyle(cellStyle);
-    int r = 0;
-    for (const QString &line : Title)
-      book.writeText(r++, 1, line, titleStyle);
-    r = writeBlock(book, r, PageHeader, headerStyle) + 1;
-    for (int c = 0; c < columns.size(); ++c)
-      book.writeText(r, c, columns[c].caption, titleStyle);
-    ++r;
+  using excel::Style;
+  const Style cellStyle = IgnoreFont ? Style{} : Style{CellFont, {}};
+  const Style textStyle{cellStyle.font, excel::textFormat};
+  const Style titleStyle = IgnoreFont ? Style{} : Style{TitleFont, {}};
+  excel::Workbook book(path);
+  book.setSheetStyle(cellStyle);
+  int r = 0;
+  for (const QString &line : Title)
+    book.writeText(r++, 1, line, titleStyle);
+  r = writeBlock(book, r, PageHeader, IgnoreFont ? Style{} : Style{PageHeader.Font, {}}) + 1;
+  for (int c = 0; c < columns.size(); ++c)
+    book.writeText(r, c, columns[c].caption, titleStyle);
+  ++r;
 
-    bool first = true;
-    while (source.next()) {
-      if (first) {
-        for (int c = 0; c < columns.size(); ++c)
-          if (columns[c].textColumn)
-            book.setColumnStyle(c, textStyle);
-        first = false;
-      }
-      for (int c = 0; c < columns.size(); ++c) {
-        const Column &col = columns[c];
-        QVariant v = source.value(col.source);
-        if (col.yesNo && !v.isNull())
-          v = QVariant(v.toBool());
-        if (col.textCells)
-          book.writeText(r, c, textOf(v), textStyle);
-        else if (dataset && v.typeId() == QMetaType::Bool)
-          book.writeText(r, c, textOf(v), cellStyle);
-        else
-          book.write(r, c, v, cellStyle);
-      }
-      ++r;
+  bool first = true;
+  while (source.next()) {
+    if (first) {
+      for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].textColumn)
+          book.setColumnStyle(c, textStyle);
+      first = false;
     }
-    writeBlock(book, r, PageFooter, footerStyle);
-    book.close();
+    for (int c = 0; c < columns.size(); ++c) {
+      const Column &col = columns[c];
+      QVariant v = source.value(col.source);
+      if (col.yesNo && !v.isNull())
+        v = QVariant(v.toBool());
+      if (col.textCells)
+        book.writeText(r, c, textOf(v), textStyle);
+      else if (mode == Mode::DataSource && v.typeId() == QMetaType::Bool)
+        book.writeText(r, c, textOf(v), cellStyle);
+      else
+        book.write(r, c, v, cellStyle);
+    }
+    ++r;
+  }
+  writeBlock(book, r, PageFooter, IgnoreFont ? Style{} : Style{PageFooter.Font, {}});
+  book.close();
+}
+
+bool TOLEExcel::exportRows(excel::TableSource &source, Mode mode) {
+  if (!m_connected || !source.isOpen())
+    return false;
+  const QList<Column> columns = columnsOf(source, mode);
+  const QString path = freePath();
+  try {
+    writeWorkbook(path, source, columns, mode);
   } catch (const Error &e) {
     msg::error(m_owner, QStringLiteral("导出到 Excel 失败：%1").arg(e.message()));
     return false;

@@ -106,7 +106,18 @@ public:
 
 private:
   enum class Mode { DataSource, Grid };
+  struct Column {
+    int source;      // column of the source
+    QString caption; // written in the name row
+    bool textCells;  // every record cell is a text cell
+    bool textColumn; // the whole output column is formatted as text
+    bool yesNo;      // 0/1 values mean no/yes
+  };
   bool exportRows(excel::TableSource &source, Mode mode);
+  QList<Column> columnsOf(const excel::TableSource &source, Mode mode) const;
+  QString freePath() const;
+  // Throws Error (or what the writer throws) on a failure.
+  void writeWorkbook(const QString &path, excel::TableSource &source, const QList<Column> &columns, Mode mode);
   void open();
 
   QWidget *m_owner;

@@ -93,12 +93,7 @@ QStringList historyYears() {
 }
 
 int deleteHistory(const QVariantList &ids) {
-  db::Transaction tx;
-  int n = 0;
-  for (const QVariant &id : ids)
-    n += db::exec(QStringLiteral("DELETE FROM hkjl WHERE ID = ?"), {id}).numRowsAffected();
-  tx.commit();
-  return n;
+  return db::execEach(QStringLiteral("DELETE FROM hkjl WHERE ID = ?"), ids);
 }
 
 QString caption(Kind kind) {

@@ -59,13 +59,6 @@ Outcome save(qint64 id, const Item &typed, const QString &previousName) {
   }
 }
 
-int remove(const QVariantList &ids) {
-  db::Transaction t;
-  int n = 0;
-  for (const QVariant &id : ids)
-    n += db::exec(QStringLiteral("DELETE FROM hdmc WHERE ID = ?"), {id}).numRowsAffected();
-  t.commit();
-  return n;
-}
+int remove(const QVariantList &ids) { return db::execEach(QStringLiteral("DELETE FROM hdmc WHERE ID = ?"), ids); }
 
 } // namespace expenseitems

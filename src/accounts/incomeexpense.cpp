@@ -162,14 +162,7 @@ Outcome modify(qint64 id, const Entry &e, bool noEditRight) {
 
 QString deleteQuestion(int count) { return partners::deleteQuestion(count); }
 
-int remove(const QVariantList &ids) {
-  db::Transaction t;
-  int n = 0;
-  for (const QVariant &id : ids)
-    n += db::exec(QStringLiteral("DELETE FROM zjsz WHERE ID = ?"), {id}).numRowsAffected();
-  t.commit();
-  return n;
-}
+int remove(const QVariantList &ids) { return db::execEach(QStringLiteral("DELETE FROM zjsz WHERE ID = ?"), ids); }
 
 ListStatement allStatement(bool ownOnly, const QString &dqyhm) {
   if (ownOnly)

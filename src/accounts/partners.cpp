@@ -201,12 +201,7 @@ Outcome modify(qint64 peoid, const Partner &typed, int peotype, const QString &d
 }
 
 int remove(const QVariantList &peoids) {
-  db::Transaction t;
-  int n = 0;
-  for (const QVariant &id : peoids)
-    n += db::exec(QStringLiteral("DELETE FROM KhGHS WHERE PeoId = ?"), {id}).numRowsAffected();
-  t.commit();
-  return n;
+  return db::execEach(QStringLiteral("DELETE FROM KhGHS WHERE PeoId = ?"), peoids);
 }
 
 QString deleteQuestion(int count) {

@@ -118,6 +118,18 @@ int syncFolder() {
   return e;
 }
 
+// Ends a write to fd that gave errno e (0: none): syncs the file when the
+// write went well and closes it. Returns the first error.
+int syncAndClose(int fd, int e, const char *syncProbe) {
+  if (!e)
+    e = probe(syncProbe);
+  if (!e && ::fsync(fd) != 0)
+    e = errno;
+  if (::close(fd) != 0 && !e)
+    e = errno;
+  return e;
+}
+
 // Writes `head` over bytes 0 to 15 of the file and syncs it. `touched` says
 // whether the write was tried (the bytes may then have changed).
 int writeHeadBytes(const QString &path, const QByteArray &head, bool *touched) {
@@ -130,13 +142,7 @@ int writeHeadBytes(const QString &path, const QByteArray &head, bool *touched) {
     *touched = true;
     e = writeAll(fd, head);
   }
-  if (!e)
-    e = probe("db-sync");
-  if (!e && ::fsync(fd) != 0)
-    e = errno;
-  if (::close(fd) != 0 && !e)
-    e = errno;
-  return e;
+  return syncAndClose(fd, e, "db-sync");
 }
 
 // The intent file: a fixed tag, the old and the new 16 bytes and a checksum,
@@ -170,12 +176,7 @@ int writeIntent(const QByteArray &bytes) {
   int e = probe("intent-write");
   if (!e)
     e = writeAll(fd, bytes);
-  if (!e)
-    e = probe("intent-sync");
-  if (!e && ::fsync(fd) != 0)
-    e = errno;
-  if (::close(fd) != 0 && !e)
-    e = errno;
+  e = syncAndClose(fd, e, "intent-sync");
   return e ? e : syncFolder();
 }
 

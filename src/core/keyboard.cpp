@@ -13,13 +13,10 @@ namespace {
 constexpr int F2 = Qt::Key_F2, F3 = Qt::Key_F3, F4 = Qt::Key_F4, F5 = Qt::Key_F5, F6 = Qt::Key_F6, F7 = Qt::Key_F7,
               F8 = Qt::Key_F8, F9 = Qt::Key_F9, F10 = Qt::Key_F10, F11 = Qt::Key_F11, F12 = Qt::Key_F12,
               Esc = Qt::Key_Escape;
-}
 
-const std::vector<Dispatcher> &dispatchers() {
-  // A key's handler is its button's click handler; where the click runs a
-  // handler of another name, the row names it. The Excel buttons (F7, F8)
-  // have no behaviour of their own.
-  static const std::vector<Dispatcher> table{
+// The purchase and sales sheets.
+std::vector<Dispatcher> tradingKeys() {
+  return {
       {"cgkeys",
        "spSkinTabSheet1",
        {{F2, "Button_in"},
@@ -52,6 +49,12 @@ const std::vector<Dispatcher> &dispatchers() {
        {"Edit_productNumber", "btkhgl", "Edit_productmodul", "CEdit_productmoney", "CEdit_productcount", "CEdit_sumHJ",
         "CEdit_sum", "cEdit_Date", "Com_Kh", "Com_chr", "memo_ck", "cButton_in", "DBGridEh2", "cButton_del",
         "BtnEditCK", "cButton_find", "btnhyhk", "cButton_spint", "sbxschsjbb", "Btn_ExcelcK"}},
+  };
+}
+
+// The stock and profit sheet, its query panel and the customer and staff profit sheets.
+std::vector<Dispatcher> statisticsKeys() {
+  return {
       {"kckeys",
        "spSkinTabSheet3",
        {{F2, "btSPLR", "SBKCLRClick", kProfitView},
@@ -109,6 +112,12 @@ const std::vector<Dispatcher> &dispatchers() {
        {"DateEditFromYGLR", "DateEditToYGLR", "com_seldayYGLR", "com_seltimeYGLR", "cbbcomyearYGLR", "Com_KhYGLR",
         "Com_chrYGLR", "Com_productYGLR", "Com_productClassYGLR", "Com_modelYGLR", "Com_numberYGLR", "btnCXYGLR",
         "BtnYGlrcancel", "BTCXQBYGLR", "BTCXByYGlr"}},
+  };
+}
+
+// The staff sheet and its edit panel.
+std::vector<Dispatcher> staffKeys() {
+  return {
       {"yhkeys",
        "spSkinTabSheet4",
        {{F2, "Button_add"}, {F3, "Button_change"}, {F4, "Button_dele"}},
@@ -117,6 +126,12 @@ const std::vector<Dispatcher> &dispatchers() {
        "spSkinTabSheet4",
        {{F6, "but_sure"}, {Esc, "but_cancel"}},
        {"Edit_userId", "Edit_userName", "Edit_userPass", "ChectEdit", "Checkckqtyh", "CheckHK", "Checkggyh"}},
+  };
+}
+
+// The query panels of the purchase and sales sheets.
+std::vector<Dispatcher> tradingFindKeys() {
+  return {
       {"cgfindkeys",
        "spSkinTabSheet1",
        {{F5, "But_find1"}, {F6, "But_findall1"}, {Esc, "spSkinButton1"}},
@@ -127,6 +142,12 @@ const std::vector<Dispatcher> &dispatchers() {
        {{F5, "But_find"}, {F6, "But_findall"}, {Esc, "But_findcancel"}},
        {"But_find", "Com_productClass2", "Com_product2", "Com_model2", "Com_number2", "Com_Kh1", "Com_chr1", "RBQK",
         "DateEditFromCH", "DateEditToCH", "xscbbcomyear", "com_selday", "com_seltime", "BZXS"}},
+  };
+}
+
+// The partner and income and expense sheets and their query panels.
+std::vector<Dispatcher> ledgerKeys() {
+  return {
       {"khglkeys",
        "spSkinTabSheet7",
        {{F2, "SBKHGLAdd"},
@@ -161,6 +182,21 @@ const std::vector<Dispatcher> &dispatchers() {
        {"Comhdlb", "Comcxhdmc", "Comwldw1", "Comjsr1", "DateEditFromsz", "jycomyear", "DateEditTosz", "com_Seldaysz",
         "com_seltimesz", "spSkinButton8"}},
   };
+}
+
+} // namespace
+
+const std::vector<Dispatcher> &dispatchers() {
+  // A key's handler is its button's click handler; where the click runs a
+  // handler of another name, the row names it. The Excel buttons (F7, F8)
+  // have no behaviour of their own.
+  static const std::vector<Dispatcher> table = [] {
+    std::vector<Dispatcher> all;
+    for (auto area : {tradingKeys, statisticsKeys, staffKeys, tradingFindKeys, ledgerKeys})
+      for (Dispatcher &d : area())
+        all.push_back(std::move(d));
+    return all;
+  }();
   return table;
 }
 

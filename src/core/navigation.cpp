@@ -324,38 +324,32 @@ QDialog *Navigation::makeDialog(const QString &objectName, const QString &captio
 }
 
 void Navigation::SBSZClick() {
-  setHint(QStringLiteral("界面导航--可在此界面登记一些您的其他收入或者支出，如房租，水电，员工工资等"));
-  keepFilenameKey();
-  if (!granted(m_w->rights().SZright))
-    return;
-  m_w->activateSheet(QStringLiteral("spSkinTabSheet8"));
+  if (enterFeature(m_w, QStringLiteral("界面导航--可在此界面登记一些您的其他收入或者支出，如房租，水电，员工工资等"),
+                   m_w->rights().SZright, true))
+    m_w->activateSheet(QStringLiteral("spSkinTabSheet8"));
 }
 
 void Navigation::N1Click() {
-  setHint(QStringLiteral("界面导航--轻松查看每月销售的图表"));
-  if (!granted(m_w->rights().statright))
-    return;
-  m_w->activateSheet(QStringLiteral("spSkinTabSheet6"));
+  if (enterFeature(m_w, QStringLiteral("界面导航--轻松查看每月销售的图表"), m_w->rights().statright))
+    m_w->activateSheet(QStringLiteral("spSkinTabSheet6"));
 }
 
 void Navigation::N2Click() {
-  setHint(QStringLiteral("界面导航--轻松查看各员工销售的图表"));
-  if (!granted(m_w->rights().statright))
-    return;
-  m_w->activateSheet(QStringLiteral("spSkinTabSheet5"));
+  if (enterFeature(m_w, QStringLiteral("界面导航--轻松查看各员工销售的图表"), m_w->rights().statright))
+    m_w->activateSheet(QStringLiteral("spSkinTabSheet5"));
 }
 
 void Navigation::SBYGGLClick() {
-  setHint(QStringLiteral("界面导航--操作提示：按\"增加\"按钮增加员工名，并分配该员工对应的权限"));
-  if (!granted(m_w->rights().yhright))
+  if (!enterFeature(m_w, QStringLiteral("界面导航--操作提示：按\"增加\"按钮增加员工名，并分配该员工对应的权限"),
+                    m_w->rights().yhright))
     return;
   keepFilenameKey();
   m_w->activateSheet(QStringLiteral("spSkinTabSheet4"));
 }
 
 void Navigation::MenuwldwClick() {
-  setHint(QStringLiteral("界面导航--登记您的往来单位（对应其他收支界面）的姓名，联系电话，地址等资料"));
-  if (!granted(m_w->rights().khglright))
+  if (!enterFeature(m_w, QStringLiteral("界面导航--登记您的往来单位（对应其他收支界面）的姓名，联系电话，地址等资料"),
+                    m_w->rights().khglright))
     return;
   m_dwlxmc = QStringLiteral("往来单位");
   m_w->activateSheet(QStringLiteral("spSkinTabSheet7"));

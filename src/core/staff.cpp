@@ -108,12 +108,8 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
 }
 
 int deleteStaff(const QStringList &userIds) {
-  db::Transaction tx;
-  int removed = 0;
-  for (const QString &id : userIds)
-    removed += db::exec(QStringLiteral("DELETE FROM userinfo WHERE userId = ?"), {id}).numRowsAffected();
-  tx.commit();
-  return removed;
+  return db::execEach(QStringLiteral("DELETE FROM userinfo WHERE userId = ?"),
+                      QVariantList(userIds.begin(), userIds.end()));
 }
 
 bool readFkc() {

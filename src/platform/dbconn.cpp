@@ -191,6 +191,15 @@ void Transaction::commit() {
   m_done = true;
 }
 
+int execEach(const QString &sql, const QVariantList &values) {
+  Transaction t;
+  int n = 0;
+  for (const QVariant &v : values)
+    n += exec(sql, {v}).numRowsAffected();
+  t.commit();
+  return n;
+}
+
 QString containsPattern(const QString &text) {
   QString p;
   p.reserve(text.size() + 2);

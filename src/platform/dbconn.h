@@ -82,6 +82,10 @@ private:
   bool m_done = false;
 };
 
+// Runs a statement of one bound value once for every value, in one
+// transaction (all or none); returns the rows changed in all.
+int execEach(const QString &sql, const QVariantList &values);
+
 // A LIKE pattern that finds text anywhere, with %, _ and \ escaped; use with
 // "LIKE ? ESCAPE '\'".
 QString containsPattern(const QString &text);

@@ -109,23 +109,20 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical)
   // section draws its share of it.
   const QString group = title.left(bar);
   const int visual = visualIndex(logical);
-  int first = visual, last = visual;
-  for (int v = visual - 1; v >= 0; --v) {
-    const int l = logicalIndex(v);
-    if (isSectionHidden(l))
-      continue;
-    if (groupOf(titleOf(l)) != group)
-      break;
-    first = v;
-  }
-  for (int v = visual + 1; v < count(); ++v) {
-    const int l = logicalIndex(v);
-    if (isSectionHidden(l))
-      continue;
-    if (groupOf(titleOf(l)) != group)
-      break;
-    last = v;
-  }
+  // The farthest shown section of the group in the direction step.
+  auto groupEnd = [&](int step) {
+    int end = visual;
+    for (int v = visual + step; v >= 0 && v < count(); v += step) {
+      const int l = logicalIndex(v);
+      if (isSectionHidden(l))
+        continue;
+      if (groupOf(titleOf(l)) != group)
+        break;
+      end = v;
+    }
+    return end;
+  };
+  const int first = groupEnd(-1), last = groupEnd(1);
   const int left = sectionViewportPosition(logicalIndex(first));
   const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
   const int half = rect.height() / 2;

@@ -1,6 +1,7 @@
 #include "platform/report/datalink.h"
 
 #include "platform/dbconn.h"
+#include "platform/grid/gridtext.h"
 #include "platform/report/expression.h"
 
 #include <QAbstractItemModel>
@@ -8,27 +9,6 @@
 #include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-
-namespace {
-
-bool isNumberType(const QVariant &v) {
-  switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
-  case QMetaType::Bool:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-    return true;
-  default:
-    return false;
-  }
-}
-
-} // namespace
 
 ReportDataLink::ReportDataLink(const QString &name) : m_name(name) {}
 
@@ -241,7 +221,7 @@ bool ReportDataLink::sameValue(const QVariant &a, const QVariant &b) {
   const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (an || bn)
     return an && bn;
-  const bool aNum = isNumberType(a), bNum = isNumberType(b);
+  const bool aNum = gridtext::isNumber(a), bNum = gridtext::isNumber(b);
   if (aNum && bNum)
     return a.toDouble() == b.toDouble();
   if (aNum != bNum) {

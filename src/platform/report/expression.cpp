@@ -250,22 +250,17 @@ private:
     return left;
   }
 
-  std::shared_ptr<const Expression> additive() {
-    auto left = term();
-    while (isOp("+") || isOp("-")) {
-      const QString op = m_tok.text;
-      advance();
-      left = binary(op, left, term());
-    }
-    return left;
-  }
+  std::shared_ptr<const Expression> additive() { return leftToRight("+", "-", &Parser::term); }
+  std::shared_ptr<const Expression> term() { return leftToRight("*", "/", &Parser::unary); }
 
-  std::shared_ptr<const Expression> term() {
-    auto left = unary();
-    while (isOp("*") || isOp("/")) {
+  // Operands of the next level joined by either operator, from the left.
+  std::shared_ptr<const Expression> leftToRight(const char *op1, const char *op2,
+                                                std::shared_ptr<const Expression> (Parser::*operand)()) {
+    auto left = (this->*operand)();
+    while (isOp(op1) || isOp(op2)) {
       const QString op = m_tok.text;
       advance();
-      left = binary(op, left, unary());
+      left = binary(op, left, (this->*operand)());
     }
     return left;
   }

@@ -4,23 +4,18 @@
 #include "platform/messages.h"
 #include "platform/report/reportexcel.h"
 #include "platform/report/reportwindows.h"
+#include "platform/widgets/screenfit.h"
 #include "platform/widgets/teardown.h"
+#include "ui_ReportPreviewWindow.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStandardPaths>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -37,102 +32,41 @@ QString percent(double zoom) { return QStringLiteral("%1%").arg(qRound(zoom * 10
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(PrintableDocument &document, QWidget *parent)
-    : QDialog(parent), m_doc(document) {
-  setObjectName(QStringLiteral("ReportPreviewWindow"));
-  setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
+    : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewWindow>()), m_doc(document) {
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   buildUi();
+  setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
   m_page = pageCount() > 0 ? 1 : 0;
-  resize(1000, 760);
+  resizeWithinScreen(this, QSize(1000, 760));
   render();
 }
 
 // The zoom box's edit finishes editing when it loses the focus as it goes.
 ReportPreviewWindow::~ReportPreviewWindow() { disconnectChildren(this); }
 
-QAction *ReportPreviewWindow::makeAction(const QString &name, const QString &text, const QKeySequence &key,
-                                         const std::function<void()> &run) {
-  auto *a = new QAction(text, this);
-  a->setObjectName(name);
-  if (!key.isEmpty()) {
-    a->setShortcut(key);
-    a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
-  }
-  connect(a, &QAction::triggered, this, run);
-  return a;
-}
-
 void ReportPreviewWindow::buildUi() {
-  auto *bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("previewToolBar"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-
-  bar->addAction(makeAction(QStringLiteral("actPrint"), QStringLiteral("打印"), QKeySequence::Print, [this] { print(); }));
-  bar->addAction(makeAction(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), {}, [this] { pageSetup(); }));
-  bar->addAction(makeAction(QStringLiteral("actExcel"), QStringLiteral("保存为Excel"), {}, [this] { saveToExcel(); }));
-  m_designAction = makeAction(QStringLiteral("actDesign"), QStringLiteral("设计"), {}, [this] { design(); });
-  bar->addAction(m_designAction);
-  bar->addSeparator();
-
-  bar->addAction(makeAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut, [this] { zoomOut(); }));
-  m_zoomBox = new QComboBox(bar);
-  m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
-  m_zoomBox->setEditable(true);
-  m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-  m_zoomBox->addItem(QStringLiteral("整页"));
-  m_zoomBox->addItem(QStringLiteral("页宽"));
+  ui->setupUi(this);
+  // Widgets cannot be placed in a toolbar in the form: they go in here.
+  ui->previewToolBar->insertWidget(ui->actZoomIn, ui->zoomBox);
+  ui->previewToolBar->insertWidget(ui->actNext, ui->pageBox);
+  ui->previewToolBar->insertWidget(ui->actNext, ui->pageCountLabel);
+  ui->zoomBox->addItem(QStringLiteral("整页"));
+  ui->zoomBox->addItem(QStringLiteral("页宽"));
   for (double z : zoomSteps)
-    m_zoomBox->addItem(percent(z));
-  m_zoomBox->setMinimumContentsLength(6);
-  bar->addWidget(m_zoomBox);
-  bar->addAction(makeAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn, [this] { zoomIn(); }));
-  bar->addSeparator();
+    ui->zoomBox->addItem(percent(z));
 
-  bar->addAction(makeAction(QStringLiteral("actFirst"), QStringLiteral("首页"), {}, [this] { firstPage(); }));
-  bar->addAction(makeAction(QStringLiteral("actPrevious"), QStringLiteral("上一页"), {}, [this] { previousPage(); }));
-  m_pageBox = new QSpinBox(bar);
-  m_pageBox->setObjectName(QStringLiteral("pageBox"));
-  m_pageBox->setAccessibleName(QStringLiteral("页码"));
-  bar->addWidget(m_pageBox);
-  m_pageCountLabel = new QLabel(bar);
-  m_pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
-  m_pageCountLabel->setBuddy(m_pageBox);
-  bar->addWidget(m_pageCountLabel);
-  bar->addAction(makeAction(QStringLiteral("actNext"), QStringLiteral("下一页"), {}, [this] { nextPage(); }));
-  bar->addAction(makeAction(QStringLiteral("actLast"), QStringLiteral("末页"), {}, [this] { lastPage(); }));
-  bar->addSeparator();
-  bar->addAction(makeAction(QStringLiteral("actClose"), QStringLiteral("关闭"), {}, [this] { reject(); }));
-
-  m_scroll = new QScrollArea(this);
-  m_scroll->setObjectName(QStringLiteral("pageArea"));
-  m_scroll->setAlignment(Qt::AlignCenter);
-  m_scroll->setBackgroundRole(QPalette::Dark);
-  // A scroll bar that comes and goes would change the width a fit is made for.
-  m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_image = new QLabel;
-  m_image->setObjectName(QStringLiteral("pageImage"));
-  m_image->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-  m_scroll->setWidget(m_image);
-  m_scroll->setWidgetResizable(false);
+  ui->pageArea->setBackgroundRole(QPalette::Dark);
+  ui->pageImage->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
   // A fit is made for the viewport's size, which is known only once the
   // window is laid out and shown: fit again whenever the viewport changes.
-  m_scroll->viewport()->installEventFilter(this);
+  ui->pageArea->viewport()->installEventFilter(this);
+  connectActions();
 
-  m_status = new QLabel(this);
-  m_status->setObjectName(QStringLiteral("statusLabel"));
-
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(bar);
-  layout->addWidget(m_scroll, 1);
-  layout->addWidget(m_status);
-
-  connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) {
+  connect(ui->pageBox, &QSpinBox::valueChanged, this, [this](int v) {
     if (!m_updating)
       setCurrentPage(v);
   });
-  connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+  connect(ui->zoomBox, &QComboBox::activated, this, [this](int index) {
     if (index == 0)
       setFit(Fit::WholePage);
     else if (index == 1)
@@ -140,10 +74,10 @@ void ReportPreviewWindow::buildUi() {
     else
       setZoom(zoomSteps[index - 2]);
   });
-  connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+  connect(ui->zoomBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     if (m_updating)
       return;
-    QString t = m_zoomBox->currentText().trimmed();
+    QString t = ui->zoomBox->currentText().trimmed();
     t.remove(QLatin1Char('%'));
     bool ok = false;
     const double v = t.toDouble(&ok);
@@ -152,6 +86,28 @@ void ReportPreviewWindow::buildUi() {
     else
       updateControls();
   });
+}
+
+void ReportPreviewWindow::connectActions() {
+  // The standard keys, named in the buttons' tool tips.
+  for (const auto &[a, key] : {std::pair{ui->actPrint, QKeySequence::Print},
+                               std::pair{ui->actZoomOut, QKeySequence::ZoomOut},
+                               std::pair{ui->actZoomIn, QKeySequence::ZoomIn}}) {
+    const QKeySequence k(key);
+    a->setShortcut(k);
+    a->setToolTip(QStringLiteral("%1 (%2)").arg(a->text(), k.toString(QKeySequence::NativeText)));
+  }
+  connect(ui->actPrint, &QAction::triggered, this, [this] { print(); });
+  connect(ui->actPageSetup, &QAction::triggered, this, [this] { pageSetup(); });
+  connect(ui->actExcel, &QAction::triggered, this, [this] { saveToExcel(); });
+  connect(ui->actDesign, &QAction::triggered, this, &ReportPreviewWindow::design);
+  connect(ui->actZoomOut, &QAction::triggered, this, &ReportPreviewWindow::zoomOut);
+  connect(ui->actZoomIn, &QAction::triggered, this, &ReportPreviewWindow::zoomIn);
+  connect(ui->actFirst, &QAction::triggered, this, &ReportPreviewWindow::firstPage);
+  connect(ui->actPrevious, &QAction::triggered, this, &ReportPreviewWindow::previousPage);
+  connect(ui->actNext, &QAction::triggered, this, &ReportPreviewWindow::nextPage);
+  connect(ui->actLast, &QAction::triggered, this, &ReportPreviewWindow::lastPage);
+  connect(ui->actClose, &QAction::triggered, this, &ReportPreviewWindow::reject);
 }
 
 int ReportPreviewWindow::pageCount() const { return int(m_doc.preparedPages().size()); }
@@ -163,7 +119,7 @@ void ReportPreviewWindow::setCurrentPage(int page) {
     return updateControls();
   m_page = page;
   render();
-  m_scroll->verticalScrollBar()->setValue(0);
+  ui->pageArea->verticalScrollBar()->setValue(0);
 }
 
 double ReportPreviewWindow::fitZoom(Fit fit) const {
@@ -172,7 +128,7 @@ double ReportPreviewWindow::fitZoom(Fit fit) const {
     mm = m_doc.preparedPages()[m_page - 1].size;
   else
     mm = m_doc.pageSetup().size();
-  const QSize view = m_scroll->viewport()->size();
+  const QSize view = ui->pageArea->viewport()->size();
   // One pixel to spare, so a rounded-up page never brings a scroll bar.
   const double w = (view.width() - 2 * pageMargin - 1) / (mm.width() / mmPerInch * screenDpi);
   const double h = (view.height() - 2 * pageMargin - 1) / (mm.height() / mmPerInch * screenDpi);
@@ -206,7 +162,7 @@ void ReportPreviewWindow::setFit(Fit fit) {
 }
 
 QSize ReportPreviewWindow::pageImageSize() const {
-  return m_image->pixmap().isNull() ? QSize() : m_image->pixmap().size();
+  return ui->pageImage->pixmap().isNull() ? QSize() : ui->pageImage->pixmap().size();
 }
 
 void ReportPreviewWindow::render() {
@@ -219,9 +175,9 @@ void ReportPreviewWindow::render() {
   } restore{m_fitting, m_fitting};
   m_fitting = true;
   for (int round = 0; round < 3; ++round) {
-    const QSize view = m_scroll->viewport()->size();
+    const QSize view = ui->pageArea->viewport()->size();
     renderPage();
-    if (m_fit == Fit::None || m_scroll->viewport()->size() == view)
+    if (m_fit == Fit::None || ui->pageArea->viewport()->size() == view)
       break;
   }
 }
@@ -231,38 +187,38 @@ void ReportPreviewWindow::renderPage() {
     m_zoom = fitZoom(m_fit);
   if (m_page > 0) {
     const QImage img = renderPreparedPage(m_doc.preparedPages()[m_page - 1], screenDpi * m_zoom);
-    m_image->setPixmap(QPixmap::fromImage(img));
+    ui->pageImage->setPixmap(QPixmap::fromImage(img));
   } else {
-    m_image->setPixmap(QPixmap());
-    m_image->setText(QStringLiteral("没有可以预览的页。"));
+    ui->pageImage->setPixmap(QPixmap());
+    ui->pageImage->setText(QStringLiteral("没有可以预览的页。"));
   }
-  m_image->adjustSize();
+  ui->pageImage->adjustSize();
   updateControls();
 }
 
 void ReportPreviewWindow::updateControls() {
   m_updating = true;
   const int n = pageCount();
-  m_pageBox->setRange(n == 0 ? 0 : 1, n);
-  m_pageBox->setValue(m_page);
-  m_pageCountLabel->setText(QStringLiteral(" / %1 ").arg(n));
+  ui->pageBox->setRange(n == 0 ? 0 : 1, n);
+  ui->pageBox->setValue(m_page);
+  ui->pageCountLabel->setText(QStringLiteral(" / %1 ").arg(n));
   if (m_fit == Fit::WholePage)
-    m_zoomBox->setCurrentIndex(0);
+    ui->zoomBox->setCurrentIndex(0);
   else if (m_fit == Fit::Width)
-    m_zoomBox->setCurrentIndex(1);
+    ui->zoomBox->setCurrentIndex(1);
   else
-    m_zoomBox->setEditText(percent(m_zoom));
-  m_designAction->setEnabled(m_doc.canDesign());
-  for (const char *name : {"actFirst", "actPrevious"})
-    findChild<QAction *>(QLatin1String(name))->setEnabled(m_page > 1);
-  for (const char *name : {"actNext", "actLast"})
-    findChild<QAction *>(QLatin1String(name))->setEnabled(m_page < n);
-  m_status->setText(n == 0 ? QStringLiteral("没有页") : QStringLiteral("第 %1 页，共 %2 页    %3").arg(m_page).arg(n).arg(percent(m_zoom)));
+    ui->zoomBox->setEditText(percent(m_zoom));
+  ui->actDesign->setEnabled(m_doc.canDesign());
+  for (QAction *a : {ui->actFirst, ui->actPrevious})
+    a->setEnabled(m_page > 1);
+  for (QAction *a : {ui->actNext, ui->actLast})
+    a->setEnabled(m_page < n);
+  ui->statusLabel->setText(n == 0 ? QStringLiteral("没有页") : QStringLiteral("第 %1 页，共 %2 页    %3").arg(m_page).arg(n).arg(percent(m_zoom)));
   m_updating = false;
 }
 
 bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fit != Fit::None && !m_fitting)
+  if (watched == ui->pageArea->viewport() && event->type() == QEvent::Resize && m_fit != Fit::None && !m_fitting)
     msg::guarded(this, [this] { render(); });
   return QDialog::eventFilter(watched, event);
 }

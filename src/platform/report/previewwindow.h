@@ -11,13 +11,11 @@
 #include "platform/report/prepared.h"
 
 #include <QDialog>
-#include <functional>
+#include <memory>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QScrollArea;
-class QSpinBox;
+namespace Ui {
+class ReportPreviewWindow;
+}
 
 class ReportPreviewWindow : public QDialog {
   Q_OBJECT
@@ -74,12 +72,13 @@ protected:
 
 private:
   void buildUi();
+  void connectActions();
   void render();
   void renderPage();
   void updateControls();
   double fitZoom(Fit fit) const;
-  QAction *makeAction(const QString &name, const QString &text, const QKeySequence &key, const std::function<void()> &run);
 
+  std::unique_ptr<Ui::ReportPreviewWindow> ui;
   PrintableDocument &m_doc;
   int m_page = 0;
   double m_zoom = 1.0;
@@ -87,11 +86,4 @@ private:
   bool m_updating = false;
   bool m_fitting = false;
 
-  QScrollArea *m_scroll = nullptr;
-  QLabel *m_image = nullptr;
-  QSpinBox *m_pageBox = nullptr;
-  QLabel *m_pageCountLabel = nullptr;
-  QComboBox *m_zoomBox = nullptr;
-  QLabel *m_status = nullptr;
-  QAction *m_designAction = nullptr;
 };

@@ -2,36 +2,18 @@
 
 #include "platform/messages.h"
 #include "platform/report/reportwindows.h"
+#include "platform/widgets/screenfit.h"
 #include "platform/widgets/teardown.h"
+#include "ui_ReportDesigner.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCursor>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFontComboBox>
-#include <QFormLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
-#include <QGraphicsView>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
-#include <QSplitter>
 #include <QStyleOptionGraphicsItem>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -216,8 +198,7 @@ QString ReportDesigner::bandTypeCaption(BandType type) {
 double ReportDesigner::scale() { return 96.0 / mmPerInch; }
 
 ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_original(report.templateText()) {
-  setObjectName(QStringLiteral("ReportDesigner"));
+    : QDialog(parent), ui(std::make_unique<Ui::ReportDesigner>()), m_report(report), m_original(report.templateText()) {
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   buildUi();
   fillFieldList();
@@ -226,7 +207,7 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
   rebuildScene();
   fillPanels();
   updateTitle();
-  resize(1200, 800);
+  resizeWithinScreen(this, QSize(1200, 800));
 }
 
 // The scene clears its items and selection while the dialog's children go.
@@ -238,215 +219,63 @@ void ReportDesigner::updateTitle() {
 }
 
 void ReportDesigner::buildUi() {
-  auto *bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("designerToolBar"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto action = [&](const QString &name, const QString &text, const QKeySequence &key, auto fn) {
-    auto *a = new QAction(text, this);
-    a->setObjectName(name);
-    if (!key.isEmpty())
-      a->setShortcut(key);
-    connect(a, &QAction::triggered, this, fn);
-    bar->addAction(a);
-    return a;
-  };
-  action(QStringLiteral("actSave"), QStringLiteral("保存"), QKeySequence::Save, [this] { save(); });
-  action(QStringLiteral("actPreview"), QStringLiteral("预览"), QKeySequence(), [this] { preview(); });
-  action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QKeySequence(), [this] { pageSetup(); });
-  bar->addSeparator();
-  m_newBandType = new QComboBox(bar);
-  m_newBandType->setObjectName(QStringLiteral("newBandType"));
-  m_newBandType->setAccessibleName(QStringLiteral("数据带类型"));
-  for (BandType t : allBandTypes)
-    m_newBandType->addItem(bandTypeCaption(t), int(t));
-  m_newBandType->setCurrentIndex(3);
-  bar->addWidget(m_newBandType);
-  action(QStringLiteral("actAddBand"), QStringLiteral("添加数据带"), QKeySequence(),
-         [this] { selectBand(addBand(BandType(m_newBandType->currentData().toInt()))); });
-  action(QStringLiteral("actDeleteBand"), QStringLiteral("删除数据带"), QKeySequence(), [this] { deleteBand(m_band); });
-  action(QStringLiteral("actBandUp"), QStringLiteral("上移"), QKeySequence(), [this] { moveBand(m_band, -1); });
-  action(QStringLiteral("actBandDown"), QStringLiteral("下移"), QKeySequence(), [this] { moveBand(m_band, 1); });
-  bar->addSeparator();
-  action(QStringLiteral("actAddMemo"), QStringLiteral("添加文本框"), QKeySequence(), [this] {
-    if (m_band)
-      selectMemo(addMemo(m_band));
-  });
-  action(QStringLiteral("actDeleteMemo"), QStringLiteral("删除文本框"), QKeySequence::Delete, [this] {
-    if (m_memo)
-      deleteMemo(m_memo);
-  });
-  bar->addSeparator();
-  action(QStringLiteral("actClose"), QStringLiteral("关闭"), QKeySequence(), [this] { reject(); });
+  ui->setupUi(this);
+  // A combo box cannot be placed in a toolbar in the form: it goes in here.
+  ui->designerToolBar->insertWidget(ui->actAddBand, ui->newBandType);
+  for (BandType t : allBandTypes) {
+    ui->newBandType->addItem(bandTypeCaption(t), int(t));
+    ui->bandType->addItem(bandTypeCaption(t), int(t));
+  }
+  ui->newBandType->setCurrentIndex(3);
+  ui->memoHAlign->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
+  ui->memoHAlign->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
+  ui->memoHAlign->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
+  ui->memoVAlign->addItem(QStringLiteral("顶端"), int(Qt::AlignTop));
+  ui->memoVAlign->addItem(QStringLiteral("居中"), int(Qt::AlignVCenter));
+  ui->memoVAlign->addItem(QStringLiteral("底端"), int(Qt::AlignBottom));
+  ui->designerSplitter->setSizes({220, 680, 300});
 
-  // Left: the fields of the data links.
-  m_fields = new QTreeWidget(this);
-  m_fields->setObjectName(QStringLiteral("fieldList"));
-  m_fields->setHeaderLabel(QStringLiteral("数据字段（双击插入）"));
-  connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+  m_scene = new QGraphicsScene(this);
+  ui->designSheet->setScene(m_scene);
+  connect(m_scene, &QGraphicsScene::selectionChanged, this, &ReportDesigner::sceneSelectionChanged);
+  connect(ui->fieldList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
     if (!item->parent())
       return;
     const QString parent = item->parent()->text(0);
     insertField(parent == variablesCaption ? QString() : parent, item->text(0));
   });
+  connectActions();
+  connectBandPanel();
+  connectMemoPanel();
+}
 
-  // Middle: the design sheet.
-  m_scene = new QGraphicsScene(this);
-  m_view = new QGraphicsView(m_scene, this);
-  m_view->setObjectName(QStringLiteral("designSheet"));
-  m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_view->setBackgroundBrush(QColor(200, 200, 200));
-  connect(m_scene, &QGraphicsScene::selectionChanged, this, &ReportDesigner::sceneSelectionChanged);
+void ReportDesigner::connectActions() {
+  ui->actSave->setShortcut(QKeySequence::Save);
+  ui->actDeleteMemo->setShortcut(QKeySequence::Delete);
+  connect(ui->actSave, &QAction::triggered, this, [this] { save(); });
+  connect(ui->actPreview, &QAction::triggered, this, [this] { preview(); });
+  connect(ui->actPageSetup, &QAction::triggered, this, [this] { pageSetup(); });
+  connect(ui->actAddBand, &QAction::triggered, this,
+          [this] { selectBand(addBand(BandType(ui->newBandType->currentData().toInt()))); });
+  connect(ui->actDeleteBand, &QAction::triggered, this, [this] { deleteBand(m_band); });
+  connect(ui->actBandUp, &QAction::triggered, this, [this] { moveBand(m_band, -1); });
+  connect(ui->actBandDown, &QAction::triggered, this, [this] { moveBand(m_band, 1); });
+  connect(ui->actAddMemo, &QAction::triggered, this, [this] {
+    if (m_band)
+      selectMemo(addMemo(m_band));
+  });
+  connect(ui->actDeleteMemo, &QAction::triggered, this, [this] {
+    if (m_memo)
+      deleteMemo(m_memo);
+  });
+  connect(ui->actClose, &QAction::triggered, this, [this] { reject(); });
+}
 
-  // Right: the band and memo panels.
-  auto *panel = new QWidget;
-  auto *panelLayout = new QVBoxLayout(panel);
-  auto labelled = [](QFormLayout *form, const QString &caption, QWidget *field) {
-    auto *label = new QLabel(caption);
-    label->setBuddy(field);
-    form->addRow(label, field);
-  };
-
-  m_bandBox = new QGroupBox(QStringLiteral("数据带"), panel);
-  auto *bandForm = new QFormLayout(m_bandBox);
-  m_bandName = new QLineEdit(m_bandBox);
-  m_bandName->setObjectName(QStringLiteral("bandName"));
-  m_bandType = new QComboBox(m_bandBox);
-  m_bandType->setObjectName(QStringLiteral("bandType"));
-  for (BandType t : allBandTypes)
-    m_bandType->addItem(bandTypeCaption(t), int(t));
-  m_bandHeight = new QDoubleSpinBox(m_bandBox);
-  m_bandHeight->setObjectName(QStringLiteral("bandHeight"));
-  m_bandHeight->setRange(1, 1000);
-  m_bandHeight->setDecimals(1);
-  m_bandHeight->setSuffix(QStringLiteral(" mm"));
-  m_bandLink = new QComboBox(m_bandBox);
-  m_bandLink->setObjectName(QStringLiteral("bandLink"));
-  labelled(bandForm, QStringLiteral("名称"), m_bandName);
-  labelled(bandForm, QStringLiteral("类型"), m_bandType);
-  labelled(bandForm, QStringLiteral("高度"), m_bandHeight);
-  labelled(bandForm, QStringLiteral("数据连接"), m_bandLink);
-  panelLayout->addWidget(m_bandBox);
-
-  m_memoBox = new QGroupBox(QStringLiteral("文本框"), panel);
-  auto *memoForm = new QFormLayout(m_memoBox);
-  m_memoName = new QLineEdit(m_memoBox);
-  m_memoName->setObjectName(QStringLiteral("memoName"));
-  m_memoText = new QPlainTextEdit(m_memoBox);
-  m_memoText->setObjectName(QStringLiteral("memoText"));
-  m_memoText->setMinimumHeight(70);
-  auto mm = [&](const QString &name, double min) {
-    auto *s = new QDoubleSpinBox(m_memoBox);
-    s->setObjectName(name);
-    s->setRange(min, 2000);
-    s->setDecimals(1);
-    s->setSingleStep(0.5);
-    return s;
-  };
-  m_left = mm(QStringLiteral("memoLeft"), 0);
-  m_top = mm(QStringLiteral("memoTop"), 0);
-  m_width = mm(QStringLiteral("memoWidth"), 1);
-  m_height = mm(QStringLiteral("memoHeight"), 1);
-  m_fontFamily = new QFontComboBox(m_memoBox);
-  m_fontFamily->setObjectName(QStringLiteral("memoFont"));
-  m_fontSize = new QDoubleSpinBox(m_memoBox);
-  m_fontSize->setObjectName(QStringLiteral("memoFontSize"));
-  m_fontSize->setRange(4, 96);
-  m_fontSize->setDecimals(1);
-  m_bold = new QCheckBox(QStringLiteral("粗体"), m_memoBox);
-  m_bold->setObjectName(QStringLiteral("memoBold"));
-  m_italic = new QCheckBox(QStringLiteral("斜体"), m_memoBox);
-  m_italic->setObjectName(QStringLiteral("memoItalic"));
-  m_underline = new QCheckBox(QStringLiteral("下划线"), m_memoBox);
-  m_underline->setObjectName(QStringLiteral("memoUnderline"));
-  m_frameLeft = new QCheckBox(QStringLiteral("左"), m_memoBox);
-  m_frameLeft->setObjectName(QStringLiteral("frameLeft"));
-  m_frameTop = new QCheckBox(QStringLiteral("上"), m_memoBox);
-  m_frameTop->setObjectName(QStringLiteral("frameTop"));
-  m_frameRight = new QCheckBox(QStringLiteral("右"), m_memoBox);
-  m_frameRight->setObjectName(QStringLiteral("frameRight"));
-  m_frameBottom = new QCheckBox(QStringLiteral("下"), m_memoBox);
-  m_frameBottom->setObjectName(QStringLiteral("frameBottom"));
-  m_frameWidth = new QDoubleSpinBox(m_memoBox);
-  m_frameWidth->setObjectName(QStringLiteral("frameWidth"));
-  m_frameWidth->setRange(0.1, 10);
-  m_frameWidth->setDecimals(1);
-  m_frameWidth->setSingleStep(0.5);
-  m_hAlign = new QComboBox(m_memoBox);
-  m_hAlign->setObjectName(QStringLiteral("memoHAlign"));
-  m_hAlign->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
-  m_hAlign->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
-  m_hAlign->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
-  m_vAlign = new QComboBox(m_memoBox);
-  m_vAlign->setObjectName(QStringLiteral("memoVAlign"));
-  m_vAlign->addItem(QStringLiteral("顶端"), int(Qt::AlignTop));
-  m_vAlign->addItem(QStringLiteral("居中"), int(Qt::AlignVCenter));
-  m_vAlign->addItem(QStringLiteral("底端"), int(Qt::AlignBottom));
-  m_wrap = new QCheckBox(QStringLiteral("自动换行"), m_memoBox);
-  m_wrap->setObjectName(QStringLiteral("memoWrap"));
-  m_visible = new QCheckBox(QStringLiteral("可见"), m_memoBox);
-  m_visible->setObjectName(QStringLiteral("memoVisible"));
-  m_format = new QLineEdit(m_memoBox);
-  m_format->setObjectName(QStringLiteral("memoFormat"));
-  m_format->setPlaceholderText(QStringLiteral("#0.##"));
-
-  labelled(memoForm, QStringLiteral("名称"), m_memoName);
-  labelled(memoForm, QStringLiteral("内容"), m_memoText);
-  labelled(memoForm, QStringLiteral("左"), m_left);
-  labelled(memoForm, QStringLiteral("上"), m_top);
-  labelled(memoForm, QStringLiteral("宽"), m_width);
-  labelled(memoForm, QStringLiteral("高"), m_height);
-  labelled(memoForm, QStringLiteral("字体"), m_fontFamily);
-  labelled(memoForm, QStringLiteral("字号"), m_fontSize);
-  auto *styles = new QWidget(m_memoBox);
-  auto *stylesLayout = new QHBoxLayout(styles);
-  stylesLayout->setContentsMargins(0, 0, 0, 0);
-  stylesLayout->addWidget(m_bold);
-  stylesLayout->addWidget(m_italic);
-  stylesLayout->addWidget(m_underline);
-  memoForm->addRow(QString(), styles);
-  auto *frames = new QWidget(m_memoBox);
-  auto *framesLayout = new QHBoxLayout(frames);
-  framesLayout->setContentsMargins(0, 0, 0, 0);
-  auto *frameLabel = new QLabel(QStringLiteral("边框"));
-  frameLabel->setBuddy(m_frameLeft);
-  for (QCheckBox *c : {m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
-    framesLayout->addWidget(c);
-  memoForm->addRow(frameLabel, frames);
-  labelled(memoForm, QStringLiteral("边框线宽"), m_frameWidth);
-  labelled(memoForm, QStringLiteral("水平对齐"), m_hAlign);
-  labelled(memoForm, QStringLiteral("垂直对齐"), m_vAlign);
-  auto *flags = new QWidget(m_memoBox);
-  auto *flagsLayout = new QHBoxLayout(flags);
-  flagsLayout->setContentsMargins(0, 0, 0, 0);
-  flagsLayout->addWidget(m_wrap);
-  flagsLayout->addWidget(m_visible);
-  memoForm->addRow(QString(), flags);
-  labelled(memoForm, QStringLiteral("数字格式"), m_format);
-  panelLayout->addWidget(m_memoBox);
-  panelLayout->addStretch(1);
-
-  auto *panelScroll = new QScrollArea(this);
-  panelScroll->setWidget(panel);
-  panelScroll->setWidgetResizable(true);
-  panelScroll->setMinimumWidth(300);
-
-  auto *split = new QSplitter(this);
-  split->addWidget(m_fields);
-  split->addWidget(m_view);
-  split->addWidget(panelScroll);
-  split->setStretchFactor(1, 1);
-  split->setSizes({220, 680, 300});
-
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(bar);
-  layout->addWidget(split, 1);
-
-  // Band panel edits.
-  connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
+void ReportDesigner::connectBandPanel() {
+  connect(ui->bandName, &QLineEdit::editingFinished, this, [this] {
     if (m_filling || !m_band)
       return;
-    const QString name = m_bandName->text().trimmed();
+    const QString name = ui->bandName->text().trimmed();
     if (name.isEmpty() || name == m_band->name())
       return fillPanels();
     if (m_report.findBand(name) || m_report.findMemo(name)) {
@@ -457,62 +286,64 @@ void ReportDesigner::buildUi() {
     changed();
     rebuildScene();
   });
-  connect(m_bandType, &QComboBox::activated, this, [this] {
+  connect(ui->bandType, &QComboBox::activated, this, [this] {
     if (!m_filling && m_band)
-      setBandType(m_band, BandType(m_bandType->currentData().toInt()));
+      setBandType(m_band, BandType(ui->bandType->currentData().toInt()));
   });
-  connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+  connect(ui->bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     if (!m_filling && m_band)
       setBandHeight(m_band, v);
   });
-  connect(m_bandLink, &QComboBox::activated, this, [this] {
+  connect(ui->bandLink, &QComboBox::activated, this, [this] {
     if (!m_filling && m_band)
-      setBandDataLink(m_band, m_bandLink->currentData().toString());
+      setBandDataLink(m_band, ui->bandLink->currentData().toString());
   });
+}
 
-  // Memo panel edits.
-  connect(m_memoName, &QLineEdit::editingFinished, this, [this] {
+void ReportDesigner::connectMemoPanel() {
+  connect(ui->memoName, &QLineEdit::editingFinished, this, [this] {
     if (m_filling || !m_memo)
       return;
-    const QString name = m_memoName->text().trimmed();
+    const QString name = ui->memoName->text().trimmed();
     if (name != m_memo->name && !renameMemo(m_memo, name)) {
       msg::info(this, name.isEmpty() ? QStringLiteral("名称不能为空。") : QStringLiteral("已有名为“%1”的对象。").arg(name));
       fillPanels();
     }
   });
-  connect(m_memoText, &QPlainTextEdit::textChanged, this, [this] {
+  connect(ui->memoText, &QPlainTextEdit::textChanged, this, [this] {
     if (!m_filling && m_memo)
-      setMemoText(m_memo, m_memoText->toPlainText());
+      setMemoText(m_memo, ui->memoText->toPlainText());
   });
-  for (QDoubleSpinBox *s : {m_left, m_top, m_width, m_height, m_fontSize, m_frameWidth})
+  for (QDoubleSpinBox *s : {ui->memoLeft, ui->memoTop, ui->memoWidth, ui->memoHeight, ui->memoFontSize, ui->frameWidth})
     connect(s, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyMemoPanel);
-  for (QCheckBox *c : {m_bold, m_italic, m_underline, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom, m_wrap, m_visible})
+  for (QCheckBox *c : {ui->memoBold, ui->memoItalic, ui->memoUnderline, ui->frameLeft, ui->frameTop, ui->frameRight,
+                       ui->frameBottom, ui->memoWrap, ui->memoVisible})
     connect(c, &QCheckBox::toggled, this, &ReportDesigner::applyMemoPanel);
-  connect(m_fontFamily, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
+  connect(ui->memoFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
     if (!m_filling && m_memo)
       setMemoFont(m_memo, font.family(), m_memo->fontSize, m_memo->bold, m_memo->italic, m_memo->underline);
   });
-  connect(m_hAlign, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyMemoPanel);
-  connect(m_vAlign, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyMemoPanel);
-  connect(m_format, &QLineEdit::editingFinished, this, &ReportDesigner::applyMemoPanel);
+  connect(ui->memoHAlign, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyMemoPanel);
+  connect(ui->memoVAlign, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyMemoPanel);
+  connect(ui->memoFormat, &QLineEdit::editingFinished, this, &ReportDesigner::applyMemoPanel);
 }
 
 void ReportDesigner::fillFieldList() {
-  m_fields->clear();
+  ui->fieldList->clear();
   for (const QString &link : fieldListLinks()) {
-    auto *top = new QTreeWidgetItem(m_fields, {link});
+    auto *top = new QTreeWidgetItem(ui->fieldList, {link});
     for (const QString &f : fieldListFields(link))
       new QTreeWidgetItem(top, {f});
   }
-  auto *vars = new QTreeWidgetItem(m_fields, {variablesCaption});
+  auto *vars = new QTreeWidgetItem(ui->fieldList, {variablesCaption});
   for (const QString &v : variableNames())
     new QTreeWidgetItem(vars, {v});
-  m_fields->expandAll();
+  ui->fieldList->expandAll();
 
-  m_bandLink->clear();
-  m_bandLink->addItem(QStringLiteral("（无）"), QString());
+  ui->bandLink->clear();
+  ui->bandLink->addItem(QStringLiteral("（无）"), QString());
   for (const QString &link : fieldListLinks())
-    m_bandLink->addItem(link, link);
+    ui->bandLink->addItem(link, link);
 }
 
 QStringList ReportDesigner::fieldListLinks() const {
@@ -639,49 +470,49 @@ void ReportDesigner::sceneSelectionChanged() {
 void ReportDesigner::fillPanels() {
   const bool wasFilling = m_filling;
   m_filling = true;
-  m_bandBox->setEnabled(m_band != nullptr);
+  ui->bandBox->setEnabled(m_band != nullptr);
   if (m_band) {
-    m_bandName->setText(m_band->name());
-    m_bandType->setCurrentIndex(m_bandType->findData(int(m_band->type())));
-    m_bandHeight->setValue(m_band->height());
-    int link = m_bandLink->findData(m_band->dataLink());
+    ui->bandName->setText(m_band->name());
+    ui->bandType->setCurrentIndex(ui->bandType->findData(int(m_band->type())));
+    ui->bandHeight->setValue(m_band->height());
+    int link = ui->bandLink->findData(m_band->dataLink());
     if (link < 0) {
       // A link the template names that this report does not have (yet).
-      m_bandLink->addItem(m_band->dataLink(), m_band->dataLink());
-      link = m_bandLink->count() - 1;
+      ui->bandLink->addItem(m_band->dataLink(), m_band->dataLink());
+      link = ui->bandLink->count() - 1;
     }
-    m_bandLink->setCurrentIndex(link);
+    ui->bandLink->setCurrentIndex(link);
   }
-  m_memoBox->setEnabled(m_memo != nullptr);
+  ui->memoBox->setEnabled(m_memo != nullptr);
   if (m_memo) {
     const ReportMemo &m = *m_memo;
-    m_memoName->setText(m.name);
-    if (m_memoText->toPlainText() != m.text) {
-      m_memoText->setPlainText(m.text);
-      m_memoText->moveCursor(QTextCursor::End); // fields double-clicked in go after the text
+    ui->memoName->setText(m.name);
+    if (ui->memoText->toPlainText() != m.text) {
+      ui->memoText->setPlainText(m.text);
+      ui->memoText->moveCursor(QTextCursor::End); // fields double-clicked in go after the text
     }
-    m_left->setValue(m.rect.left());
-    m_top->setValue(m.rect.top());
-    m_width->setValue(m.rect.width());
-    m_height->setValue(m.rect.height());
-    m_fontFamily->setCurrentFont(QFont(m.fontFamily));
-    m_fontSize->setValue(m.fontSize);
-    m_bold->setChecked(m.bold);
-    m_italic->setChecked(m.italic);
-    m_underline->setChecked(m.underline);
-    m_frameLeft->setChecked(m.frame & FrameLeft);
-    m_frameTop->setChecked(m.frame & FrameTop);
-    m_frameRight->setChecked(m.frame & FrameRight);
-    m_frameBottom->setChecked(m.frame & FrameBottom);
-    m_frameWidth->setValue(m.frameWidth);
-    m_hAlign->setCurrentIndex(m.alignment & Qt::AlignHCenter ? 1 : m.alignment & Qt::AlignRight ? 2 : 0);
-    m_vAlign->setCurrentIndex(m.alignment & Qt::AlignVCenter ? 1 : m.alignment & Qt::AlignBottom ? 2 : 0);
-    m_wrap->setChecked(m.wordWrap);
-    m_visible->setChecked(m.visible);
-    m_format->setText(m.displayFormat);
+    ui->memoLeft->setValue(m.rect.left());
+    ui->memoTop->setValue(m.rect.top());
+    ui->memoWidth->setValue(m.rect.width());
+    ui->memoHeight->setValue(m.rect.height());
+    ui->memoFont->setCurrentFont(QFont(m.fontFamily));
+    ui->memoFontSize->setValue(m.fontSize);
+    ui->memoBold->setChecked(m.bold);
+    ui->memoItalic->setChecked(m.italic);
+    ui->memoUnderline->setChecked(m.underline);
+    ui->frameLeft->setChecked(m.frame & FrameLeft);
+    ui->frameTop->setChecked(m.frame & FrameTop);
+    ui->frameRight->setChecked(m.frame & FrameRight);
+    ui->frameBottom->setChecked(m.frame & FrameBottom);
+    ui->frameWidth->setValue(m.frameWidth);
+    ui->memoHAlign->setCurrentIndex(m.alignment & Qt::AlignHCenter ? 1 : m.alignment & Qt::AlignRight ? 2 : 0);
+    ui->memoVAlign->setCurrentIndex(m.alignment & Qt::AlignVCenter ? 1 : m.alignment & Qt::AlignBottom ? 2 : 0);
+    ui->memoWrap->setChecked(m.wordWrap);
+    ui->memoVisible->setChecked(m.visible);
+    ui->memoFormat->setText(m.displayFormat);
   } else {
-    m_memoName->clear();
-    m_memoText->clear();
+    ui->memoName->clear();
+    ui->memoText->clear();
   }
   m_filling = wasFilling;
 }
@@ -691,25 +522,25 @@ void ReportDesigner::applyMemoPanel() {
     return;
   ReportMemo *m = m_memo;
   m_filling = true; // the setters below must not refill the panel being read
-  setMemoGeometry(m, QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value()));
+  setMemoGeometry(m, QRectF(ui->memoLeft->value(), ui->memoTop->value(), ui->memoWidth->value(), ui->memoHeight->value()));
   // The family changes only when picked in the font box (which lists only
   // the families this machine has).
-  setMemoFont(m, m->fontFamily, m_fontSize->value(), m_bold->isChecked(), m_italic->isChecked(),
-              m_underline->isChecked());
+  setMemoFont(m, m->fontFamily, ui->memoFontSize->value(), ui->memoBold->isChecked(), ui->memoItalic->isChecked(),
+              ui->memoUnderline->isChecked());
   int frame = FrameNone;
-  if (m_frameLeft->isChecked())
+  if (ui->frameLeft->isChecked())
     frame |= FrameLeft;
-  if (m_frameTop->isChecked())
+  if (ui->frameTop->isChecked())
     frame |= FrameTop;
-  if (m_frameRight->isChecked())
+  if (ui->frameRight->isChecked())
     frame |= FrameRight;
-  if (m_frameBottom->isChecked())
+  if (ui->frameBottom->isChecked())
     frame |= FrameBottom;
-  setMemoFrame(m, frame, m_frameWidth->value());
-  setMemoAlignment(m, Qt::Alignment(m_hAlign->currentData().toInt() | m_vAlign->currentData().toInt()));
-  setMemoWordWrap(m, m_wrap->isChecked());
-  setMemoVisible(m, m_visible->isChecked());
-  setMemoFormat(m, m_format->text().trimmed());
+  setMemoFrame(m, frame, ui->frameWidth->value());
+  setMemoAlignment(m, Qt::Alignment(ui->memoHAlign->currentData().toInt() | ui->memoVAlign->currentData().toInt()));
+  setMemoWordWrap(m, ui->memoWrap->isChecked());
+  setMemoVisible(m, ui->memoVisible->isChecked());
+  setMemoFormat(m, ui->memoFormat->text().trimmed());
   m_filling = false;
 }
 

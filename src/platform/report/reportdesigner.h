@@ -16,17 +16,13 @@
 #include <QDialog>
 #include <QHash>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QFontComboBox;
+#include <memory>
+
 class QGraphicsScene;
-class QGraphicsView;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+
+namespace Ui {
+class ReportDesigner;
+}
 
 class ReportDesigner : public QDialog {
   Q_OBJECT
@@ -99,13 +95,21 @@ private:
   friend class DesignerBandItem;
 
   void buildUi();
+  void connectActions();
+  void connectBandPanel();
+  void connectMemoPanel();
   void fillFieldList();
   void rebuildScene();
   void updateMemoItem(ReportMemo *memo);
   void fillPanels();
-  void applyBandPanel();
   void applyMemoPanel();
   void changed();
+  // After a change to band: marked modified, redrawn, and its panel refilled
+  // unless the panel itself made the change.
+  void bandChanged(ReportBand *band);
+  // After a change to memo: marked modified, redrawn, and its panel refilled
+  // unless the panel itself made the change.
+  void memoChanged(ReportMemo *memo, bool redraw = true);
   void sceneSelectionChanged();
   // Called (queued) when the mouse let go of a dragged or resized memo.
   void memoItemReleased(ReportMemo *memo, const QRectF &sceneRect);
@@ -113,6 +117,7 @@ private:
   QString freeMemoName() const;
   void updateTitle();
 
+  std::unique_ptr<Ui::ReportDesigner> ui;
   Report &m_report;
   QByteArray m_original;
   bool m_modified = false;
@@ -121,27 +126,5 @@ private:
   ReportMemo *m_memo = nullptr;
 
   QGraphicsScene *m_scene = nullptr;
-  QGraphicsView *m_view = nullptr;
   QHash<const ReportBand *, double> m_bandTops; // scene y of each band's top
-  QTreeWidget *m_fields = nullptr;
-  QComboBox *m_newBandType = nullptr;
-
-  QGroupBox *m_bandBox = nullptr;
-  QLineEdit *m_bandName = nullptr;
-  QComboBox *m_bandType = nullptr;
-  QDoubleSpinBox *m_bandHeight = nullptr;
-  QComboBox *m_bandLink = nullptr;
-
-  QGroupBox *m_memoBox = nullptr;
-  QLineEdit *m_memoName = nullptr;
-  QPlainTextEdit *m_memoText = nullptr;
-  QDoubleSpinBox *m_left = nullptr, *m_top = nullptr, *m_width = nullptr, *m_height = nullptr;
-  QFontComboBox *m_fontFamily = nullptr;
-  QDoubleSpinBox *m_fontSize = nullptr;
-  QCheckBox *m_bold = nullptr, *m_italic = nullptr, *m_underline = nullptr;
-  QCheckBox *m_frameLeft = nullptr, *m_frameTop = nullptr, *m_frameRight = nullptr, *m_frameBottom = nullptr;
-  QDoubleSpinBox *m_frameWidth = nullptr;
-  QComboBox *m_hAlign = nullptr, *m_vAlign = nullptr;
-  QCheckBox *m_wrap = nullptr, *m_visible = nullptr;
-  QLineEdit *m_format = nullptr;
 };

@@ -2,8 +2,7 @@
 // moved and changed. Every change marks the report modified and redraws
 // the scene; the scene items and the panels live in reportdesigner.cpp.
 #include "platform/report/reportdesigner.h"
-
-#include <QPlainTextEdit>
+#include "ui_ReportDesigner.h"
 
 // ------------------------------------------------------------------ bands
 
@@ -59,34 +58,32 @@ void ReportDesigner::moveBand(ReportBand *band, int delta) {
   rebuildScene();
 }
 
-void ReportDesigner::setBandHeight(ReportBand *band, double mm) {
-  if (!band || std::fabs(band->height() - mm) < 1e-9)
-    return;
-  band->setHeight(std::max(1.0, mm));
+void ReportDesigner::bandChanged(ReportBand *band) {
   changed();
   rebuildScene();
   if (band == m_band && !m_filling)
     fillPanels();
+}
+
+void ReportDesigner::setBandHeight(ReportBand *band, double mm) {
+  if (!band || std::fabs(band->height() - mm) < 1e-9)
+    return;
+  band->setHeight(std::max(1.0, mm));
+  bandChanged(band);
 }
 
 void ReportDesigner::setBandDataLink(ReportBand *band, const QString &link) {
   if (!band || band->dataLink() == link)
     return;
   band->setDataLink(link);
-  changed();
-  rebuildScene();
-  if (band == m_band && !m_filling)
-    fillPanels();
+  bandChanged(band);
 }
 
 void ReportDesigner::setBandType(ReportBand *band, BandType type) {
   if (!band || band->type() == type)
     return;
   band->setType(type);
-  changed();
-  rebuildScene();
-  if (band == m_band && !m_filling)
-    fillPanels();
+  bandChanged(band);
 }
 
 // ------------------------------------------------------------------ memos
@@ -123,6 +120,14 @@ void ReportDesigner::deleteMemo(ReportMemo *memo) {
   fillPanels();
 }
 
+void ReportDesigner::memoChanged(ReportMemo *memo, bool redraw) {
+  changed();
+  if (redraw)
+    updateMemoItem(memo);
+  if (memo == m_memo && !m_filling)
+    fillPanels();
+}
+
 void ReportDesigner::setMemoGeometry(ReportMemo *memo, const QRectF &rect) {
   if (!memo)
     return;
@@ -131,10 +136,7 @@ void ReportDesigner::setMemoGeometry(ReportMemo *memo, const QRectF &rect) {
   if (r == memo->rect)
     return;
   memo->rect = r;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 void ReportDesigner::moveMemoToBand(ReportMemo *memo, ReportBand *band, const QPointF &topLeft) {
@@ -156,10 +158,7 @@ void ReportDesigner::setMemoText(ReportMemo *memo, const QString &text) {
   if (!memo || memo->text == text)
     return;
   memo->text = text;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 bool ReportDesigner::renameMemo(ReportMemo *memo, const QString &name) {
@@ -172,9 +171,7 @@ bool ReportDesigner::renameMemo(ReportMemo *memo, const QString &name) {
   if ((other && other != memo) || m_report.findBand(n))
     return false;
   memo->name = n;
-  changed();
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo, false);
   return true;
 }
 
@@ -190,10 +187,7 @@ void ReportDesigner::setMemoFont(ReportMemo *memo, const QString &family, double
   memo->bold = bold;
   memo->italic = italic;
   memo->underline = underline;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 void ReportDesigner::setMemoFrame(ReportMemo *memo, int frame, double width) {
@@ -201,57 +195,43 @@ void ReportDesigner::setMemoFrame(ReportMemo *memo, int frame, double width) {
     return;
   memo->frame = frame & FrameAll;
   memo->frameWidth = width;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 void ReportDesigner::setMemoAlignment(ReportMemo *memo, Qt::Alignment alignment) {
   if (!memo || memo->alignment == alignment)
     return;
   memo->alignment = alignment;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 void ReportDesigner::setMemoWordWrap(ReportMemo *memo, bool wrap) {
   if (!memo || memo->wordWrap == wrap)
     return;
   memo->wordWrap = wrap;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 void ReportDesigner::setMemoFormat(ReportMemo *memo, const QString &displayFormat) {
   if (!memo || memo->displayFormat == displayFormat)
     return;
   memo->displayFormat = displayFormat;
-  changed();
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo, false);
 }
 
 void ReportDesigner::setMemoVisible(ReportMemo *memo, bool visible) {
   if (!memo || memo->visible == visible)
     return;
   memo->visible = visible;
-  changed();
-  updateMemoItem(memo);
-  if (memo == m_memo && !m_filling)
-    fillPanels();
+  memoChanged(memo);
 }
 
 void ReportDesigner::insertField(const QString &link, const QString &field) {
   const QString expr = link.isEmpty() ? QStringLiteral("[%1]").arg(field) : QStringLiteral("[%1.\"%2\"]").arg(link, field);
   if (m_memo) {
-    m_memoText->insertPlainText(expr); // the text box applies the change to the memo
-    if (m_memo->text != m_memoText->toPlainText())
-      setMemoText(m_memo, m_memoText->toPlainText());
+    ui->memoText->insertPlainText(expr); // the text box applies the change to the memo
+    if (m_memo->text != ui->memoText->toPlainText())
+      setMemoText(m_memo, ui->memoText->toPlainText());
     return;
   }
   if (m_band)

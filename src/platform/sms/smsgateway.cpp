@@ -50,34 +50,20 @@ bool SmsGateway::load() {
 int SmsGateway::Register(const QString &serial, const QString &password, const QString &company,
                          const QString &contact, const QString &phone, const QString &mobile, const QString &email,
                          const QString &fax, const QString &address, const QString &postCode) {
-  if (!load())
-    return -1;
-  return m_register(serial.toUtf8().constData(), password.toUtf8().constData(), company.toUtf8().constData(),
-                    contact.toUtf8().constData(), phone.toUtf8().constData(), mobile.toUtf8().constData(),
-                    email.toUtf8().constData(), fax.toUtf8().constData(), address.toUtf8().constData(),
-                    postCode.toUtf8().constData());
+  return call(&SmsGateway::m_register, serial, password, company, contact, phone, mobile, email, fax, address,
+              postCode);
 }
 
-int SmsGateway::UnRegister(const QString &serial) {
-  if (!load())
-    return -1;
-  return m_unregister(serial.toUtf8().constData());
-}
+int SmsGateway::UnRegister(const QString &serial) { return call(&SmsGateway::m_unregister, serial); }
 
 int SmsGateway::SendSMS(const QString &serial, const QString &mobiles, const QString &content,
                         const QString &priority) {
-  if (!load())
-    return -1;
-  return m_send(serial.toUtf8().constData(), mobiles.toUtf8().constData(), content.toUtf8().constData(),
-                priority.toUtf8().constData());
+  return call(&SmsGateway::m_send, serial, mobiles, content, priority);
 }
 
 int SmsGateway::SendScheSMS(const QString &serial, const QString &mobiles, const QString &content,
                             const QString &sendTime) {
-  if (!load())
-    return -1;
-  return m_sendScheduled(serial.toUtf8().constData(), mobiles.toUtf8().constData(), content.toUtf8().constData(),
-                         sendTime.toUtf8().constData());
+  return call(&SmsGateway::m_sendScheduled, serial, mobiles, content, sendTime);
 }
 
 int SmsGateway::GetBalance(const QString &serial, QString *balance) {

@@ -46,6 +46,14 @@ private:
                        const char *, const char *, const char *, const char *);
   using FnBalance = int (*)(const char *, char *);
 
+  // Loads the library and calls its function with the texts in UTF-8; -1
+  // when the library cannot be loaded.
+  template <typename Fn, typename... Texts> int call(Fn SmsGateway::*fn, const Texts &...texts) {
+    if (!load())
+      return -1;
+    return (this->*fn)(texts.toUtf8().constData()...);
+  }
+
   QString m_path;
   QString m_error;
   void *m_handle = nullptr;

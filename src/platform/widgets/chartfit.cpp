@@ -95,23 +95,46 @@ void ChartFit::fit() {
     return;
   m_fitting = true;
   const QRectF plot = m_chart->plotArea();
-  const bool laidOut = plot.width() > 20 && plot.height() > 20;
+  Room room;
+  room.topPad = room.bottomPad = kGap;
+  room.laidOut = plot.width() > 20 && plot.height() > 20;
   const int n = int(m_labels.size());
-  const qreal slot = laidOut && n > 0 ? plot.width() / n : 0;
+  room.slot = room.laidOut && n > 0 ? plot.width() / n : 0;
   m_x->setRange(-0.5, std::max(n, 1) - 0.5);
+  fitSlotLabels(plot, room);
 
-  // Slot labels: every step-th, the smallest step at which each label fits
-  // the room the chart gives it (an equal share of the axis) and its
-  // neighbours' distance.
+  // Value labels, and the room they need above and below the shown points.
+  for (QAbstractSeries *s : m_chart->series()) {
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(s))
+      fitBarLabels(bars, room);
+    else if (auto *line = qobject_cast<QXYSeries *>(s))
+      fitLineLabels(line, room);
+  }
+
+  const auto [from, to] =
+      rangeWithRoom(room.lo, room.hi, room.laidOut ? plot.height() : 300, room.topPad, room.bottomPad);
+  m_y->setRange(from, to);
+  m_y->applyNiceNumbers();
+  // Whole numbers on the axis unless the range is small.
+  m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+  writeValues(room.written);
+  m_fitting = false;
+}
+
+// Slot labels: every step-th, the smallest step at which each label fits the
+// room the chart gives it (an equal share of the axis) and its neighbours'
+// distance.
+void ChartFit::fitSlotLabels(const QRectF &plot, const Room &room) {
+  const int n = int(m_labels.size());
   const QFontMetricsF xf(m_x->labelsFont());
   qreal widest = 0;
   for (const QString &l : m_labels)
     widest = std::max(widest, xf.horizontalAdvance(l) + 2 * kTextMargin);
   int step = 1;
-  if (laidOut) {
+  if (room.laidOut) {
     while (step < n) {
       const int shown = (n + step - 1) / step;
-      if (step * slot >= widest + kGap && plot.width() / (shown + 1) - 2 * kAxisPadding >= widest)
+      if (step * room.slot >= widest + kGap && plot.width() / (shown + 1) - 2 * kAxisPadding >= widest)
         break;
       ++step;
     }
@@ -120,82 +143,67 @@ void ChartFit::fit() {
   for (int i = 0; i < n; i += step)
     chosen << i;
   showSlotLabels(chosen);
+}
 
-  // Value labels, and the room they need above and below the shown points.
-  double lo = 0, hi = 0;
-  qreal topPad = kGap, bottomPad = kGap;
-  Written written; // values written by hand: one series only
-  for (QAbstractSeries *s : m_chart->series()) {
-    if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
-      if (!bars->isVisible() || bars->count() == 0)
-        continue;
-      bars->setLabelsPrecision(kBarPrecision);
-      qreal widestValue = 0, height = 0;
-      for (QBarSet *set : bars->barSets()) {
-        // The theme gives dark bars white labels, unseen on the background
-        // above the bar: they take the axis labels' colour there.
-        if (bars->labelsPosition() == QAbstractBarSeries::LabelsOutsideEnd &&
-            set->labelColor() != m_y->labelsColor())
-          set->setLabelColor(m_y->labelsColor());
-        const QFontMetricsF fm(set->labelFont());
-        height = std::max(height, fm.height());
-        for (int i = 0; i < set->count(); ++i) {
-          lo = std::min(lo, set->at(i));
-          hi = std::max(hi, set->at(i));
-          widestValue = std::max(widestValue, fm.horizontalAdvance(barText(set->at(i))));
-        }
-      }
-      if (laidOut) {
-        const Level l = labelLevel(slot * bars->barWidth() / bars->count(), widestValue, height);
-        bars->setLabelsVisible(l.shown);
-        if (bars->labelsAngle() != l.angle)
-          bars->setLabelsAngle(l.angle);
-        // Too narrow for the series' labels: one bar set's values are
-        // written on every n-th bar instead.
-        if (!l.shown && bars->count() == 1 && !written.series) {
-          QBarSet *set = bars->barSets().first();
-          written = {bars, {}, set->labelFont(), set->labelBrush(), kGap / 2, labelStep(slot, widestValue)};
-          for (int i = 0; i < set->count(); ++i)
-            written.points << QPointF(i, set->at(i));
-          topPad = std::max(topPad, height + 2 * kGap);
-          bottomPad = std::max(bottomPad, height + 2 * kGap);
-        }
-      }
-      if (bars->isLabelsVisible()) {
-        const qreal extent = (bars->labelsAngle() != 0 ? widestValue : height) + 2 * kGap;
-        topPad = std::max(topPad, extent);
-        bottomPad = std::max(bottomPad, extent);
-      }
-    } else if (auto *line = qobject_cast<QXYSeries *>(s)) {
-      const QList<QPointF> points = line->points();
-      const QFontMetricsF fm(line->pointLabelsFont());
-      qreal widestValue = 0;
-      for (const QPointF &p : points) {
-        if (line->isVisible()) {
-          lo = std::min(lo, p.y());
-          hi = std::max(hi, p.y());
-        }
-        widestValue = std::max(widestValue, fm.horizontalAdvance(lineText(p.y())));
-      }
-      // The series' own labels cannot be thinned nor formatted: written here.
-      line->setPointLabelsVisible(false);
-      if (line->isVisible() && !written.series && laidOut && !points.isEmpty()) {
-        written = {line, points, line->pointLabelsFont(), QBrush(line->pointLabelsColor()),
-                   line->markerSize() / 2 + kGap / 2, labelStep(slot, widestValue)};
-        const qreal extent = fm.height() + line->markerSize() / 2 + 2 * kGap;
-        topPad = std::max(topPad, extent);
-        bottomPad = std::max(bottomPad, extent);
-      }
+void ChartFit::fitBarLabels(QAbstractBarSeries *bars, Room &room) {
+  if (!bars->isVisible() || bars->count() == 0)
+    return;
+  bars->setLabelsPrecision(kBarPrecision);
+  qreal widestValue = 0, height = 0;
+  for (QBarSet *set : bars->barSets()) {
+    // The theme gives dark bars white labels, unseen on the background
+    // above the bar: they take the axis labels' colour there.
+    if (bars->labelsPosition() == QAbstractBarSeries::LabelsOutsideEnd && set->labelColor() != m_y->labelsColor())
+      set->setLabelColor(m_y->labelsColor());
+    const QFontMetricsF fm(set->labelFont());
+    height = std::max(height, fm.height());
+    for (int i = 0; i < set->count(); ++i) {
+      room.lo = std::min(room.lo, set->at(i));
+      room.hi = std::max(room.hi, set->at(i));
+      widestValue = std::max(widestValue, fm.horizontalAdvance(barText(set->at(i))));
     }
   }
+  if (room.laidOut) {
+    const Level l = labelLevel(room.slot * bars->barWidth() / bars->count(), widestValue, height);
+    bars->setLabelsVisible(l.shown);
+    if (bars->labelsAngle() != l.angle)
+      bars->setLabelsAngle(l.angle);
+    // Too narrow for the series' labels: one bar set's values are written
+    // on every n-th bar instead.
+    if (!l.shown && bars->count() == 1 && !room.written.series) {
+      QBarSet *set = bars->barSets().first();
+      room.written = {bars, {}, set->labelFont(), set->labelBrush(), kGap / 2, labelStep(room.slot, widestValue)};
+      for (int i = 0; i < set->count(); ++i)
+        room.written.points << QPointF(i, set->at(i));
+      room.pad(height + 2 * kGap);
+    }
+  }
+  if (bars->isLabelsVisible())
+    room.pad((bars->labelsAngle() != 0 ? widestValue : height) + 2 * kGap);
+}
 
-  const auto [from, to] = rangeWithRoom(lo, hi, laidOut ? plot.height() : 300, topPad, bottomPad);
-  m_y->setRange(from, to);
-  m_y->applyNiceNumbers();
-  // Whole numbers on the axis unless the range is small.
-  m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-  writeValues(written);
-  m_fitting = false;
+void ChartFit::fitLineLabels(QXYSeries *line, Room &room) {
+  const QList<QPointF> points = line->points();
+  const QFontMetricsF fm(line->pointLabelsFont());
+  qreal widestValue = 0;
+  for (const QPointF &p : points) {
+    if (line->isVisible()) {
+      room.lo = std::min(room.lo, p.y());
+      room.hi = std::max(room.hi, p.y());
+    }
+    widestValue = std::max(widestValue, fm.horizontalAdvance(lineText(p.y())));
+  }
+  // The series' own labels cannot be thinned nor formatted: written here.
+  line->setPointLabelsVisible(false);
+  if (line->isVisible() && !room.written.series && room.laidOut && !points.isEmpty()) {
+    room.written = {line,
+                    points,
+                    line->pointLabelsFont(),
+                    QBrush(line->pointLabelsColor()),
+                    line->markerSize() / 2 + kGap / 2,
+                    labelStep(room.slot, widestValue)};
+    room.pad(fm.height() + line->markerSize() / 2 + 2 * kGap);
+  }
 }
 
 void ChartFit::writeValues(const Written &w) {

@@ -19,13 +19,17 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QStringList>
+#include <algorithm>
 
+class QAbstractBarSeries;
 class QAbstractSeries;
 class QCategoryAxis;
 class QGraphicsSimpleTextItem;
 class QChart;
 class QValueAxis;
+class QXYSeries;
 
 class ChartFit : public QObject {
   Q_OBJECT
@@ -63,8 +67,6 @@ public:
   static std::pair<double, double> rangeWithRoom(double lo, double hi, qreal height, qreal topPad, qreal bottomPad);
 
 private:
-  void fit();
-  void showSlotLabels(const QList<int> &chosen);
   // Values written by hand above the points of one series.
   struct Written {
     QAbstractSeries *series = nullptr;
@@ -74,6 +76,24 @@ private:
     qreal offset = 0; // from the point to the text
     int every = 1;
   };
+  // One fit's findings: the plot's slots, the shown values' span and the
+  // room their labels need above and below it.
+  struct Room {
+    bool laidOut = false;
+    qreal slot = 0; // pixels per slot
+    double lo = 0, hi = 0;
+    qreal topPad = 0, bottomPad = 0;
+    Written written; // values written by hand: one series only
+    void pad(qreal extent) {
+      topPad = std::max(topPad, extent);
+      bottomPad = std::max(bottomPad, extent);
+    }
+  };
+  void fit();
+  void fitSlotLabels(const QRectF &plot, const Room &room);
+  void fitBarLabels(QAbstractBarSeries *bars, Room &room);
+  void fitLineLabels(QXYSeries *line, Room &room);
+  void showSlotLabels(const QList<int> &chosen);
   void writeValues(const Written &w);
 
   QChart *m_chart;
