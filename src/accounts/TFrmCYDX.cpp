@@ -1,60 +1,43 @@
 #include "accounts/TFrmCYDX.h"
 
 #include "accounts/bulksms.h"
+#include "documents/modifyline.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "ui_TFrmCYDX.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TFrmCYDX"));
-  setWindowTitle(QStringLiteral("常用短信"));
-  auto *box = new QGroupBox(QStringLiteral("常用短信列表"), this);
-  DBGridEh1 = new DataGrid(box);
-  DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-  DBGridEh1->setKeyField(QStringLiteral("ID"));
-  DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  (new QVBoxLayout(box))->addWidget(DBGridEh1);
-
-  auto *label = new QLabel(QStringLiteral("短信内容"), this);
-  edDX = new QPlainTextEdit(this);
-  edDX->setObjectName(QStringLiteral("edDX"));
-  label->setBuddy(edDX);
-  connect(edDX, &QPlainTextEdit::textChanged, this, [this] {
-    // The memo takes at most 500 characters.
-    const QString t = edDX->toPlainText();
-    if (t.size() > 500)
-      edDX->setPlainText(t.left(500));
+void limitMemoLength(QPlainTextEdit *memo, int most) {
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, most] {
+    const QString t = memo->toPlainText();
+    if (t.size() > most)
+      memo->setPlainText(t.left(most));
   });
+}
 
-  auto button = [this](const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
-  cButton_in = button("cButton_in", QStringLiteral("增加"));
-  BtnEditCK = button("BtnEditCK", QStringLiteral("修改"));
-  cButton_del = button("cButton_del", QStringLiteral("删除"));
-  sbxz = button("sbxz", QStringLiteral("选中"));
-  sbcancel = button("sbcancel", QStringLiteral("关闭"));
-  BtnEditCK->setEnabled(false);
-  cButton_del->setEnabled(false);
+bool addTypedText(QWidget *owner, const QString &typed) {
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) {
+    msg::info(owner, QStringLiteral("短信内容不能为空！"));
+    return false;
+  }
+  bulksms::addStoredText(text);
+  return true;
+}
 
-  auto *buttons = new QHBoxLayout;
-  for (QPushButton *b : {cButton_in, BtnEditCK, cButton_del, sbxz, sbcancel})
-    buttons->addWidget(b);
-  auto *lay = new QVBoxLayout(this);
-  lay->addWidget(box, 1);
-  lay->addWidget(label);
-  lay->addWidget(edDX);
-  lay->addLayout(buttons);
-  resize(520, 420);
+TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmCYDX>()) {
+  ui->setupUi(this);
+  DBGridEh1 = ui->DBGridEh1;
+  edDX = ui->edDX;
+  cButton_in = ui->cButton_in;
+  BtnEditCK = ui->BtnEditCK;
+  cButton_del = ui->cButton_del;
+  sbxz = ui->sbxz;
+  sbcancel = ui->sbcancel;
+  DBGridEh1->setKeyField(QStringLiteral("ID"));
+  limitMemoLength(edDX, 500);
 
   connect(DBGridEh1, &DataGrid::rowClicked, this, [this](int row, const QString &) { DBGridEh1CellClick(row); });
   connect(DBGridEh1, &DataGrid::rowDoubleClicked, this, [this](int, const QString &) { sbxzClick(); });
@@ -64,6 +47,8 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent) {
   connect(sbxz, &QPushButton::clicked, this, [this] { sbxzClick(); });
   connect(sbcancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TFrmCYDX::~TFrmCYDX() = default;
 
 void TFrmCYDX::showEvent(QShowEvent *e) {
   msg::guarded(this, [this] { reload(); });
@@ -84,22 +69,22 @@ void TFrmCYDX::DBGridEh1CellClick(int row) {
   cButton_del->setEnabled(true);
 }
 
+bool TFrmCYDX::rowClicked() {
+  if (!m_id.isValid())
+    msg::info(this, QStringLiteral("您尚未选中记录。"));
+  return m_id.isValid();
+}
+
 void TFrmCYDX::cButton_inClick() {
-  const QString text = edDX->toPlainText().trimmed();
-  if (text.isEmpty()) {
-    msg::info(this, QStringLiteral("短信内容不能为空！"));
+  if (!addTypedText(this, edDX->toPlainText()))
     return;
-  }
-  bulksms::addStoredText(text);
   reload();
   msg::info(this, QStringLiteral("增加成功！"));
 }
 
 void TFrmCYDX::BtnEditCKClick() {
-  if (!m_id.isValid()) {
-    msg::info(this, QStringLiteral("您尚未选中记录。"));
+  if (!rowClicked())
     return;
-  }
   const QString text = edDX->toPlainText().trimmed();
   if (text.isEmpty()) {
     msg::info(this, QStringLiteral("短信内容不能为空！"));
@@ -115,20 +100,14 @@ void TFrmCYDX::BtnEditCKClick() {
 }
 
 void TFrmCYDX::cButton_delClick() {
-  if (!m_id.isValid()) {
-    msg::info(this, QStringLiteral("您尚未选中记录。"));
+  if (!rowClicked())
     return;
-  }
   QVariantList ids = DBGridEh1->selectedKeys();
   if (ids.isEmpty() && DBGridEh1->currentKey().isValid())
     ids << DBGridEh1->currentKey();
   if (ids.isEmpty())
     return;
-  const QString question = ids.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) +
-                                     QStringLiteral("条记录吗？！")
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::question(this, question))
+  if (!msg::question(this, modifyline::deleteQuestion(int(ids.size()))))
     return;
   bulksms::deleteStoredTexts(ids);
   reload();
@@ -136,10 +115,8 @@ void TFrmCYDX::cButton_delClick() {
 }
 
 void TFrmCYDX::sbxzClick() {
-  if (!m_id.isValid()) {
-    msg::info(this, QStringLiteral("您尚未选中记录。"));
+  if (!rowClicked())
     return;
-  }
   const int row = DBGridEh1->currentRow();
   if (row >= 0)
     xzdx = DBGridEh1->value(row, QStringLiteral("短信内容")).toString();

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TFrmCYDX;
+}
 class DataGrid;
 class QPlainTextEdit;
 class QPushButton;
@@ -12,6 +16,7 @@ class TFrmCYDX : public QDialog {
   Q_OBJECT
 public:
   explicit TFrmCYDX(QWidget *parent = nullptr);
+  ~TFrmCYDX() override;
 
   // The text picked last; empty until the first pick.
   QString xzdx;
@@ -35,5 +40,17 @@ protected:
   void showEvent(QShowEvent *e) override;
 
 private:
+  // "您尚未选中记录。" until a row has been clicked.
+  bool rowClicked();
+
+  std::unique_ptr<Ui::TFrmCYDX> ui;
   QVariant m_id; // the row clicked last
 };
+
+// The SMS memos keep at most `most` characters.
+void limitMemoLength(QPlainTextEdit *memo, int most);
+
+// 增加 here and 加入常用短信 on the bulk SMS form: stores the typed text,
+// trimmed, as a new stored text; an empty one is refused with its message.
+// True when stored.
+bool addTypedText(QWidget *owner, const QString &typed);

@@ -5,12 +5,9 @@
 #include "core/navigation.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
-#include "platform/widgets/fieldlabel.h"
+#include "ui_TFrmHdlx.h"
+#include "ui_TFrmHdmc.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,19 +17,9 @@ using namespace expenseitems;
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-QTreeWidget *categoryTree(const QString &root) {
-  auto *tree = new QTreeWidget;
-  tree->setHeaderHidden(true);
-  QTreeWidgetItem *parent = nullptr;
-  if (!root.isEmpty()) {
-    parent = new QTreeWidgetItem(tree, {root});
-  }
+// The six categories, under a root node when one is named.
+void fillCategoryTree(QTreeWidget *tree, const QString &root) {
+  QTreeWidgetItem *parent = root.isEmpty() ? nullptr : new QTreeWidgetItem(tree, {root});
   for (const QString &c : categories()) {
     if (parent)
       new QTreeWidgetItem(parent, {c});
@@ -40,7 +27,6 @@ QTreeWidget *categoryTree(const QString &root) {
       new QTreeWidgetItem(tree, {c});
   }
   tree->expandAll();
-  return tree;
 }
 
 const QString kNoPick = QStringLiteral("你尚未在下表中选择某一活动。");
@@ -50,33 +36,16 @@ const QString kEmpty = QStringLiteral("当前表记录为空。");
 
 // --- TFrmHdmc ------------------------------------------------------------------------
 
-TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TFrmHdmc"));
-  setWindowTitle(QStringLiteral("活动名称"));
-  auto *g = new QGridLayout(this);
-  Com_productClass = named(new QLineEdit, "Com_productClass");
-  Com_productClass->setReadOnly(true);
-  Com_productClass->setMaxLength(10);
-  spSkinButton2 = named(new QPushButton(QStringLiteral("...")), "spSkinButton2");
-  TreeView1 = named(categoryTree(QString()), "TreeView1");
-  TreeView1->setToolTip(QStringLiteral("鼠标双击选中"));
-  TreeView1->hide();
-  Com_product = named(new QLineEdit, "Com_product");
-  memo_rk = named(new QPlainTextEdit, "memo_rk");
-  spSkinButton7 = named(new QPushButton(QStringLiteral("保存")), "spSkinButton7");
-  spSkinButton1 = named(new QPushButton(QStringLiteral("退出")), "spSkinButton1");
-  g->addWidget(fieldLabel(QStringLiteral("活动大类（必填）"), Com_productClass), 0, 0);
-  g->addWidget(Com_productClass, 0, 1);
-  g->addWidget(spSkinButton2, 0, 2);
-  g->addWidget(TreeView1, 1, 1, 1, 2);
-  g->addWidget(fieldLabel(QStringLiteral("活动名称（必填）"), Com_product), 2, 0);
-  g->addWidget(Com_product, 2, 1, 1, 2);
-  g->addWidget(fieldLabel(QStringLiteral("备注"), memo_rk), 3, 0);
-  g->addWidget(memo_rk, 3, 1, 1, 2);
-  auto *b = new QHBoxLayout;
-  b->addWidget(spSkinButton7);
-  b->addWidget(spSkinButton1);
-  g->addLayout(b, 4, 0, 1, 3);
+TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmHdmc>()) {
+  ui->setupUi(this);
+  Com_productClass = ui->Com_productClass;
+  spSkinButton2 = ui->spSkinButton2;
+  TreeView1 = ui->TreeView1;
+  Com_product = ui->Com_product;
+  memo_rk = ui->memo_rk;
+  spSkinButton7 = ui->spSkinButton7;
+  spSkinButton1 = ui->spSkinButton1;
+  fillCategoryTree(TreeView1, QString());
 
   connect(spSkinButton2, &QPushButton::clicked, this, [this] { TreeView1->setVisible(!TreeView1->isVisible()); });
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
@@ -87,6 +56,8 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent) {
   connect(spSkinButton7, &QPushButton::clicked, this, [this] { spSkinButton7Click(); });
   connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TFrmHdmc::~TFrmHdmc() = default;
 
 void TFrmHdmc::FormShow() { yhdmc = Com_product->text().trimmed(); }
 
@@ -106,36 +77,20 @@ void TFrmHdmc::spSkinButton7Click() {
 
 // --- TFrmHdlx ------------------------------------------------------------------------
 
-TFrmHdlx::TFrmHdlx(TFrmHdmc *editor, QWidget *parent) : QDialog(parent), m_editor(editor) {
-  setObjectName(QStringLiteral("TFrmHdlx"));
-  setWindowTitle(QStringLiteral("活动管理"));
-  auto *top = new QGridLayout(this);
-  TreeView1 = named(categoryTree(allCategories()), "TreeView1");
-  DBGridEh7 = named(new DataGrid, "DBGridEh7");
-  DBGridEh7->setSelectionMode(QAbstractItemView::ExtendedSelection);
+TFrmHdlx::TFrmHdlx(TFrmHdmc *editor, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFrmHdlx>()), m_editor(editor) {
+  ui->setupUi(this);
+  TreeView1 = ui->TreeView1;
+  DBGridEh7 = ui->DBGridEh7;
+  btnadd = ui->btnadd;
+  BtnDel = ui->BtnDel;
+  btnedit = ui->btnedit;
+  BtnSelSP = ui->BtnSelSP;
+  Edbh = ui->Edbh;
+  fillCategoryTree(TreeView1, allCategories());
   DBGridEh7->setKeyField(QStringLiteral("id"));
-  DBGridEh7->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-  auto *search = new QGroupBox(QStringLiteral("活动名快速搜索"));
-  auto *sl = new QHBoxLayout(search);
-  Edbh = named(new QLineEdit, "Edbh");
-  Edbh->setMaxLength(10);
-  sl->addWidget(fieldLabel(QStringLiteral("输入活动名称快速查询："), Edbh));
-  sl->addWidget(Edbh);
-  btnadd = named(new QPushButton(QStringLiteral("增加")), "btnadd");
-  BtnDel = named(new QPushButton(QStringLiteral("删除")), "BtnDel");
-  btnedit = named(new QPushButton(QStringLiteral("修改")), "btnedit");
-  BtnSelSP = named(new QPushButton(QStringLiteral("选中")), "BtnSelSP");
-  auto *b = new QHBoxLayout;
-  for (QPushButton *p : {btnadd, BtnDel, btnedit, BtnSelSP})
-    b->addWidget(p);
-  top->addWidget(TreeView1, 0, 0, 3, 1);
-  top->addWidget(search, 0, 1);
-  top->addWidget(DBGridEh7, 1, 1);
-  top->addLayout(b, 2, 1);
-  BtnDel->setEnabled(false);
-  btnedit->setEnabled(false);
 
-  auto guarded = [this](void (TFrmHdlx::*fn)()) { return [this, fn] { msg::guarded(this, [this, fn] { (this->*fn)(); }); }; };
+  auto guarded = [this](void (TFrmHdlx::*fn)()) { return msg::guardedSlot(this, [this, fn] { (this->*fn)(); }); };
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmHdlx::TreeView1Change));
   connect(Edbh, &QLineEdit::textChanged, this, guarded(&TFrmHdlx::EdbhChange));
   connect(btnadd, &QPushButton::clicked, this, guarded(&TFrmHdlx::btnaddClick));
@@ -149,6 +104,8 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *editor, QWidget *parent) : QDialog(parent), m_edito
 
   load(byCategory(allCategories()));
 }
+
+TFrmHdlx::~TFrmHdlx() = default;
 
 TFrmHdlx *TFrmHdlx::ensure(TFrm_shopmanage *w) {
   if (auto *d = w->findChild<TFrmHdlx *>(QStringLiteral("TFrmHdlx"), Qt::FindDirectChildrenOnly))
@@ -213,19 +170,27 @@ void TFrmHdlx::DBGridEh7DblClick(int row) {
 
 void TFrmHdlx::BtnSelSPClick() { pick(curhdid.isEmpty() ? -1 : DBGridEh7->currentRow()); }
 
-void TFrmHdlx::btnaddClick() {
-  TreeView1->setFocus();
+void TFrmHdlx::prepareEditor(int mode) {
   m_editor->TreeView1->hide();
-  m_editor->xgms = 0;
-  m_editor->editId = 0;
+  m_editor->xgms = mode;
   const QString c = selectedCategory();
   if (!c.isEmpty())
     m_editor->Com_productClass->setText(c);
+}
+
+void TFrmHdlx::runEditor() {
+  m_editor->FormShow();
+  Navigation::runModal(m_editor);
+}
+
+void TFrmHdlx::btnaddClick() {
+  TreeView1->setFocus();
+  prepareEditor(0);
+  m_editor->editId = 0;
   m_editor->Com_product->clear();
   if (m_editor->Com_productClass->text().isEmpty())
     m_editor->Com_productClass->setText(QStringLiteral("经营支出"));
-  m_editor->FormShow();
-  Navigation::runModal(m_editor);
+  runEditor();
 }
 
 void TFrmHdlx::btneditClick() {
@@ -233,13 +198,8 @@ void TFrmHdlx::btneditClick() {
     msg::info(this, kEmpty);
     return;
   }
-  m_editor->TreeView1->hide();
-  m_editor->xgms = 1;
-  const QString c = selectedCategory();
-  if (!c.isEmpty())
-    m_editor->Com_productClass->setText(c);
-  m_editor->FormShow();
-  Navigation::runModal(m_editor);
+  prepareEditor(1);
+  runEditor();
 }
 
 void TFrmHdlx::BtnDelClick() {

@@ -8,7 +8,12 @@
 #include "documents/recordlists.h"
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TFrmHdlx;
+class TFrmHdmc;
+}
 class DataGrid;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,6 +25,7 @@ class TFrmHdmc : public QDialog {
   Q_OBJECT
 public:
   explicit TFrmHdmc(QWidget *parent = nullptr);
+  ~TFrmHdmc() override;
 
   int xgms = 0;         // 0 add, 1 change row editId
   qint64 editId = 0;
@@ -39,12 +45,16 @@ public:
 signals:
   // After a stored change (the picker lists again).
   void saved();
+
+private:
+  std::unique_ptr<Ui::TFrmHdmc> ui;
 };
 
 class TFrmHdlx : public QDialog {
   Q_OBJECT
 public:
   explicit TFrmHdlx(TFrmHdmc *editor, QWidget *parent = nullptr);
+  ~TFrmHdlx() override;
 
   // The kept picker of a main window, made (with its editor) when missing.
   static TFrmHdlx *ensure(TFrm_shopmanage *w);
@@ -74,7 +84,11 @@ private:
   // The selected node's text when it is a category; empty otherwise.
   QString selectedCategory() const;
   void pick(int row);
+  // The editor for adding (0) or changing (1), with the selected category.
+  void prepareEditor(int mode);
+  void runEditor();
 
+  std::unique_ptr<Ui::TFrmHdlx> ui;
   TFrmHdmc *m_editor;
   ListStatement m_current;
 };

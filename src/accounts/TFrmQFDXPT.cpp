@@ -8,24 +8,11 @@
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "platform/sms/smsgateway.h"
+#include "platform/widgets/buttongroup.h"
+#include "ui_TFrmQFDXPT.h"
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QThread>
-#include <QTimeEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,202 +21,72 @@ std::function<void()> g_pause;
 const QString kSection = QStringLiteral("dx");
 const QString kIdle = QStringLiteral("    ");
 
-QButtonGroup *radioGroup(QWidget *parent, QLayout *into, const QString &title, const QStringList &items) {
-  auto *box = new QGroupBox(title, parent);
-  auto *lay = new QHBoxLayout(box);
-  auto *group = new QButtonGroup(box);
-  for (int i = 0; i < items.size(); ++i) {
-    auto *b = new QRadioButton(items[i], box);
-    group->addButton(b, i);
-    lay->addWidget(b);
-  }
-  group->button(0)->setChecked(true);
-  into->addWidget(box);
-  return group;
-}
-
-QLineEdit *labelledEdit(QWidget *parent, QFormLayout *form, const char *name, const QString &caption) {
-  auto *e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  auto *l = new QLabel(caption, parent);
-  l->setBuddy(e);
-  form->addRow(l, e);
-  return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-  auto *b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 } // namespace
 
 void TFrmQFDXPT::setBatchPause(std::function<void()> pause) { g_pause = std::move(pause); }
 
 TFrmQFDXPT::TFrmQFDXPT(IniFile &ini, QWidget *parent, const QString &libraryPath)
-    : QDialog(parent), m_ini(ini),
+    : QDialog(parent), ui(std::make_unique<Ui::TFrmQFDXPT>()), m_ini(ini),
       m_gateway(std::make_unique<SmsGateway>(libraryPath.isEmpty() ? SmsGateway::defaultPath() : libraryPath)) {
-  setObjectName(QStringLiteral("TFrmQFDXPT"));
-  setWindowTitle(QStringLiteral("群发短信"));
-  auto *main = new QHBoxLayout(this);
-
-  // Left: the recipients.
-  auto *left = new QVBoxLayout;
-  RBGLHY = radioGroup(this, left, QString(),
-                      {QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位")});
-  DBKH = new DataGrid(this);
-  DBKH->setObjectName(QStringLiteral("DBKH"));
+  ui->setupUi(this);
+  bindWidgets();
+  numberButtons(RBGLHY);
+  numberButtons(RGIFgsfs);
   DBKH->setKeyField(QStringLiteral("PeoId"));
-  DBKH->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBKH->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBKH->setTickToggleEnabled(false); // a click anywhere on the row toggles
-  left->addWidget(DBKH, 1);
-  btnqbhq = button(this, "btnqbhq", QStringLiteral("全部选中"));
-  left->addWidget(btnqbhq);
-  main->addLayout(left, 1);
-
-  // Right: numbers, text, sending.
-  auto *right = new QVBoxLayout;
-  auto *top = new QFormLayout;
-  auto *label20 = new QLabel(QStringLiteral("提示:手机号码必须为11位"), this);
-  label20->setObjectName(QStringLiteral("Label20"));
-  right->addWidget(label20);
-  Edt_Sms_Phone = new QPlainTextEdit(this);
-  Edt_Sms_Phone->setObjectName(QStringLiteral("Edt_Sms_Phone"));
-  Edt_Sms_Phone->setContextMenuPolicy(Qt::NoContextMenu);
   Edt_Sms_Phone->installEventFilter(this);
-  auto *phoneLabel = new QLabel(QStringLiteral("手机号码"), this);
-  phoneLabel->setBuddy(Edt_Sms_Phone);
-  top->addRow(phoneLabel, Edt_Sms_Phone);
-  top->addRow(new QLabel(QStringLiteral("若有多个手机号,手机号码之间用逗号分隔。"), this));
-  EDCF = new QLineEdit(this);
-  EDCF->setObjectName(QStringLiteral("EDCF"));
-  EDCF->hide();
-  Edt_Sms_Cont = new QPlainTextEdit(this);
-  Edt_Sms_Cont->setObjectName(QStringLiteral("Edt_Sms_Cont"));
-  connect(Edt_Sms_Cont, &QPlainTextEdit::textChanged, this, [this] {
-    const QString t = Edt_Sms_Cont->toPlainText();
-    if (t.size() > 500)
-      Edt_Sms_Cont->setPlainText(t.left(500));
-  });
-  auto *contLabel = new QLabel(QStringLiteral("短信内容"), this);
-  contLabel->setBuddy(Edt_Sms_Cont);
-  top->addRow(contLabel, Edt_Sms_Cont);
-  Edqm = labelledEdit(this, top, "Edqm", QStringLiteral("签名(公司名称)"));
-  right->addLayout(top);
-  auto *textButtons = new QHBoxLayout;
-  BtnEditCK = button(this, "BtnEditCK", QStringLiteral("常用短信"));
-  cButton_in = button(this, "cButton_in", QStringLiteral("加入常用短信"));
-  textButtons->addWidget(BtnEditCK);
-  textButtons->addWidget(cButton_in);
-  right->addLayout(textButtons);
-  RGIFgsfs = radioGroup(this, right, QString(), {QStringLiteral("即时发送"), QStringLiteral("定时发送")});
-  PLDSFSDX = new QWidget(this);
-  PLDSFSDX->setObjectName(QStringLiteral("PLDSFSDX"));
-  auto *timeLay = new QHBoxLayout(PLDSFSDX);
-  auto *timeLabel = new QLabel(QStringLiteral("定时发送时间"), PLDSFSDX);
-  TDate = new QDateEdit(PLDSFSDX);
-  TDate->setObjectName(QStringLiteral("TDate"));
-  TDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  TDate->setCalendarPopup(true);
-  TTIME = new QTimeEdit(PLDSFSDX);
-  TTIME->setObjectName(QStringLiteral("TTIME"));
-  TTIME->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-  timeLabel->setBuddy(TDate);
-  timeLay->addWidget(timeLabel);
-  timeLay->addWidget(TDate);
-  timeLay->addWidget(TTIME);
-  right->addWidget(PLDSFSDX);
-  auto *sendButtons = new QHBoxLayout;
-  Btn_Send_Sms = button(this, "Btn_Send_Sms", QStringLiteral("发送短信"));
-  Btn_Balance = button(this, "Btn_Balance", QStringLiteral("查询余额"));
-  sbcancel = button(this, "sbcancel", QStringLiteral("关闭"));
-  sendButtons->addWidget(Btn_Send_Sms);
-  sendButtons->addWidget(Btn_Balance);
-  sendButtons->addWidget(sbcancel);
-  right->addLayout(sendButtons);
-  Lzt = new QLabel(kIdle, this);
-  Lzt->setObjectName(QStringLiteral("Lzt"));
-  right->addWidget(Lzt);
+  limitMemoLength(Edt_Sms_Cont, 500);
+  connectHandlers();
+}
 
-  // The send log and the account page.
-  PgBOTTOM = new QTabWidget(this);
-  PgBOTTOM->setObjectName(QStringLiteral("PgBOTTOM"));
-  ListBox_SendSms_Msg = new QListWidget(PgBOTTOM);
-  ListBox_SendSms_Msg->setObjectName(QStringLiteral("ListBox_SendSms_Msg"));
-  PgBOTTOM->addTab(ListBox_SendSms_Msg, QStringLiteral("发送的短信记录 "));
-  auto *account = new QWidget(PgBOTTOM);
-  auto *accountLay = new QVBoxLayout(account);
-  auto *accountForm = new QFormLayout;
-  Edt_SN = labelledEdit(account, accountForm, "Edt_SN", QStringLiteral("卡号:"));
-  Edt_SN_PWD = labelledEdit(account, accountForm, "Edt_SN_PWD", QStringLiteral("密码:"));
-  Edt_SN_PWD->setEchoMode(QLineEdit::Password);
-  accountLay->addLayout(accountForm);
-  auto *accountButtons = new QHBoxLayout;
-  btzc = button(account, "btzc", QStringLiteral("注册"));
-  btzx = button(account, "btzx", QStringLiteral("注销"));
-  accountButtons->addWidget(btzc);
-  accountButtons->addWidget(btzx);
-  accountLay->addLayout(accountButtons);
-  auto *label1 = new QLabel(
-      QStringLiteral("如需换电脑发短信，需再原来的电脑上点“注销”按钮，再到新电脑重新点“注册”按钮即可发送"), account);
-  label1->setObjectName(QStringLiteral("Label1"));
-  label1->setWordWrap(true);
-  accountLay->addWidget(label1);
-  PgBOTTOM->addTab(account, QStringLiteral("卡号注册"));
-  right->addWidget(PgBOTTOM, 1);
+void TFrmQFDXPT::bindWidgets() {
+  RBGLHY = ui->RBGLHY;
+  DBKH = ui->DBKH;
+  btnqbhq = ui->btnqbhq;
+  Edt_Sms_Phone = ui->Edt_Sms_Phone;
+  EDCF = ui->EDCF;
+  Edt_Sms_Cont = ui->Edt_Sms_Cont;
+  Edqm = ui->Edqm;
+  BtnEditCK = ui->BtnEditCK;
+  cButton_in = ui->cButton_in;
+  RGIFgsfs = ui->RGIFgsfs;
+  PLDSFSDX = ui->PLDSFSDX;
+  TDate = ui->TDate;
+  TTIME = ui->TTIME;
+  Btn_Send_Sms = ui->Btn_Send_Sms;
+  Btn_Balance = ui->Btn_Balance;
+  Lzt = ui->Lzt;
+  sbcancel = ui->sbcancel;
+  PgBOTTOM = ui->PgBOTTOM;
+  ListBox_SendSms_Msg = ui->ListBox_SendSms_Msg;
+  Edt_SN = ui->Edt_SN;
+  Edt_SN_PWD = ui->Edt_SN_PWD;
+  btzc = ui->btzc;
+  btzx = ui->btzx;
+  plxx = ui->plxx;
+  Edt_EntName = ui->Edt_EntName;
+  Edt_LinkName = ui->Edt_LinkName;
+  Edt_LinkPhone = ui->Edt_LinkPhone;
+  Edt_LinkMobile = ui->Edt_LinkMobile;
+  Edt_Email = ui->Edt_Email;
+  Edt_PostCode = ui->Edt_PostCode;
+  Edt_Address = ui->Edt_Address;
+  Btn_Reg = ui->Btn_Reg;
+  BTCANCEL = ui->BTCANCEL;
+}
 
-  auto *plxxBox = new QGroupBox(QStringLiteral("请输入您的信息"), this);
-  plxx = plxxBox;
-  plxx->setObjectName(QStringLiteral("plxx"));
-  auto *contact = new QFormLayout(plxxBox);
-  Edt_EntName = labelledEdit(plxxBox, contact, "Edt_EntName", QStringLiteral("企业名称"));
-  Edt_LinkName = labelledEdit(plxxBox, contact, "Edt_LinkName", QStringLiteral("联系人"));
-  Edt_LinkPhone = labelledEdit(plxxBox, contact, "Edt_LinkPhone", QStringLiteral("电话"));
-  Edt_LinkMobile = labelledEdit(plxxBox, contact, "Edt_LinkMobile", QStringLiteral("手机"));
-  Edt_Email = labelledEdit(plxxBox, contact, "Edt_Email", QStringLiteral("电子邮件"));
-  Edt_PostCode = labelledEdit(plxxBox, contact, "Edt_PostCode", QStringLiteral("邮编"));
-  Edt_Address = labelledEdit(plxxBox, contact, "Edt_Address", QStringLiteral("公司地址"));
-  auto *regButtons = new QHBoxLayout;
-  Btn_Reg = button(plxxBox, "Btn_Reg", QStringLiteral("注册"));
-  BTCANCEL = button(plxxBox, "BTCANCEL", QStringLiteral("取消"));
-  regButtons->addWidget(Btn_Reg);
-  regButtons->addWidget(BTCANCEL);
-  contact->addRow(regButtons);
-  plxx->hide();
-  right->addWidget(plxx);
-
-  auto *notes = new QGroupBox(QStringLiteral("温馨提示"), this);
-  auto *notesLay = new QVBoxLayout(notes);
-  for (const QString &t :
-       {QStringLiteral("1.每条短信长度(内容+签名)不能超过65字,否则按多条计算费用,最大长度为500字,短信平台会根据实际通道自动拆分,"
-                       "计费以实际拆分条数为准。"),
-        QStringLiteral("2.根据短信提供商的服务器繁忙程度不同，接收的短信会有一定的延时，无需重复发送。另如遇重大节假日（如五一，"
-                       "国庆，元旦，春节等) 请提前2-3天发送，避免通道繁忙拥堵，遇到延迟。")}) {
-    auto *l = new QLabel(t, notes);
-    l->setWordWrap(true);
-    notesLay->addWidget(l);
-  }
-  right->addWidget(notes);
-  main->addLayout(right, 1);
-  resize(980, 680);
-
-  auto guard = [this](void (TFrmQFDXPT::*fn)()) {
-    return [this, fn] { msg::guarded(this, [this, fn] { (this->*fn)(); }); };
-  };
-  connect(RBGLHY, &QButtonGroup::idClicked, this, guard(&TFrmQFDXPT::RBGLHYClick));
+void TFrmQFDXPT::connectHandlers() {
+  const QList<QPair<QPushButton *, void (TFrmQFDXPT::*)()>> buttons{
+      {btnqbhq, &TFrmQFDXPT::btnqbhqClick},       {Btn_Send_Sms, &TFrmQFDXPT::Btn_Send_SmsClick},
+      {Btn_Balance, &TFrmQFDXPT::Btn_BalanceClick}, {BtnEditCK, &TFrmQFDXPT::BtnEditCKClick},
+      {cButton_in, &TFrmQFDXPT::cButton_inClick}, {btzc, &TFrmQFDXPT::btzcClick},
+      {btzx, &TFrmQFDXPT::btzxClick},             {Btn_Reg, &TFrmQFDXPT::Btn_RegClick}};
+  for (const auto &[b, fn] : buttons)
+    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this, fn] { (this->*fn)(); }));
+  connect(RBGLHY, &QButtonGroup::idClicked, this, msg::guardedSlot(this, [this] { RBGLHYClick(); }));
   connect(RGIFgsfs, &QButtonGroup::idClicked, this, [this] { RGIFgsfsClick(); });
   connect(DBKH, &DataGrid::rowClicked, this,
           [this](int row, const QString &) { msg::guarded(this, [this, row] { DBKHCellClick(row); }); });
-  connect(btnqbhq, &QPushButton::clicked, this, guard(&TFrmQFDXPT::btnqbhqClick));
-  connect(Btn_Send_Sms, &QPushButton::clicked, this, guard(&TFrmQFDXPT::Btn_Send_SmsClick));
-  connect(Btn_Balance, &QPushButton::clicked, this, guard(&TFrmQFDXPT::Btn_BalanceClick));
-  connect(BtnEditCK, &QPushButton::clicked, this, guard(&TFrmQFDXPT::BtnEditCKClick));
-  connect(cButton_in, &QPushButton::clicked, this, guard(&TFrmQFDXPT::cButton_inClick));
-  connect(btzc, &QPushButton::clicked, this, guard(&TFrmQFDXPT::btzcClick));
-  connect(btzx, &QPushButton::clicked, this, guard(&TFrmQFDXPT::btzxClick));
-  connect(Btn_Reg, &QPushButton::clicked, this, guard(&TFrmQFDXPT::Btn_RegClick));
   connect(BTCANCEL, &QPushButton::clicked, plxx, &QWidget::hide);
   connect(sbcancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -396,13 +253,8 @@ void TFrmQFDXPT::BtnEditCKClick() {
 }
 
 void TFrmQFDXPT::cButton_inClick() {
-  const QString text = Edt_Sms_Cont->toPlainText().trimmed();
-  if (text.isEmpty()) {
-    msg::info(this, QStringLiteral("短信内容不能为空！"));
-    return;
-  }
-  bulksms::addStoredText(text);
-  msg::info(this, QStringLiteral("增加成功！"));
+  if (addTypedText(this, Edt_Sms_Cont->toPlainText()))
+    msg::info(this, QStringLiteral("增加成功！"));
 }
 
 void TFrmQFDXPT::btzcClick() { plxx->show(); }

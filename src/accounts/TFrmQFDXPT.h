@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+namespace Ui {
+class TFrmQFDXPT;
+}
 class DataGrid;
 class IniFile;
 class QButtonGroup;
@@ -93,11 +96,14 @@ protected:
   bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+  void bindWidgets();
+  void connectHandlers();
   QString kind() const;
   void runRecipients();
   void setNumbers(const bulksms::Numbers &n);
   bulksms::Numbers numbers() const;
 
+  std::unique_ptr<Ui::TFrmQFDXPT> ui;
   IniFile &m_ini;
   std::unique_ptr<SmsGateway> m_gateway;
   TFrmCYDX *m_cydx = nullptr;

@@ -1,5 +1,5 @@
 #include "accounts/TFrmYGTC.h"
-#include "accounts/OLEExpExcel.h"
+#include "accounts/gridoutput.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
@@ -8,137 +8,22 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
-#include "platform/report/datagridprint.h"
-#include "platform/report/gridprinter.h"
-#include "platform/widgets/fieldlabel.h"
+#include "platform/widgets/buttongroup.h"
+#include "ui_TFrmYGTC.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kSys = QStringLiteral("Sys");
 
-QButtonGroup *radioGroup(QWidget *parent, QBoxLayout *into, const char *name, const QString &label,
-                         const QStringList &items) {
-  auto *box = new QGroupBox(label, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto *lay = new QHBoxLayout(box);
-  auto *g = new QButtonGroup(box);
-  g->setObjectName(QString::fromLatin1(name));
-  for (int i = 0; i < items.size(); ++i) {
-    auto *r = new QRadioButton(items[i], box);
-    lay->addWidget(r);
-    g->addButton(r, i);
-  }
-  into->addWidget(box);
-  return g;
-}
-
-QPushButton *button(QWidget *parent, QBoxLayout *into, const char *name, const QString &text) {
-  auto *b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  into->addWidget(b);
-  return b;
-}
-
-QDateEdit *dateBox(QWidget *parent, const char *name) {
-  auto *d = new QDateEdit(parent);
-  d->setObjectName(QString::fromLatin1(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
-}
-
 } // namespace
 
-TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), m_w(w) {
-  setObjectName(QStringLiteral("TFrmYGTC"));
-  setWindowTitle(QStringLiteral("员工提成"));
-  resize(900, 600);
-  auto *top = new QVBoxLayout(this);
-  RBYGTC = radioGroup(this, top, "RBYGTC", QStringLiteral("选择员工提成方式："), commission::baseCaptions());
-  RBYGTCSJD =
-      radioGroup(this, top, "RBYGTCSJD", QStringLiteral("选择要统计提成的时间段："), commission::periodCaptions());
-
-  auto *row = new QHBoxLayout;
-  top->addLayout(row);
-  LABQXZYGLR = new QLabel(QStringLiteral("    请选择"), this);
-  LABQXZYGLR->setObjectName(QStringLiteral("LABQXZYGLR"));
-  row->addWidget(LABQXZYGLR);
-  com_seldayYGLR = dateBox(this, "com_seldayYGLR");
-  LABQXZYGLR->setBuddy(com_seldayYGLR);
-  row->addWidget(com_seldayYGLR);
-  com_seltimeYGLR = new QComboBox(this);
-  com_seltimeYGLR->setObjectName(QStringLiteral("com_seltimeYGLR"));
-  com_seltimeYGLR->setEditable(true);
-  com_seltimeYGLR->hide();
-  row->addWidget(com_seltimeYGLR);
-  xspanYGlr = new QWidget(this);
-  xspanYGlr->setObjectName(QStringLiteral("xspanYGlr"));
-  {
-    auto *l = new QHBoxLayout(xspanYGlr);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(fieldLabel(QStringLiteral("月"), com_seltimeYGLR, xspanYGlr));
-    cbbcomyearYGLR = new QComboBox(xspanYGlr);
-    cbbcomyearYGLR->setObjectName(QStringLiteral("cbbcomyearYGLR"));
-    cbbcomyearYGLR->setEditable(true);
-    l->addWidget(cbbcomyearYGLR);
-    l->addWidget(fieldLabel(QStringLiteral("年"), cbbcomyearYGLR, xspanYGlr));
-  }
-  xspanYGlr->hide();
-  row->addWidget(xspanYGlr);
-  PnlAsjdYGlr = new QWidget(this);
-  PnlAsjdYGlr->setObjectName(QStringLiteral("PnlAsjdYGlr"));
-  {
-    auto *l = new QHBoxLayout(PnlAsjdYGlr);
-    l->setContentsMargins(0, 0, 0, 0);
-    DateEditFromYGLR = dateBox(PnlAsjdYGlr, "DateEditFromYGLR");
-    DateEditToYGLR = dateBox(PnlAsjdYGlr, "DateEditToYGLR");
-    l->addWidget(fieldLabel(QStringLiteral("从"), DateEditFromYGLR, PnlAsjdYGlr));
-    l->addWidget(DateEditFromYGLR);
-    l->addWidget(fieldLabel(QStringLiteral("至"), DateEditToYGLR, PnlAsjdYGlr));
-    l->addWidget(DateEditToYGLR);
-  }
-  PnlAsjdYGlr->hide();
-  row->addWidget(PnlAsjdYGlr);
-  EdYGTCBL = new QLineEdit(QStringLiteral("0.05"), this);
-  EdYGTCBL->setObjectName(QStringLiteral("EdYGTCBL"));
-  EdYGTCBL->setMaxLength(10);
-  row->addWidget(fieldLabel(QStringLiteral("提成比例"), EdYGTCBL, this));
-  row->addWidget(EdYGTCBL);
-  row->addWidget(fieldLabel(QStringLiteral("如输入\"0.05\" 则按%5的比例进行提成"), EdYGTCBL, this));
-  row->addStretch();
-
-  GBTCB = new QGroupBox(QStringLiteral("员工销售业绩提成表"), this);
-  GBTCB->setObjectName(QStringLiteral("GBTCB"));
-  auto *gl = new QVBoxLayout(GBTCB);
-  DBYGTC = new DataGrid(GBTCB);
-  DBYGTC->setObjectName(QStringLiteral("DBYGTC"));
-  DBYGTC->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-  DBYGTC->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  gl->addWidget(DBYGTC);
-  top->addWidget(GBTCB, 1);
-
-  auto *buttons = new QHBoxLayout;
-  top->addLayout(buttons);
-  buttons->addStretch();
-  BTCSTC = button(this, buttons, "BTCSTC", QStringLiteral("产生提成(Enter)"));
-  BTCSTC->setDefault(true);
-  EXCYGlr = button(this, buttons, "EXCYGlr", QStringLiteral("导出EXCEL(F8)"));
-  BTPrintYGLR = button(this, buttons, "BTPrintYGLR", QStringLiteral("打印(F9)"));
-  spSkinButton2 = button(this, buttons, "spSkinButton2", QStringLiteral("关闭(ESC)"));
+TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), ui(std::make_unique<Ui::TFrmYGTC>()), m_w(w) {
+  ui->setupUi(this);
+  bindWidgets();
+  numberButtons(RBYGTC);
+  numberButtons(RBYGTCSJD);
 
   connect(RBYGTC, &QButtonGroup::idClicked, this, [this] { EdYGTCBL->setFocus(); });
   connect(RBYGTCSJD, &QButtonGroup::idClicked, this, [this] { RBYGTCSJDClick(); });
@@ -153,6 +38,28 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), m_w(w) {
   connect(f8, &QShortcut::activated, EXCYGlr, &QPushButton::click);
   auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
   connect(f9, &QShortcut::activated, BTPrintYGLR, &QPushButton::click);
+}
+
+TFrmYGTC::~TFrmYGTC() = default;
+
+void TFrmYGTC::bindWidgets() {
+  RBYGTC = ui->RBYGTC;
+  RBYGTCSJD = ui->RBYGTCSJD;
+  LABQXZYGLR = ui->LABQXZYGLR;
+  com_seldayYGLR = ui->com_seldayYGLR;
+  com_seltimeYGLR = ui->com_seltimeYGLR;
+  xspanYGlr = ui->xspanYGlr;
+  cbbcomyearYGLR = ui->cbbcomyearYGLR;
+  PnlAsjdYGlr = ui->PnlAsjdYGlr;
+  DateEditFromYGLR = ui->DateEditFromYGLR;
+  DateEditToYGLR = ui->DateEditToYGLR;
+  EdYGTCBL = ui->EdYGTCBL;
+  GBTCB = ui->GBTCB;
+  DBYGTC = ui->DBYGTC;
+  BTCSTC = ui->BTCSTC;
+  EXCYGlr = ui->EXCYGlr;
+  BTPrintYGLR = ui->BTPrintYGLR;
+  spSkinButton2 = ui->spSkinButton2;
 }
 
 TFrmYGTC *TFrmYGTC::of(const TFrm_shopmanage *w) {
@@ -263,23 +170,10 @@ void TFrmYGTC::EXCYGlrClick() {
     msg::info(this, QStringLiteral("对不起，您无此权限"));
     return;
   }
-  QList<int> columns;
-  for (const DataGrid::ColumnInfo &c : DBYGTC->visibleColumns())
-    columns << DBYGTC->fields().indexOf(c.field);
-  TOLEExcel x;
-  x.CreateExcelApp();
-  x.setVisible(true);
-  x.Title = {GBTCB->title()};
-  x.ExportDBGridEh(DBYGTC->model(), columns);
+  exportShownGrid(DBYGTC, GBTCB->title());
 }
 
-void TFrmYGTC::BTPrintYGLRClick() {
-  GridPrintSettings s;
-  s.title = GBTCB->title();
-  s.pageHeaderFontSize = 12;
-  s.afterGridText = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  GridPrinter(DataGridPrintSource(*DBYGTC), s).showPreview(this);
-}
+void TFrmYGTC::BTPrintYGLRClick() { previewDatedGrid(DBYGTC, GBTCB->title(), this); }
 
 void BTYGTCClick(TFrm_shopmanage *w) {
   if (Navigation *n = Navigation::of(w))

@@ -8,7 +8,11 @@
 #include "accounts/commission.h"
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TFrmYGTC;
+}
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
@@ -24,6 +28,7 @@ class TFrmYGTC : public QDialog {
   Q_OBJECT
 public:
   explicit TFrmYGTC(TFrm_shopmanage *w);
+  ~TFrmYGTC() override;
   // The dialog of a main window, or nullptr before its first use.
   static TFrmYGTC *of(const TFrm_shopmanage *w);
 
@@ -51,7 +56,10 @@ protected:
   void showEvent(QShowEvent *e) override;
 
 private:
+  void bindWidgets();
   commission::Query query() const;
+
+  std::unique_ptr<Ui::TFrmYGTC> ui;
   TFrm_shopmanage *m_w;
 };
 

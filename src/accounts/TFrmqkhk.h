@@ -12,50 +12,27 @@
 #pragma once
 
 #include "accounts/debtstats.h"
+#include "accounts/periodchoice.h"
 
 #include <QDialog>
 #include <QVariant>
-#include <functional>
+#include <memory>
 
+namespace Ui {
+class TFrmqkhk;
+}
 class DataGrid;
-class QButtonGroup;
 class QComboBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TFrm_shopmanage;
 
-// The period choice of a query panel (按日查询 … 所有时间) with the controls
-// each item shows.
-class PeriodChoice : public QWidget {
-  Q_OBJECT
-public:
-  explicit PeriodChoice(QWidget *parent = nullptr);
-  // Year lists of the month and year items.
-  std::function<QStringList()> monthYears, yearYears;
-
-  QButtonGroup *RB_SeltimeType = nullptr;
-  QLabel *pick = nullptr;           // "请选择"
-  QDateEdit *com_selday = nullptr;  // the day
-  QComboBox *com_seltime = nullptr; // the month, or the year
-  QWidget *yearPanel = nullptr;
-  QComboBox *cbbcomyear = nullptr;  // the year of a month
-  QWidget *rangePanel = nullptr;
-  QDateEdit *DateEditFrom = nullptr, *DateEditTo = nullptr;
-
-  // Picks an item and presets its controls.
-  void choose(debtstats::PeriodKind kind);
-  debtstats::PeriodKind kind() const;
-  // Writes the chosen period into f.
-  void fill(debtstats::Filter *f) const;
-};
-
 class TFrmqkhk : public QDialog {
   Q_OBJECT
 public:
   TFrmqkhk(debtstats::Kind kind, TFrm_shopmanage *w);
+  ~TFrmqkhk() override;
 
   // The kept dialog of a kind; nullptr before its first opening.
   static TFrmqkhk *of(const TFrm_shopmanage *w, debtstats::Kind kind);
@@ -101,9 +78,12 @@ protected:
   void showEvent(QShowEvent *e) override;
 
 private:
+  void bindWidgets();
+  void connectHandlers();
   void loadDebts(const debtstats::Filter &f);
   void loadHistory(const debtstats::Filter &f);
 
+  std::unique_ptr<Ui::TFrmqkhk> ui;
   TFrm_shopmanage *m_w;
   debtstats::Filter m_debtFilter;
 };

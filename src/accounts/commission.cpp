@@ -19,16 +19,6 @@ QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
 } // namespace
 
-QStringList baseCaptions() {
-  return {QStringLiteral("按销售金额提成"), QStringLiteral("按已付金额提成"), QStringLiteral("按销售利润提成"),
-          QStringLiteral("按销售数量提成"), QStringLiteral("按还款金额提成")};
-}
-
-QStringList periodCaptions() {
-  return {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
-          QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")};
-}
-
 QString baseWord(Base b) {
   static const QStringList words{QStringLiteral("按销售额"), QStringLiteral("按已付金额"), QStringLiteral("按利润"),
                                  QStringLiteral("按销售数量"), QStringLiteral("按还款金额")};
@@ -48,43 +38,60 @@ QString columnTitle(const QString &field, const QString &t, Base b) {
   return field;
 }
 
+namespace {
+
+// The period as a half-open range of days [f, e), and its words in titles.
+struct Span {
+  bool all = false;
+  QDate f, e;
+  QString text;
+};
+
+Span span(const Query &q) {
+  Span s;
+  switch (q.period) {
+  case Period::Day:
+    s.f = q.day;
+    s.e = q.day.addDays(1);
+    s.text = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
+    break;
+  case Period::Month: {
+    const int m = wholeNumber(q.month), y = wholeNumber(q.year);
+    s.f = QDate(y, m, 1);
+    s.e = s.f.addMonths(1);
+    s.text = q.month.trimmed() + QStringLiteral("月");
+    break;
+  }
+  case Period::Year:
+    s.f = QDate(wholeNumber(q.year), 1, 1);
+    s.e = s.f.addYears(1);
+    s.text = q.year.trimmed() + QStringLiteral("年");
+    break;
+  case Period::Range:
+    s.f = q.from;
+    s.e = q.to.addDays(1);
+    s.text = iso(q.from) + QStringLiteral("至") + iso(q.to);
+    break;
+  case Period::All:
+    s.all = true;
+    s.text = QStringLiteral("所有时间");
+    break;
+  }
+  return s;
+}
+
+} // namespace
+
 Statement statement(const Query &q) {
   Statement st;
   const std::optional<double> ratio = numtext::tryStrToFloat(q.ratio);
   if (!ratio)
     throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(q.ratio));
 
-  // The period as a half-open range of days [f, e).
-  bool all = false;
-  QDate f, e;
-  switch (q.period) {
-  case Period::Day:
-    f = q.day;
-    e = q.day.addDays(1);
-    st.periodtext = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
-    break;
-  case Period::Month: {
-    const int m = wholeNumber(q.month), y = wholeNumber(q.year);
-    f = QDate(y, m, 1);
-    e = f.addMonths(1);
-    st.periodtext = q.month.trimmed() + QStringLiteral("月");
-    break;
-  }
-  case Period::Year:
-    f = QDate(wholeNumber(q.year), 1, 1);
-    e = f.addYears(1);
-    st.periodtext = q.year.trimmed() + QStringLiteral("年");
-    break;
-  case Period::Range:
-    f = q.from;
-    e = q.to.addDays(1);
-    st.periodtext = iso(q.from) + QStringLiteral("至") + iso(q.to);
-    break;
-  case Period::All:
-    all = true;
-    st.periodtext = QStringLiteral("所有时间");
-    break;
-  }
+  const Span period = span(q);
+  const bool all = period.all;
+  const QDate f = period.f, e = period.e;
+  st.periodtext = period.text;
   // A month or year that names no real day finds nothing.
   const bool none = !all && (!f.isValid() || !e.isValid());
   auto in = [&](const QString &col) {

@@ -12,6 +12,8 @@
 
 namespace commission {
 
+// The items of the form's radio groups RBYGTC (按销售金额提成 …) and
+// RBYGTCSJD (按日提成 …), in their order.
 enum class Base { Amount = 0, Paid = 1, Profit = 2, Quantity = 3, Repaid = 4 };
 enum class Period { Day = 0, Month = 1, Year = 2, Range = 3, All = 4 };
 
@@ -35,8 +37,6 @@ struct Statement {
 // number or a month/year text is no whole number.
 Statement statement(const Query &q);
 
-QStringList baseCaptions();   // 按销售金额提成 ...
-QStringList periodCaptions(); // 按日提成 ...
 QString baseWord(Base b);     // 按销售额 ...
 QString listTitle(const QString &periodtext); // T员工销售业绩提成表
 // The grid title of a column for a run (T + ...); the field itself otherwise.

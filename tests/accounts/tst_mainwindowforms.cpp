@@ -3,6 +3,7 @@
 // minimum wider or taller), every entry field has its label as buddy, and
 // the lists' footers are told to screen readers.
 #include "accounts/TFrmHK.h"
+#include "accounts/TFrmQFDXPT.h"
 #include "accounts/TFrmYGTC.h"
 #include "accounts/TFrmqkhk.h"
 #include "accounts/accountsheets.h"
@@ -102,6 +103,7 @@ std::unique_ptr<TFrm_shopmanage> TestMainWindowForms::open() {
   installRepayment(w.get());
   installDebtStats(w.get());
   installCommission(w.get());
+  installBulkSms();
   showWindow(w.get(), Shown::Exposed);
   return w;
 }
@@ -168,6 +170,9 @@ void TestMainWindowForms::fieldsHaveLabels_data() {
   QTest::newRow("staff performance find panel") << "sheet:TabSheetYGLR" << "";
   QTest::newRow("commission ratio") << "BTYGTCClick" << "TFrmYGTC";
   QTest::newRow("debt statistics find panels") << "KHQKTJClick" << "TFrmKHqkhk";
+  QTest::newRow("supplier debt statistics find panels") << "GHSQKTJClick" << "TFrmGHSqkhk";
+  QTest::newRow("bulk SMS") << "NQFDXClick" << "TFrmQFDXPT";
+  QTest::newRow("stored SMS texts") << "NQFDXClick" << "TFrmCYDX";
   QTest::newRow("income and expense items") << "items" << "TFrmHdlx";
   QTest::newRow("income and expense item") << "items" << "TFrmHdmc";
 }
@@ -183,16 +188,27 @@ void TestMainWindowForms::fieldsHaveLabels() {
     QCOMPARE(unlabelledFields(s), QStringList());
     return;
   }
+  // The bulk SMS form keeps its duplicate numbers in a hidden edit that is
+  // never shown nor typed into.
+  const QStringList stores = dialog == "TFrmQFDXPT" ? QStringList{"EDCF"} : QStringList();
   bool seen = false;
   m_onDialog = [&](QDialog *d) {
-    if (d->objectName() == "TFrmHdlx" && dialog == "TFrmHdmc") {
-      QTest::mouseClick(d->findChild<QPushButton *>("btnadd"), Qt::LeftButton);
+    // The second dialog of a pair opens from the first.
+    const QHash<QString, QPair<QString, QString>> via{{"TFrmHdmc", {"TFrmHdlx", "btnadd"}},
+                                                       {"TFrmCYDX", {"TFrmQFDXPT", "BtnEditCK"}}};
+    if (via.contains(dialog) && d->objectName() == via[dialog].first) {
+      QTest::mouseClick(d->findChild<QPushButton *>(via[dialog].second), Qt::LeftButton);
       return;
     }
     if (d->objectName() != dialog)
       return;
     seen = true;
-    QCOMPARE(unlabelledFields(d), QStringList());
+    QStringList missing = unlabelledFields(d);
+    for (const QString &name : stores) {
+      QVERIFY(d->findChild<QWidget *>(name)->isHidden());
+      missing.removeAll(name);
+    }
+    QCOMPARE(missing, QStringList());
   };
   if (opener == "items") {
     QVERIFY(w->runHandler("SBSZClick"));
