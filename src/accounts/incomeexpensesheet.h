@@ -14,21 +14,19 @@
 #pragma once
 
 #include "accounts/incomeexpense.h"
+#include "accounts/periodrow.h"
 
 #include <QWidget>
+#include <memory>
 
-class ComboBox;
 class DataGrid;
 class FinalIncomePanel;
 class OtherPartyCombo;
 class QButtonGroup;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class TFrm_shopmanage;
+namespace Ui {
+class IncomeExpenseSheet;
+}
 
 class IncomeExpenseSheet : public QWidget {
   Q_OBJECT
@@ -38,7 +36,7 @@ public:
 
   static IncomeExpenseSheet *of(const TFrm_shopmanage *w);
 
-  DataGrid *DBGridEh6() const { return m_grid; }
+  DataGrid *DBGridEh6() const;
   // ID of the row last clicked; empty when none.
   const QString &curid() const { return m_curid; }
 
@@ -61,7 +59,7 @@ protected:
   void showEvent(QShowEvent *e) override;
 
 private:
-  void build();
+  void connectButtons();
   void registerHandlers();
   incomeexpense::Entry typed() const;
   // Shows a list (ID hidden, 合计 footer, sum of 金额) or the per-item sums.
@@ -70,22 +68,11 @@ private:
   void afterListing();
   bool ownOnly() const;
 
+  std::unique_ptr<Ui::IncomeExpenseSheet> ui;
   TFrm_shopmanage *m_w;
   FinalIncomePanel *m_final = nullptr;
   QString m_curid;
-  ComboBox *m_hdmc, *m_wldw, *m_jsr;
   OtherPartyCombo *m_wldwFilter;
-  QDateEdit *m_date;
-  QLineEdit *m_je;
-  QPlainTextEdit *m_mm;
-  QPushButton *m_add, *m_del, *m_edit;
-  DataGrid *m_grid;
-  // find panel
-  QGroupBox *m_panel;
   QButtonGroup *m_period, *m_kind, *m_mx;
-  QWidget *m_mxBox;
-  QLabel *m_periodLabel, *m_hdmcLabel, *m_hdlbLabel;
-  QDateEdit *m_day, *m_from, *m_to;
-  ComboBox *m_seltime, *m_year, *m_cxhdmc, *m_hdlb, *m_wldw1, *m_jsr1;
-  QWidget *m_yearPanel, *m_rangePanel;
+  PeriodRow m_periodRow;
 };

@@ -13,48 +13,21 @@
 #include "platform/messages.h"
 #include "platform/report/datalink.h"
 #include "platform/widgets/combobox.h"
-#include "platform/widgets/fieldlabel.h"
 #include "platform/widgets/scrollcontent.h"
+#include "ui_ProfitSheet.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <span>
 
 using namespace profitstats;
-
-namespace {
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text) {
-  auto *b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-ComboBox *combo(QWidget *parent, const QString &name) {
-  auto *c = new ComboBox(parent);
-  c->setObjectName(name);
-  return c;
-}
-
-QDateEdit *dateEdit(QWidget *parent, const QString &name) {
-  auto *d = new QDateEdit(QDate::currentDate(), parent);
-  d->setObjectName(name);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
-}
-
-} // namespace
 
 // --- the wait box ------------------------------------------------------------------
 
@@ -96,137 +69,97 @@ TFrmKCDD *TFrmKCDD::of(TFrm_shopmanage *w) {
 
 // --- the sheet -----------------------------------------------------------------------
 
-ProfitSheet::ProfitSheet(By by, TFrm_shopmanage *w, QWidget *parent) : QWidget(parent), m_by(by), m_w(w) {
-  setObjectName(name("TabSheetKHLR", "TabSheetYGLR"));
-  build();
+ProfitSheet::ProfitSheet(By by, TFrm_shopmanage *w, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ProfitSheet>()), m_by(by), m_w(w) {
+  ui->setupUi(scrollContent(this));
+  setObjectName(m_by == By::Customer ? QStringLiteral("TabSheetKHLR") : QStringLiteral("TabSheetYGLR"));
+  nameWidgets();
+  if (m_by == By::Staff)
+    staffTexts();
+  for (QDateEdit *d : {ui->dayEdit, ui->fromEdit, ui->toEdit})
+    d->setDate(QDate::currentDate());
+  crossButtons();
+  connectButtons();
   registerHandlers();
 }
 
-QString ProfitSheet::name(const char *customer, const char *staff) const {
-  return QString::fromUtf8(m_by == By::Customer ? customer : staff);
+ProfitSheet::~ProfitSheet() = default;
+
+DataGrid *ProfitSheet::masterGrid() const { return ui->masterGrid; }
+DataGrid *ProfitSheet::detailGrid() const { return ui->detailGrid; }
+QLabel *ProfitSheet::label() const { return ui->runLabel; }
+
+// The two sheets share one layout; each widget takes the component name of
+// its sheet, which the keyboard and the tests look for.
+void ProfitSheet::nameWidgets() {
+  struct Named {
+    QObject *widget;
+    const char *customer, *staff;
+  };
+  const Named names[] = {
+      {ui->topBox, "spSkinGroupBox23", "spSkinGroupBox24"},
+      {ui->hint, "Label30", "Label34"},
+      {ui->runLabel, "LabKHLR", "LabYGLR"},
+      {ui->findButton, "BTFindKHLR", "BTFindYGLR"},
+      {ui->allButton, "BTQBKHLR", "BTQBYGLR"},
+      {ui->monthButton, "BTBykhlr", "BTByYGlr"},
+      {ui->printButton, "BTPrintKHLR", "BTPrintYGLR"},
+      {ui->excelButton, "EXCkhlr", "EXCYGlr"},
+      {ui->findPanel, "PaneLfindKHLR", "PaneLfindYGLR"},
+      {ui->periodBox, "RB_SeltimeTypeKHLR", "RB_SeltimeTypeYGLR"},
+      {ui->pickLabel, "LABQXZKHLR", "LABQXZYGLR"},
+      {ui->dayEdit, "com_SeldayKHLR", "com_seldayYGLR"},
+      {ui->monthPanel, "xspankhlr", "xspanYGlr"},
+      {ui->monthBox, "com_seltimeKHLR", "com_seltimeYGLR"},
+      {ui->yearBox, "cbbcomyearKHLR", "cbbcomyearYGLR"},
+      {ui->rangePanel, "PnlAsjdkhlr", "PnlAsjdYGlr"},
+      {ui->fromEdit, "DateEditFromKHLR", "DateEditFromYGLR"},
+      {ui->toEdit, "DateEditToKHLR", "DateEditToYGLR"},
+      {ui->customerBox, "Com_KhKHLR", "Com_KhYGLR"},
+      {ui->sellerBox, "Com_CHRKHLR", "Com_chrYGLR"},
+      {ui->productClassBox, "Com_productClassKHLR", "Com_productClassYGLR"},
+      {ui->productBox, "Com_productKHLR", "Com_productYGLR"},
+      {ui->modelBox, "Com_modelKHLR", "Com_modelYGLR"},
+      {ui->numberBox, "Com_numberKHLR", "Com_numberYGLR"},
+      {ui->runButton, "btnCXKHLR", "btnCXYGLR"},
+      {ui->cancelButton, "Btnkhlrcancel", "BtnYGlrcancel"},
+      {ui->panelAllButton, "btnallkhlr", "BTCXQBYGLR"},
+      {ui->panelMonthButton, "btnbykhlr", "BTCXByYGlr"},
+      {ui->masterGrid, "DGkhlr", "DGYGLR"},
+      {ui->detailGrid, "DGkhlrmx", "DGYGlrmx"},
+  };
+  for (const Named &n : names)
+    n.widget->setObjectName(QString::fromLatin1(m_by == By::Customer ? n.customer : n.staff));
 }
 
-void ProfitSheet::build() {
-  const bool cust = m_by == By::Customer;
-  auto *top = new QGroupBox(cust ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩"), this);
-  top->setObjectName(name("spSkinGroupBox23", "spSkinGroupBox24"));
-  auto *hint = new QLabel(cust ? QStringLiteral("操作提示：点以下行开头的加号“+”可看到该客户的详细销售记录")
-                               : QStringLiteral("操作提示：点以下行开头的加号“+”可看到该员工的详细销售记录"),
-                          top);
-  hint->setObjectName(name("Label30", "Label34"));
-  m_label = new QLabel(cust ? QStringLiteral("客户利润") : QStringLiteral("员工业绩(利润)"), top);
-  m_label->setObjectName(name("LabKHLR", "LabYGLR"));
-  m_findButton = button(top, name("BTFindKHLR", "BTFindYGLR"), QStringLiteral("查询(F5)"));
-  auto *all = button(top, name("BTQBKHLR", "BTQBYGLR"), cust ? QStringLiteral("全部客户利润(F6)") : QStringLiteral("全部员工销售业绩(F6)"));
-  auto *month = button(top, name("BTBykhlr", "BTByYGlr"), cust ? QStringLiteral("本月客户利润统计(F7)") : QStringLiteral("本月员工销售业绩(F7)"));
-  auto *print = button(top, name("BTPrintKHLR", "BTPrintYGLR"), QStringLiteral("打印(F9)"));
-  auto *tl = new QHBoxLayout;
-  for (QWidget *x : std::initializer_list<QWidget *>{hint, m_label})
-    tl->addWidget(x);
-  tl->addStretch();
-  for (QWidget *x : std::initializer_list<QWidget *>{m_findButton, all, month, print})
-    tl->addWidget(x);
-  auto *tv = new QVBoxLayout(top);
-  tv->addLayout(tl);
-  tv->addLayout(crossButtons(top));
-
-  // The find panel.
-  m_panel = new QWidget(this);
-  m_panel->setObjectName(name("PaneLfindKHLR", "PaneLfindYGLR"));
-  m_panel->hide();
-  auto *pl = new QVBoxLayout(m_panel);
-  auto *kinds = new QGroupBox(QStringLiteral("按时间查询"), m_panel);
-  kinds->setObjectName(name("RB_SeltimeTypeKHLR", "RB_SeltimeTypeYGLR"));
-  auto *kl = new QHBoxLayout(kinds);
-  const char *kindTexts[] = {"按日查询", "按月查询", "按年查询", "按时间段查询", "所有时间"};
-  for (int i = 0; i < 5; ++i) {
-    m_kind[i] = new QRadioButton(QString::fromUtf8(kindTexts[i]), kinds);
-    kl->addWidget(m_kind[i]);
-    connect(m_kind[i], &QRadioButton::clicked, this, msg::guardedSlot(this, [this] { periodKindClick(); }));
-  }
-  m_kind[0]->setChecked(true);
-  auto *pick = new QLabel(QStringLiteral("请选择"), kinds);
-  pick->setObjectName(name("LABQXZKHLR", "LABQXZYGLR"));
-  kl->addWidget(pick);
-  m_day = dateEdit(kinds, name("com_SeldayKHLR", "com_seldayYGLR"));
-  pick->setBuddy(m_day);
-  kl->addWidget(m_day);
-  m_monthPanel = new QWidget(kinds);
-  m_monthPanel->setObjectName(name("xspankhlr", "xspanYGlr"));
-  m_month = combo(m_monthPanel, name("com_seltimeKHLR", "com_seltimeYGLR"));
-  m_year = combo(m_monthPanel, name("cbbcomyearKHLR", "cbbcomyearYGLR"));
-  auto *ml = new QHBoxLayout(m_monthPanel);
-  ml->addWidget(m_year);
-  ml->addWidget(fieldLabel(QStringLiteral("年"), m_year, m_monthPanel));
-  ml->addWidget(m_month);
-  ml->addWidget(fieldLabel(QStringLiteral("月"), m_month, m_monthPanel));
-  m_monthPanel->hide();
-  kl->addWidget(m_monthPanel);
-  m_rangePanel = new QWidget(kinds);
-  m_rangePanel->setObjectName(name("PnlAsjdkhlr", "PnlAsjdYGlr"));
-  m_from = dateEdit(m_rangePanel, name("DateEditFromKHLR", "DateEditFromYGLR"));
-  m_to = dateEdit(m_rangePanel, name("DateEditToKHLR", "DateEditToYGLR"));
-  auto *rl = new QHBoxLayout(m_rangePanel);
-  rl->addWidget(fieldLabel(QStringLiteral("从"), m_from, m_rangePanel));
-  rl->addWidget(m_from);
-  rl->addWidget(fieldLabel(QStringLiteral("至"), m_to, m_rangePanel));
-  rl->addWidget(m_to);
-  m_rangePanel->hide();
-  kl->addWidget(m_rangePanel);
-  pl->addWidget(kinds);
-
-  auto *people = new QHBoxLayout;
-  m_customer = combo(m_panel, name("Com_KhKHLR", "Com_KhYGLR"));
-  m_seller = combo(m_panel, name("Com_CHRKHLR", "Com_chrYGLR"));
-  people->addWidget(
-      fieldLabel(cust ? QStringLiteral("   客     户") : QStringLiteral("客     户"), m_customer, m_panel));
-  people->addWidget(m_customer);
-  people->addWidget(fieldLabel(QStringLiteral("出货人"), m_seller, m_panel));
-  people->addWidget(m_seller);
-  const char *productNames[2][4] = {
-      {"Com_productClassKHLR", "Com_productKHLR", "Com_modelKHLR", "Com_numberKHLR"},
-      {"Com_productClassYGLR", "Com_productYGLR", "Com_modelYGLR", "Com_numberYGLR"}};
-  const char *productLabels[] = {"商品大类", "商品名称", "规格(型号颜色)", "商品编码"};
-  for (int i = 0; i < 4; ++i) {
-    m_product[i] = combo(m_panel, QString::fromUtf8(productNames[cust ? 0 : 1][i]));
-    people->addWidget(fieldLabel(QString::fromUtf8(productLabels[i]), m_product[i], m_panel));
-    people->addWidget(m_product[i]);
-  }
-  pl->addLayout(people);
-  auto *pb = new QHBoxLayout;
-  m_runButton = button(m_panel, name("btnCXKHLR", "btnCXYGLR"), QStringLiteral("查询(F5)"));
-  auto *cancel = button(m_panel, name("Btnkhlrcancel", "BtnYGlrcancel"), QStringLiteral("取消(ESC)"));
-  auto *pall = button(m_panel, name("btnallkhlr", "BTCXQBYGLR"), all->text());
-  auto *pmonth = button(m_panel, name("btnbykhlr", "BTCXByYGlr"), month->text());
-  for (QWidget *x : std::initializer_list<QWidget *>{m_runButton, cancel, pall, pmonth})
-    pb->addWidget(x);
-  pb->addStretch();
-  pl->addLayout(pb);
-
-  m_master = new DataGrid(this);
-  m_master->setObjectName(name("DGkhlr", "DGYGLR"));
-  m_detail = new DataGrid(this);
-  m_detail->setObjectName(name("DGkhlrmx", "DGYGlrmx"));
-  auto *split = new QSplitter(Qt::Vertical, this);
-  split->addWidget(m_master);
-  split->addWidget(m_detail);
-  auto *l = new QVBoxLayout(scrollContent(this));
-  l->addWidget(top);
-  l->addWidget(m_panel);
-  l->addWidget(split, 1);
-
-  connect(m_findButton, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { findClick(); }));
-  connect(cancel, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { cancelClick(); }));
-  connect(m_runButton, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { run(); }));
-  for (QPushButton *b : {all, pall})
-    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { allTimeClick(); }));
-  for (QPushButton *b : {month, pmonth})
-    connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { monthClick(); }));
-  connect(print, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { printClick(); }));
-  connect(m_master, &DataGrid::rowClicked, this, msg::guardedSlot(this, [this] { showDetail(m_master->currentRow()); }));
+// The form holds the customer sheet's texts.
+void ProfitSheet::staffTexts() {
+  ui->topBox->setTitle(QStringLiteral("员工销售业绩"));
+  ui->hint->setText(QStringLiteral("操作提示：点以下行开头的加号“+”可看到该员工的详细销售记录"));
+  ui->runLabel->setText(QStringLiteral("员工业绩(利润)"));
+  for (QPushButton *b : {ui->allButton, ui->panelAllButton})
+    b->setText(QStringLiteral("全部员工销售业绩(F6)"));
+  for (QPushButton *b : {ui->monthButton, ui->panelMonthButton})
+    b->setText(QStringLiteral("本月员工销售业绩(F7)"));
+  ui->customerLabel->setText(QStringLiteral("客     户"));
 }
 
-QHBoxLayout *ProfitSheet::crossButtons(QWidget *top) {
+void ProfitSheet::connectButtons() {
+  const std::vector<std::pair<QPushButton *, void (ProfitSheet::*)()>> buttons{
+      {ui->findButton, &ProfitSheet::findClick},     {ui->cancelButton, &ProfitSheet::cancelClick},
+      {ui->runButton, &ProfitSheet::run},            {ui->allButton, &ProfitSheet::allTimeClick},
+      {ui->panelAllButton, &ProfitSheet::allTimeClick}, {ui->monthButton, &ProfitSheet::monthClick},
+      {ui->panelMonthButton, &ProfitSheet::monthClick}, {ui->printButton, &ProfitSheet::printClick},
+  };
+  for (const auto &[button, fn] : buttons)
+    connect(button, &QPushButton::clicked, this, msg::guardedSlot(this, [this, fn = fn] { (this->*fn)(); }));
+  for (int i = 0; i < 5; ++i)
+    connect(kindItem(i), &QRadioButton::clicked, this, msg::guardedSlot(this, [this] { periodKindClick(); }));
+  connect(ui->masterGrid, &DataGrid::rowClicked, this,
+          msg::guardedSlot(this, [this] { showDetail(ui->masterGrid->currentRow()); }));
+}
+
+void ProfitSheet::crossButtons() {
   // The other profit views and the commission, each opened by its own
   // handler; the keyboard presses these buttons by name.
   struct Cross {
@@ -245,20 +178,22 @@ QHBoxLayout *ProfitSheet::crossButtons(QWidget *top) {
       {"BTYGLR", "员工销售业绩", "按员工统计利润", "MenuYGLRClick"},
       {"BTYGYGTC", "员工提成", "按员工销售提成", "BTYGTCClick"},
   };
-  auto *row = new QHBoxLayout;
-  row->addStretch();
-  for (const Cross &c : m_by == By::Customer ? std::span<const Cross>(customer) : std::span<const Cross>(staff)) {
-    QPushButton *b = button(top, QString::fromLatin1(c.name), QString::fromUtf8(c.caption));
+  const std::span<const Cross> row = m_by == By::Customer ? std::span<const Cross>(customer) : std::span<const Cross>(staff);
+  QPushButton *const places[] = {ui->cross0, ui->cross1, ui->cross2, ui->cross3, ui->cross4};
+  for (size_t i = 0; i < std::size(places); ++i) {
+    QPushButton *b = places[i];
+    if (i >= row.size()) {
+      delete b;
+      continue;
+    }
+    const Cross &c = row[i];
+    b->setObjectName(QString::fromLatin1(c.name));
+    b->setText(QString::fromUtf8(c.caption));
     b->setToolTip(QString::fromUtf8(c.hint));
     const QString handler = QString::fromLatin1(c.handler);
     connect(b, &QPushButton::clicked, this, msg::guardedSlot(this, [this, handler] { m_w->runHandler(handler); }));
-    row->addWidget(b);
   }
   // The Excel button of these sheets has no function in this program.
-  QPushButton *excel = button(top, name("EXCkhlr", "EXCYGlr"), QStringLiteral("导出EXCEL(F8)"));
-  excel->setEnabled(false);
-  row->addWidget(excel);
-  return row;
 }
 
 void ProfitSheet::registerHandlers() {
@@ -290,86 +225,88 @@ void ProfitSheet::menuClick() {
     return;
   }
   m_w->activateSheet(objectName());
-  m_customer->setText(QString());
-  m_seller->setText(QString());
+  ui->customerBox->setText(QString());
+  ui->sellerBox->setText(QString());
   monthClick();
 }
 
 void ProfitSheet::findClick() {
-  if (m_panel->isVisible())
+  if (ui->findPanel->isVisible())
     return;
-  m_product[0]->setItems(db::column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
-  m_customer->setItems(db::column(QStringLiteral(
+  ui->productClassBox->setItems(db::column(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类 COLLATE pinyin")));
+  ui->customerBox->setItems(db::column(QStringLiteral(
       "SELECT Peocode AS 客户 FROM KhGHS WHERE Peotype = '1' UNION SELECT 客户 FROM ypck GROUP BY 客户")));
-  m_seller->setItems(sheetinit::clerkNames());
-  m_panel->show();
-  m_runButton->setFocus();
+  ui->sellerBox->setItems(sheetinit::clerkNames());
+  ui->findPanel->show();
+  ui->runButton->setFocus();
 }
 
 void ProfitSheet::cancelClick() {
-  m_panel->hide();
-  m_findButton->setFocus();
+  ui->findPanel->hide();
+  ui->findButton->setFocus();
+}
+
+QRadioButton *ProfitSheet::kindItem(int k) const {
+  QRadioButton *const items[] = {ui->kind0, ui->kind1, ui->kind2, ui->kind3, ui->kind4};
+  return items[k];
 }
 
 int ProfitSheet::kind() const {
   for (int i = 0; i < 5; ++i)
-    if (m_kind[i]->isChecked())
+    if (kindItem(i)->isChecked())
       return i;
   return 0;
 }
 
 void ProfitSheet::setKind(int k) {
   const bool changed = kind() != k;
-  m_kind[k]->setChecked(true);
+  kindItem(k)->setChecked(true);
   if (changed)
     periodKindClick();
 }
 
 void ProfitSheet::periodKindClick() {
   const int k = kind();
-  m_day->setVisible(k == 0);
-  m_monthPanel->setVisible(k == 1 || k == 2);
-  m_month->setVisible(k == 1);
-  m_rangePanel->setVisible(k == 3);
+  ui->dayEdit->setVisible(k == 0);
+  ui->monthPanel->setVisible(k == 1 || k == 2);
+  ui->monthBox->setVisible(k == 1);
+  ui->rangePanel->setVisible(k == 3);
   const QDate today = QDate::currentDate();
   if (k == 1 || k == 2) {
     // The month kind offers the years of sales and purchases, the year kind those of sales.
-    m_year->setItems(periodfilter::years(k == 1 ? periodfilter::YearsOf::SalesAndPurchases
+    ui->yearBox->setItems(periodfilter::years(k == 1 ? periodfilter::YearsOf::SalesAndPurchases
                                                 : periodfilter::YearsOf::Sales));
-    m_year->setText(QString::number(today.year()));
+    ui->yearBox->setText(QString::number(today.year()));
     if (k == 1) {
-      QStringList months;
-      for (int m = 1; m <= 12; ++m)
-        months << QString::number(m);
-      m_month->setItems(months);
-      m_month->setText(QString::number(today.month()));
+      ui->monthBox->setItems(periodfilter::months());
+      ui->monthBox->setText(QString::number(today.month()));
     }
   } else if (k == 3) {
-    m_from->setDate(today.addDays(-30));
+    ui->fromEdit->setDate(today.addDays(-30));
   }
 }
 
 Query ProfitSheet::query() const {
   Query q;
   q.kind = static_cast<StockPeriodKind>(kind());
-  q.day = m_day->date();
-  q.month = m_month->text();
-  q.year = m_year->text();
-  q.from = m_from->date();
-  q.to = m_to->date();
-  q.customer = m_customer->text();
-  q.seller = m_seller->text();
-  q.productClass = m_product[0]->text();
-  q.name = m_product[1]->text();
-  q.spec = m_product[2]->text();
-  q.code = m_product[3]->text();
+  q.day = ui->dayEdit->date();
+  q.month = ui->monthBox->text();
+  q.year = ui->yearBox->text();
+  q.from = ui->fromEdit->date();
+  q.to = ui->toEdit->date();
+  q.customer = ui->customerBox->text();
+  q.seller = ui->sellerBox->text();
+  q.productClass = ui->productClassBox->text();
+  q.name = ui->productBox->text();
+  q.spec = ui->modelBox->text();
+  q.code = ui->numberBox->text();
   q.shortcut = m_shortcut;
   return q;
 }
 
 void ProfitSheet::run() {
-  m_master->clear();
-  m_detail->clear();
+  ui->masterGrid->clear();
+  ui->detailGrid->clear();
   const Query q = query();
   const auto [kind, text] = periodTexts(q);
   const Statement ms = master(m_by, q);
@@ -381,54 +318,54 @@ void ProfitSheet::run() {
   const bool waiting = box && box->isVisible();
   if (waiting)
     box->setProgress(0, 2);
-  m_master->setQuery(ms.sql, ms.binds);
-  m_master->fetchAll();
+  ui->masterGrid->setQuery(ms.sql, ms.binds);
+  ui->masterGrid->fetchAll();
   if (waiting)
     box->setProgress(1, 2);
 
   const QString profit = profitColumn(m_by);
-  m_master->setTitle(QStringLiteral("销售数量合计"), text + QStringLiteral("销售数量合计"));
-  m_master->setTitle(QStringLiteral("销售金额合计"), text + QStringLiteral("销售金额合计"));
-  m_master->setTitle(QStringLiteral("销售成本"), text + QStringLiteral("销售成本"));
-  m_master->setTitle(profit, text + (m_by == By::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩(利润)")));
-  m_master->setDisplayFormat(QStringLiteral("销售成本"), QStringLiteral("#0.##"));
-  m_master->setDisplayFormat(profit, QStringLiteral("#0.##"));
-  if (!m_master->isEmpty()) {
-    m_master->setFooterText(keyColumn(m_by), QStringLiteral("合计"));
+  ui->masterGrid->setTitle(QStringLiteral("销售数量合计"), text + QStringLiteral("销售数量合计"));
+  ui->masterGrid->setTitle(QStringLiteral("销售金额合计"), text + QStringLiteral("销售金额合计"));
+  ui->masterGrid->setTitle(QStringLiteral("销售成本"), text + QStringLiteral("销售成本"));
+  ui->masterGrid->setTitle(profit, text + (m_by == By::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩(利润)")));
+  ui->masterGrid->setDisplayFormat(QStringLiteral("销售成本"), QStringLiteral("#0.##"));
+  ui->masterGrid->setDisplayFormat(profit, QStringLiteral("#0.##"));
+  if (!ui->masterGrid->isEmpty()) {
+    ui->masterGrid->setFooterText(keyColumn(m_by), QStringLiteral("合计"));
     for (const QString &f : {QStringLiteral("销售数量合计"), QStringLiteral("销售金额合计"), QStringLiteral("销售成本"), profit}) {
-      m_master->setFooterSum(f);
-      m_master->setFooterAlignment(f, Qt::AlignLeft | Qt::AlignVCenter);
+      ui->masterGrid->setFooterSum(f);
+      ui->masterGrid->setFooterAlignment(f, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    m_master->setSortMarker(profit, DataGrid::Marker::Down);
-    m_master->setCurrentRow(0);
+    ui->masterGrid->setSortMarker(profit, DataGrid::Marker::Down);
+    ui->masterGrid->setCurrentRow(0);
   }
-  m_label->setText(runLabel(m_by, text, q.shortcut ? QString() : q.customer, q.shortcut ? QString() : q.seller));
-  showDetail(m_master->isEmpty() ? -1 : 0);
+  ui->runLabel->setText(runLabel(m_by, text, q.shortcut ? QString() : q.customer, q.shortcut ? QString() : q.seller));
+  showDetail(ui->masterGrid->isEmpty() ? -1 : 0);
   if (waiting)
     box->setProgress(2, 2);
-  m_panel->hide();
-  m_master->setFocus();
+  ui->findPanel->hide();
+  ui->masterGrid->setFocus();
 }
 
 void ProfitSheet::showDetail(int row) {
-  m_detail->clear();
-  if (row < 0 || row >= m_master->rowCount())
+  ui->detailGrid->clear();
+  if (row < 0 || row >= ui->masterGrid->rowCount())
     return;
-  const Statement ds = detail(m_by, m_last, m_master->value(row, keyColumn(m_by)));
+  const Statement ds = detail(m_by, m_last, ui->masterGrid->value(row, keyColumn(m_by)));
   // Read as the grid scrolls: the walk-in customer or a clerk may have
   // hundreds of thousands of lines, and the footers sum them in one
   // aggregate over the lines without holding them.
-  m_detail->setQuery(ds.sql, ds.binds);
-  m_detail->setDisplayFormat(QStringLiteral("单件成本"), QStringLiteral("#0.##"));
-  m_detail->setDisplayFormat(QStringLiteral("销售成本"), QStringLiteral("#0.##"));
-  if (m_detail->isEmpty())
+  ui->detailGrid->setQuery(ds.sql, ds.binds);
+  ui->detailGrid->setDisplayFormat(QStringLiteral("单件成本"), QStringLiteral("#0.##"));
+  ui->detailGrid->setDisplayFormat(QStringLiteral("销售成本"), QStringLiteral("#0.##"));
+  if (ui->detailGrid->isEmpty())
     return;
-  m_detail->setFooterText(m_detail->fieldAt(0), QStringLiteral("合计"));
+  ui->detailGrid->setFooterText(ui->detailGrid->fieldAt(0), QStringLiteral("合计"));
   for (const char *f : {"出货数量", "出货合计", "单件成本", "销售成本", "利润", "已付金额"}) {
-    m_detail->setFooterSum(QString::fromUtf8(f));
-    m_detail->setFooterAlignment(QString::fromUtf8(f), Qt::AlignLeft | Qt::AlignVCenter);
+    ui->detailGrid->setFooterSum(QString::fromUtf8(f));
+    ui->detailGrid->setFooterAlignment(QString::fromUtf8(f), Qt::AlignLeft | Qt::AlignVCenter);
   }
-  m_detail->setSortMarker(QStringLiteral("出货日期"), DataGrid::Marker::Down);
+  ui->detailGrid->setSortMarker(QStringLiteral("出货日期"), DataGrid::Marker::Down);
 }
 
 void ProfitSheet::monthClick() {
@@ -469,7 +406,7 @@ void ProfitSheet::printClick() {
   ReportDataLink *lines = p->RMDBDataSet2();
   totals->clearMaster();
   totals->clearFilter();
-  totals->setModel(m_master->gridModel());
+  totals->setModel(ui->masterGrid->gridModel());
   const Statement d = detail(m_by, m_last);
   lines->clearFilter();
   lines->setQuery(d.sql, d.binds);
@@ -479,6 +416,6 @@ void ProfitSheet::printClick() {
     ReportDataLink *l;
     ~Unlink() { l->clearMaster(); }
   } unlink{lines};
-  printheader::write(*p->RMReport1(), m_w->sysini(), m_label->text(), m_w->dqyhm());
+  printheader::write(*p->RMReport1(), m_w->sysini(), ui->runLabel->text(), m_w->dqyhm());
   p->preview(this);
 }

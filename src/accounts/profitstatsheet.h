@@ -19,16 +19,16 @@
 #include <QDialog>
 #include <QWidget>
 
-class ComboBox;
+#include <memory>
+
 class DataGrid;
-class QDateEdit;
-class QHBoxLayout;
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QRadioButton;
-class QWidget;
 class TFrm_shopmanage;
+namespace Ui {
+class ProfitSheet;
+}
 
 // The wait box: "提醒", "正在计算中，请等待......."; made once per main
 // window, shown without blocking while an all-time run lasts.
@@ -50,21 +50,12 @@ class ProfitSheet : public QWidget {
 public:
   using By = profitstats::By;
   ProfitSheet(By by, TFrm_shopmanage *w, QWidget *parent = nullptr);
+  ~ProfitSheet() override;
 
   By by() const { return m_by; }
-  DataGrid *masterGrid() const { return m_master; }  // DGkhlr / DGYGLR
-  DataGrid *detailGrid() const { return m_detail; }  // DGkhlrmx / DGYGlrmx
-  QLabel *label() const { return m_label; }          // LabKHLR / LabYGLR
-  QWidget *findPanel() const { return m_panel; }
-  QRadioButton *periodItem(int i) const { return m_kind[i]; }
-  QDateEdit *dayEdit() const { return m_day; }
-  ComboBox *monthBox() const { return m_month; }
-  ComboBox *yearBox() const { return m_year; }
-  QDateEdit *fromEdit() const { return m_from; }
-  QDateEdit *toEdit() const { return m_to; }
-  ComboBox *customerBox() const { return m_customer; }
-  ComboBox *sellerBox() const { return m_seller; }
-  ComboBox *productBox(int i) const { return m_product[i]; } // class, name, spec, code
+  DataGrid *masterGrid() const; // DGkhlr / DGYGLR
+  DataGrid *detailGrid() const; // DGkhlrmx / DGYGlrmx
+  QLabel *label() const;        // LabKHLR / LabYGLR
   QString periodkind() const { return m_periodkind; }
   QString periodtext() const { return m_periodtext; }
   bool shortcutRunning() const { return m_shortcut; } // khlrshortcut / yglrshortcut
@@ -82,24 +73,19 @@ public:
   void showDetail(int row);
 
 private:
-  QString name(const char *customer, const char *staff) const;
-  void build();
-  QHBoxLayout *crossButtons(QWidget *top);
+  void nameWidgets();
+  void staffTexts();
+  void crossButtons();
+  void connectButtons();
   void registerHandlers();
   profitstats::Query query() const;
   int kind() const;
   void setKind(int kind);
+  QRadioButton *kindItem(int kind) const;
 
+  std::unique_ptr<Ui::ProfitSheet> ui;
   By m_by;
   TFrm_shopmanage *m_w;
-  DataGrid *m_master = nullptr, *m_detail = nullptr;
-  QLabel *m_label = nullptr;
-  QWidget *m_panel = nullptr, *m_monthPanel = nullptr, *m_rangePanel = nullptr;
-  QRadioButton *m_kind[5] = {};
-  QDateEdit *m_day = nullptr, *m_from = nullptr, *m_to = nullptr;
-  ComboBox *m_month = nullptr, *m_year = nullptr, *m_customer = nullptr, *m_seller = nullptr;
-  ComboBox *m_product[4] = {};
-  QPushButton *m_findButton = nullptr, *m_runButton = nullptr;
   QString m_periodkind, m_periodtext;
   profitstats::Query m_last;
   bool m_shortcut = false;

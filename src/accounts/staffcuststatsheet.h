@@ -17,23 +17,16 @@
 #pragma once
 
 #include "accounts/staffcuststats.h"
+#include "accounts/statsheet.h"
 
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 class ChartFit;
-class ComboBox;
-class DataGrid;
 class QBarSeries;
-class QChart;
-class QChartView;
 class QPieSeries;
-class QPushButton;
-class QRadioButton;
-class TFrm_shopmanage;
 
-class PartySalesSheet : public QWidget {
+class PartySalesSheet : public StatSheet {
   Q_OBJECT
 public:
   using Party = staffcuststats::Party;
@@ -42,15 +35,10 @@ public:
   static PartySalesSheet *of(const TFrm_shopmanage *w, Party party);
 
   Party party() const { return m_party; }
-  ComboBox *yearBox() const { return m_year;   }  // Com_peryear / comkhtjyear
-  ComboBox *monthBox() const { return m_month; }  // Com_permonth / comkhtjmonth
-  // SBKhxstjxsfs items 0 柱状显示 and 1 饼状显示 (nullptr on the staff sheet).
-  QRadioButton *displayItem(int i) const { return m_display[i]; }
-  DataGrid *grid() const { return m_grid; }              // DBGridEh8 / DBGridEh10
-  QChartView *chartView() const { return m_chartView; }  // Chart2 / Chart3
-  QChart *chart() const { return m_chart; }
-  QPushButton *printButton() const { return m_print; }
-  QPushButton *excelButton() const { return m_excel; }
+  // Com_peryear / comkhtjyear: yearBox(); Com_permonth / comkhtjmonth:
+  // monthBox(); SBKhxstjxsfs: displayItem(0) 柱状显示 and displayItem(1)
+  // 饼状显示 (nullptr on the staff sheet); DBGridEh8 / DBGridEh10: grid();
+  // Chart2 / Chart3: chartView().
 
   // The chart's points: 0 the pie, 1 the bars (customer sheet only).
   QStringList seriesLabels(int series) const;
@@ -59,35 +47,20 @@ public:
 
   // --- handlers ------------------------------------------------------------
   void NKHXSTJClick();
-  void sheetShow();   // spSkinTabSheet5Show / spSkinTabSheet9Show
-  void run();         // Com_peryearChange / comkhtjyearChange
-  void showSeries();  // SBKhxstjxsfsClick
-  void printClick();  // spSkinButton6Click / spSkinButton16Click
-  void fillyearmonth(); // fillyearmonth / fillkhtjyear
-
-protected:
-  void showEvent(QShowEvent *e) override;
-  void hideEvent(QHideEvent *e) override;
+  void sheetShow() override; // spSkinTabSheet5Show / spSkinTabSheet9Show
+  void run();                // Com_peryearChange / comkhtjyearChange
+  void showSeries();         // SBKhxstjxsfsClick
+  // printClick: spSkinButton6Click / spSkinButton16Click
+  void fillyearmonth();      // fillyearmonth / fillkhtjyear
 
 private:
-  QString name(const char *staff, const char *customer) const;
-  void build();
+  void makeSeries();
   void registerHandlers();
   void fillChart();
 
   Party m_party;
-  TFrm_shopmanage *m_w;
-  ComboBox *m_year = nullptr;
-  ComboBox *m_month = nullptr;
-  QRadioButton *m_display[2] = {};
-  DataGrid *m_grid = nullptr;
-  QChartView *m_chartView = nullptr;
-  QChart *m_chart = nullptr;
-  QPushButton *m_print = nullptr;
-  QPushButton *m_excel = nullptr;
   QPieSeries *m_pie = nullptr;
   QBarSeries *m_bars = nullptr;
   ChartFit *m_fit = nullptr;
   QStringList m_labels; // the points' labels, in grid order
-  bool m_shown = false;
 };

@@ -42,6 +42,13 @@ void condition(QString *where, QVariantList *binds, const QString &col, const Pe
   }
 }
 
+QStringList months() {
+  QStringList out;
+  for (int m = 1; m <= 12; ++m)
+    out << QString::number(m);
+  return out;
+}
+
 QStringList years(YearsOf of) {
   // Each year found by one seek on the date index (skipping to the next
   // year's first day), not by reading every line.

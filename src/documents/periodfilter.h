@@ -30,6 +30,9 @@ void dayRange(QString *where, QVariantList *binds, const QString &col, const QDa
 // Appends the condition of the period on a date column (nothing for All).
 void condition(QString *where, QVariantList *binds, const QString &col, const Period &p);
 
+// The month combos' items: "1" to "12".
+QStringList months();
+
 // The years of the month and year combos: every year in which a line of the
 // chosen sides was entered, each once, ascending. Lines without a readable
 // year add none.

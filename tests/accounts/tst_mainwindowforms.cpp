@@ -168,6 +168,10 @@ void TestMainWindowForms::fieldsHaveLabels_data() {
   QTest::newRow("stock query panel") << "sheet:spSkinTabSheet3" << "";
   QTest::newRow("customer profit find panel") << "sheet:TabSheetKHLR" << "";
   QTest::newRow("staff performance find panel") << "sheet:TabSheetYGLR" << "";
+  QTest::newRow("员工销售统计") << "sheet:spSkinTabSheet5" << "";
+  QTest::newRow("月销售统计") << "sheet:spSkinTabSheet6" << "";
+  QTest::newRow("客户销售统计") << "sheet:spSkinTabSheet9" << "";
+  QTest::newRow("日销售统计") << "sheet:spSkinTabSheet10" << "";
   QTest::newRow("commission ratio") << "BTYGTCClick" << "TFrmYGTC";
   QTest::newRow("debt statistics find panels") << "KHQKTJClick" << "TFrmKHqkhk";
   QTest::newRow("supplier debt statistics find panels") << "GHSQKTJClick" << "TFrmGHSqkhk";
