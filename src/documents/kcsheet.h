@@ -17,16 +17,15 @@
 #include "documents/stockprofit.h"
 
 #include <QWidget>
+#include <memory>
 
+namespace Ui {
+class KcSheet;
+}
 class CheckBox;
-class ComboBox;
 class DataGrid;
 class QButtonGroup;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class StockAlarm;
 class TFrm_shopmanage;
 
@@ -44,11 +43,11 @@ public:
   int kcshortcut = 0; // 1 while a shortcut runs the statement
   QString periodkind, periodtext, partytext;
 
-  DataGrid *DBGridEh3() const { return m_grid; }
-  QWidget *PanelFind() const { return m_panel; }
-  CheckBox *Rbkcbj() const { return m_alarm; }
-  QLineEdit *EDKCSL() const { return m_alarmQty; }
-  CheckBox *RBXSCB() const { return m_salesCost; }
+  DataGrid *DBGridEh3() const;
+  QWidget *PanelFind() const;
+  CheckBox *Rbkcbj() const;
+  QLineEdit *EDKCSL() const;
+  CheckBox *RBXSCB() const;
   // The query the panel's boxes give.
   StockQuery panelQuery() const;
   // Sets the period kind; the kind's handler runs only when it changes.
@@ -75,31 +74,15 @@ signals:
   void statementRun();
 
 private:
-  void buildUi();
+  void connectUi();
   void registerHandlers();
   // The common steps of the two views; false when the grant is missing.
   bool openView(bool stock);
   void finishRun();
   void shortcut(int kind);
 
+  std::unique_ptr<Ui::KcSheet> ui;
   TFrm_shopmanage *m_w;
-  DataGrid *m_grid = nullptr;
-  QGroupBox *m_top = nullptr;
-  QWidget *m_panel = nullptr;
-  CheckBox *m_alarm = nullptr;
-  QWidget *m_alarmPanel = nullptr;
-  QLineEdit *m_alarmQty = nullptr;
+  QButtonGroup *m_kinds = nullptr; // the period kinds, ids 0 to 4
   StockAlarm *m_stockAlarm = nullptr;
-  CheckBox *m_salesCost = nullptr;
-  QPushButton *m_find = nullptr, *m_yearAll = nullptr, *m_monthAll = nullptr, *m_print = nullptr;
-  QPushButton *m_khlr = nullptr, *m_splr = nullptr, *m_yglr = nullptr, *m_ygtc = nullptr;
-  QPushButton *m_cancel = nullptr, *m_run = nullptr;
-  QButtonGroup *m_kinds = nullptr;
-  QDateEdit *m_day = nullptr, *m_from = nullptr, *m_to = nullptr;
-  QLabel *m_required = nullptr;
-  ComboBox *m_time = nullptr, *m_year = nullptr;
-  QWidget *m_monthPanel = nullptr, *m_rangePanel = nullptr;
-  ComboBox *m_class = nullptr, *m_name = nullptr, *m_spec = nullptr, *m_code = nullptr;
-  ComboBox *m_customer = nullptr, *m_seller = nullptr;
-  CheckBox *m_above = nullptr, *m_zero = nullptr, *m_below = nullptr;
 };
