@@ -5,7 +5,10 @@
 // ratio and the peak resident memory after the view.
 //
 //   bench_views [--sales N] [--purchases N] [--products N] [--rounds N]
-//               [--only TEXT] [--folder DIR [--reuse]]
+//               [--only TEXT] [--trace MS] [--folder DIR [--reuse]]
+//
+// --trace MS prints every SQL statement that took MS ms or more (from its
+// start to its reset, so a statement read lazily counts its reading too).
 #include "shopgen.h"
 
 #include "accounts/TFrmYGTC.h"
@@ -36,7 +39,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QSqlDriver>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -92,6 +97,21 @@ void gridWithSums(DataGrid *g, const QString &sql, const QVariantList &binds, co
   readFooters(g);
 }
 
+// Prints the statements slower than *ctx milliseconds.
+int traceSlow(unsigned, void *ctx, void *stmt, void *nanoseconds) {
+  const double ms = double(*static_cast<sqlite3_int64 *>(nanoseconds)) / 1e6;
+  if (ms >= *static_cast<double *>(ctx))
+    out << QStringLiteral("  [%1 ms] %2").arg(ms, 0, 'f', 1).arg(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))).left(600))
+        << Qt::endl;
+  return 0;
+}
+
+void traceStatements(double *minMs) {
+  QSqlDatabase c = db::connection();
+  auto *handle = *static_cast<sqlite3 *const *>(c.driver()->handle().data());
+  sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, traceSlow, minMs);
+}
+
 double scanB() {
   QElapsedTimer t;
   t.start();
@@ -106,11 +126,13 @@ int run(const QApplication &app) {
   QString only;
   QString folder;
   bool reuse = false;
+  double traceMs = -1;
   if (!shopgen::parseArgs(app.arguments(), o, folder, reuse,
                           {{"--rounds", [&](const QString &v) { rounds = std::max(1, v.toInt()); }},
-                           {"--only", [&](const QString &v) { only = v; }}},
+                           {"--only", [&](const QString &v) { only = v; }},
+                           {"--trace", [&](const QString &v) { traceMs = v.toDouble(); }}},
                           QStringLiteral("bench_views [--sales N] [--purchases N] [--products N] [--seed S] "
-                                         "[--rounds N] [--only TEXT] [--folder DIR [--reuse]]"),
+                                         "[--rounds N] [--only TEXT] [--trace MS] [--folder DIR [--reuse]]"),
                           out))
     return 2;
   QTemporaryDir tmp;
@@ -135,6 +157,8 @@ int run(const QApplication &app) {
   out << QStringLiteral("main window open (schema upgrade included): %1 ms").arg(shopgen::msSince(openTimer), 0, 'f', 0)
       << Qt::endl;
 
+  if (traceMs >= 0)
+    traceStatements(&traceMs);
   const QString lastMonth = QString::number(o.last.month()), lastYear = QString::number(o.last.year());
   DataGrid scratch;
 
@@ -180,12 +204,32 @@ int run(const QApplication &app) {
                      if (auto *y = w.findChild<ComboBox *>(QStringLiteral("com_seltimeXSTJ")))
                        y->setText(lastYear);
                    }});
-  views.push_back({QStringLiteral("客户利润, month, master + detail"), [&] { w.runHandler(QStringLiteral("BTBykhlrClick")); },
+  // The profit tabs' two grids with their footers, as painting reads them.
+  auto profitGrids = [&](const char *master, const char *detail) {
+    for (const char *n : {master, detail})
+      if (auto *g = w.findChild<DataGrid *>(QString::fromLatin1(n)))
+        readFooters(g);
+  };
+  views.push_back({QStringLiteral("客户利润, month, master + detail"),
+                   [&] {
+                     w.runHandler(QStringLiteral("BTBykhlrClick"));
+                     profitGrids("DGkhlr", "DGkhlrmx");
+                   },
                    lastMonthIn("com_seltimeKHLR", "cbbcomyearKHLR", [&] { w.runHandler(QStringLiteral("MenuKHLRClick")); })});
-  views.push_back({QStringLiteral("客户利润, all time, master + detail"), [&] { w.runHandler(QStringLiteral("BTQBKHLRClick")); }});
-  views.push_back({QStringLiteral("员工销售业绩, month, master + detail"), [&] { w.runHandler(QStringLiteral("BTByYGlrClick")); },
+  views.push_back({QStringLiteral("客户利润, all time, master + detail"), [&] {
+                     w.runHandler(QStringLiteral("BTQBKHLRClick"));
+                     profitGrids("DGkhlr", "DGkhlrmx");
+                   }});
+  views.push_back({QStringLiteral("员工销售业绩, month, master + detail"),
+                   [&] {
+                     w.runHandler(QStringLiteral("BTByYGlrClick"));
+                     profitGrids("DGYGLR", "DGYGlrmx");
+                   },
                    lastMonthIn("com_seltimeYGLR", "cbbcomyearYGLR", [&] { w.runHandler(QStringLiteral("MenuYGLRClick")); })});
-  views.push_back({QStringLiteral("员工销售业绩, all time, master + detail"), [&] { w.runHandler(QStringLiteral("BTQBYGLRClick")); }});
+  views.push_back({QStringLiteral("员工销售业绩, all time, master + detail"), [&] {
+                     w.runHandler(QStringLiteral("BTQBYGLRClick"));
+                     profitGrids("DGYGLR", "DGYGlrmx");
+                   }});
   views.push_back({QStringLiteral("最终收益, month"),
                    [&] {
                      if (auto *p = w.findChild<FinalIncomePanel *>())

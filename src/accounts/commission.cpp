@@ -5,19 +5,15 @@
 
 namespace commission {
 
-namespace {
-
-int wholeNumber(const QString &text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  if (!ok)
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return n;
+QStringList baseCaptions() {
+  return {QStringLiteral("按销售金额提成"), QStringLiteral("按已付金额提成"), QStringLiteral("按销售利润提成"),
+          QStringLiteral("按销售数量提成"), QStringLiteral("按还款金额提成")};
 }
 
-QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
-
-} // namespace
+QStringList periodCaptions() {
+  return {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
+          QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")};
+}
 
 QString baseWord(Base b) {
   static const QStringList words{QStringLiteral("按销售额"), QStringLiteral("按已付金额"), QStringLiteral("按利润"),
@@ -40,44 +36,60 @@ QString columnTitle(const QString &field, const QString &t, Base b) {
 
 namespace {
 
-// The period as a half-open range of days [f, e), and its words in titles.
-struct Span {
+// The period as a half-open range of days [f, e), with its text; all for
+// all time. A month or year that names no real day gives invalid days.
+struct Range {
   bool all = false;
   QDate f, e;
-  QString text;
 };
 
-Span span(const Query &q) {
-  Span s;
+Range range(const Query &q, QString *periodtext) {
+  Range r;
   switch (q.period) {
   case Period::Day:
-    s.f = q.day;
-    s.e = q.day.addDays(1);
-    s.text = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
+    r.f = q.day;
+    r.e = q.day.addDays(1);
+    *periodtext = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
     break;
   case Period::Month: {
-    const int m = wholeNumber(q.month), y = wholeNumber(q.year);
-    s.f = QDate(y, m, 1);
-    s.e = s.f.addMonths(1);
-    s.text = q.month.trimmed() + QStringLiteral("月");
+    const int m = numtext::strToInt(q.month), y = numtext::strToInt(q.year);
+    r.f = QDate(y, m, 1);
+    r.e = r.f.addMonths(1);
+    *periodtext = q.month.trimmed() + QStringLiteral("月");
     break;
   }
   case Period::Year:
-    s.f = QDate(wholeNumber(q.year), 1, 1);
-    s.e = s.f.addYears(1);
-    s.text = q.year.trimmed() + QStringLiteral("年");
+    r.f = QDate(numtext::strToInt(q.year), 1, 1);
+    r.e = r.f.addYears(1);
+    *periodtext = q.year.trimmed() + QStringLiteral("年");
     break;
   case Period::Range:
-    s.f = q.from;
-    s.e = q.to.addDays(1);
-    s.text = iso(q.from) + QStringLiteral("至") + iso(q.to);
+    r.f = q.from;
+    r.e = q.to.addDays(1);
+    *periodtext = numtext::dateText(q.from) + QStringLiteral("至") + numtext::dateText(q.to);
     break;
   case Period::All:
-    s.all = true;
-    s.text = QStringLiteral("所有时间");
+    r.all = true;
+    *periodtext = QStringLiteral("所有时间");
     break;
   }
-  return s;
+  return r;
+}
+
+// The per-clerk sales sums s: all time from the kept totals per clerk and
+// product, a period from the period's lines ln.
+QString salesSums(bool all) {
+  if (all)
+    return QStringLiteral("s AS (SELECT t.k AS clerk, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
+                          "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
+                          "round_half_even(sum(t.sp) / 10000.0, 3) AS 已付金额合计, "
+                          "sum(t.sa / 10000.0 - t.sq / 10000.0 * u.U) AS 员工利润 "
+                          "FROM kept_clerk AS t JOIN %1 AS u ON u.pid = t.pid GROUP BY t.k)")
+        .arg(unitcost::allTimeCosts());
+  return QStringLiteral("s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, "
+                        "round_half_even(sum(amt), 3) AS 销售金额合计, "
+                        "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
+                        "FROM ln GROUP BY clerk)");
 }
 
 } // namespace
@@ -87,13 +99,10 @@ Statement statement(const Query &q) {
   const std::optional<double> ratio = numtext::tryStrToFloat(q.ratio);
   if (!ratio)
     throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(q.ratio));
-
-  const Span period = span(q);
-  const bool all = period.all;
-  const QDate f = period.f, e = period.e;
-  st.periodtext = period.text;
+  const Range r = range(q, &st.periodtext);
+  const bool all = r.all;
   // A month or year that names no real day finds nothing.
-  const bool none = !all && (!f.isValid() || !e.isValid());
+  const bool none = !all && (!r.f.isValid() || !r.e.isValid());
   auto in = [&](const QString &col) {
     if (all)
       return QStringLiteral("1");
@@ -102,19 +111,8 @@ Statement statement(const Query &q) {
 
   static const char *const kBase[] = {"s.销售金额合计", "s.已付金额合计", "s.员工利润", "s.销售数量合计", "h.还款金额"};
   // A month or year that names no real day: an empty range.
-  const unitcost::Cte cost = unitcost::costTable({all, none ? QString() : iso(f), none ? QString() : iso(e)});
-  // All time reads the kept totals per clerk and product.
-  const QString sums =
-      all ? QStringLiteral("s AS (SELECT t.k AS clerk, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
-                           "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
-                           "round_half_even(sum(t.sp) / 10000.0, 3) AS 已付金额合计, "
-                           "sum(t.sa / 10000.0 - t.sq / 10000.0 * u.U) AS 员工利润 "
-                           "FROM kept_clerk AS t JOIN %1 AS u ON u.pid = t.pid GROUP BY t.k)")
-                .arg(unitcost::allTimeCosts())
-          : QStringLiteral("s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, "
-                           "round_half_even(sum(amt), 3) AS 销售金额合计, "
-                           "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
-                           "FROM ln GROUP BY clerk)");
+  const unitcost::Cte cost = unitcost::costTable(
+      {all, none ? QString() : numtext::dateText(r.f), none ? QString() : numtext::dateText(r.e)});
   const QString clerks = all ? QStringLiteral("SELECT k COLLATE BINARY AS clerk FROM kept_clerk")
                              : QStringLiteral("SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE ") + in(QStringLiteral("出库日期"));
   st.sql =
@@ -134,7 +132,7 @@ Statement statement(const Query &q) {
           "round_half_even(%5 * ?, 5) AS 提成金额 "
           "FROM ck LEFT JOIN s ON s.clerk = ck.clerk LEFT JOIN h ON h.clerk = ck.clerk ORDER BY ck.clerk DESC")
           .arg(cost.sql, unitcost::joinOn(QStringLiteral("k")), in(QStringLiteral("k.出库日期")),
-               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), sums, clerks);
+               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), salesSums(all), clerks);
   st.binds = cost.binds;
   st.binds << *ratio;
   return st;

@@ -13,19 +13,9 @@ double num(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 } // namespace
 
 Figures compute(const StockQuery &period) {
-  // The stock statement's first two binds are the period's half-open day
-  // range (both null for all time).
-  StockQuery q;
-  q.kind = period.kind;
-  q.day = period.day;
-  q.month = period.month;
-  q.year = period.year;
-  q.from = period.from;
-  q.to = period.to;
-  q.shortcut = true;
-  const StockStatement st = stockStatement(q);
-  const QVariant from = st.binds.value(0), end = st.binds.value(1);
-  const bool all = from.isNull();
+  const unitcost::Period p = stockPeriod(period);
+  const bool all = p.all;
+  const QVariant from = p.from, end = p.end;
 
   auto inPeriod = [all](const char *col) {
     return all ? QString() : QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(QString::fromUtf8(col));
@@ -55,7 +45,7 @@ Figures compute(const StockQuery &period) {
   f.salesReturns = std::abs(paid("ypck", "出库日期", true));
 
   // Products without sales in the period have no profit and add nothing.
-  const unitcost::Cte cost = unitcost::costTable({all, from.toString(), end.toString()});
+  const unitcost::Cte cost = unitcost::costTable(p);
   f.productProfit = num(db::scalar(
       QStringLiteral("WITH ") + cost.sql + QStringLiteral(" SELECT sum(round_half_even(SP - U * QS, 2)) FROM spcb"),
       cost.binds));

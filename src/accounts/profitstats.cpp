@@ -7,9 +7,9 @@ namespace profitstats {
 namespace {
 
 struct Parts {
-  QString with;       // the p(f, e) parameters and the unit-cost table spcb
+  QString costs;      // the temporary table of the period's unit costs
   QString lines;      // conditions on ypck rows (period, product, party)
-  QVariantList binds; // with's binds, then lines'
+  QVariantList binds; // lines' binds
 };
 
 StockQuery periodOnly(const Query &q) {
@@ -24,33 +24,28 @@ StockQuery periodOnly(const Query &q) {
   return s;
 }
 
-// The period as a half-open day range; null bounds for all time.
+// The period as a half-open day range; null bounds for all time. Throws
+// Error on a bad month or year text.
 std::pair<QVariant, QVariant> bounds(const Query &q) {
-  stockStatement(periodOnly(q)); // validates month and year texts
-  QDate from, end;
-  switch (q.kind) {
-  case StockPeriodKind::Day: from = q.day; end = q.day.addDays(1); break;
-  case StockPeriodKind::Month:
-    from = QDate(q.year.trimmed().toInt(), q.month.trimmed().toInt(), 1);
-    end = from.addMonths(1);
-    break;
-  case StockPeriodKind::Year:
-    from = QDate(q.year.trimmed().toInt(), 1, 1);
-    end = from.addYears(1);
-    break;
-  case StockPeriodKind::Range: from = q.from; end = q.to.addDays(1); break;
-  case StockPeriodKind::AllTime: return {};
-  }
-  return {from.toString(Qt::ISODate), end.toString(Qt::ISODate)};
+  const unitcost::Period p = stockPeriod(periodOnly(q));
+  if (p.all)
+    return {};
+  return {p.from, p.end};
 }
 
-Parts parts(const Query &q) {
+// The unit costs of a tab's period, one table per tab: its list and the
+// lines behind a row (shown, summed or printed) value them once.
+QString periodCosts(By by, const Query &q) {
+  const auto [from, end] = bounds(q);
+  return unitcost::costs({!from.isValid(), from.toString(), end.toString()},
+                         by == By::Customer ? QStringLiteral("khlr_cost") : QStringLiteral("yglr_cost"));
+}
+
+Parts parts(By by, const Query &q) {
   Parts r;
   const auto [from, end] = bounds(q);
   const bool all = !from.isValid();
-  const unitcost::Cte cost = unitcost::costTable({all, from.toString(), end.toString()});
-  r.with = QStringLiteral("WITH ") + cost.sql + QLatin1Char(' ');
-  r.binds = cost.binds;
+  r.costs = periodCosts(by, q);
 
   QString cond = all ? QString() : QStringLiteral(" AND 出库日期 >= ? AND 出库日期 < ?");
   if (!all)
@@ -79,13 +74,16 @@ Parts parts(const Query &q) {
   return r;
 }
 
-QString costJoin() { return QStringLiteral(" LEFT JOIN spcb ON ") + unitcost::joinOn(QStringLiteral("x")); }
+QString costJoin(const QString &costs) {
+  return QStringLiteral(" LEFT JOIN %1 AS spcb ON ").arg(costs) + unitcost::joinOn(QStringLiteral("x"));
+}
 
 } // namespace
 
 std::pair<QString, QString> periodTexts(const Query &q) {
-  const StockStatement st = stockStatement(periodOnly(q));
-  return {st.periodkind, st.periodtext};
+  std::pair<QString, QString> texts;
+  stockPeriod(periodOnly(q), &texts.first, &texts.second);
+  return texts;
 }
 
 QString keyColumn(By by) { return by == By::Customer ? QStringLiteral("客户") : QStringLiteral("员工"); }
@@ -115,7 +113,7 @@ Statement master(By by, const Query &q) {
   QString sql, sums;
   QVariantList binds;
   if (fromKeptTotals(by, q)) {
-    const QString costs = unitcost::allTimeCosts();
+    const QString costs = periodCosts(by, q);
     QString cond, join;
     const std::pair<QString, const char *> product[]{
         {q.productClass, "c"}, {q.name, "n"}, {q.spec, "g"}, {q.code, "b"}};
@@ -140,13 +138,12 @@ Statement master(By by, const Query &q) {
                .arg(profit, by == By::Customer ? QStringLiteral("kept_customer") : QStringLiteral("kept_clerk"), costs,
                     join, cond);
   } else {
-    const Parts pr = parts(q);
-    sql = pr.with;
+    const Parts pr = parts(by, q);
     binds = pr.binds;
     sums = QStringLiteral("SELECT %1 AS k, round_half_even(sum(x.出库数量), 3) AS 销售数量合计, "
                           "round_half_even(sum(x.合计), 3) AS 销售金额合计, sum(x.出库数量 * spcb.U) AS 销售成本, "
                           "sum(x.合计 - x.出库数量 * spcb.U) AS %2 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 GROUP BY 1")
-               .arg(partyKey(by, QStringLiteral("x")), profit, pr.lines, costJoin());
+               .arg(partyKey(by, QStringLiteral("x")), profit, pr.lines, costJoin(pr.costs));
   }
   if (by == By::Customer)
     sql += QStringLiteral("SELECT z.k AS 客户, z.销售数量合计, z.销售金额合计, z.销售成本, z.客户利润, h.PeoTel AS 联系电话, "
@@ -162,7 +159,7 @@ Statement master(By by, const Query &q) {
 }
 
 Statement detail(By by, const Query &q, const QVariant &masterKey) {
-  Parts pr = parts(q);
+  Parts pr = parts(by, q);
   QString lines = pr.lines;
   if (masterKey.isValid()) {
     // The party's own index finds its lines; a missing party is the empty one.
@@ -173,13 +170,12 @@ Statement detail(By by, const Query &q, const QVariant &masterKey) {
   const QString head = by == By::Customer ? QStringLiteral("coalesce(x.客户, '') AS 客户, ")
                                           : QStringLiteral("coalesce(x.出库人, '') AS 员工, ");
   const QString tail = by == By::Customer ? QStringLiteral("x.出库人 AS 出货人, ") : QStringLiteral("x.客户 AS 客户, ");
-  const QString sql = pr.with +
-                      QStringLiteral("SELECT %1x.商品大类, x.商品名称, x.商品规格, x.商品编码, x.出库日期 AS 出货日期, "
+  const QString sql = QStringLiteral("SELECT %1x.商品大类, x.商品名称, x.商品规格, x.商品编码, x.出库日期 AS 出货日期, "
                                      "x.出库数量 AS 出货数量, x.出库单价 AS 出货单价, x.合计 AS 出货合计, spcb.U AS 单件成本, "
                                      "spcb.U * x.出库数量 AS 销售成本, x.合计 - spcb.U * x.出库数量 AS 利润, "
                                      "x.已付金额, x.欠款金额, %2x.备注 FROM (SELECT * FROM ypck WHERE 1 = 1%3) AS x%4 "
                                      "ORDER BY x.出库日期 DESC, x.id DESC")
-                          .arg(head, tail, lines, costJoin());
+                          .arg(head, tail, lines, costJoin(pr.costs));
   return {sql, pr.binds};
 }
 

@@ -318,8 +318,8 @@ void ProfitSheet::run() {
   const bool waiting = box && box->isVisible();
   if (waiting)
     box->setProgress(0, 2);
-  ui->masterGrid->setQuery(ms.sql, ms.binds);
-  ui->masterGrid->fetchAll();
+  // Every row at once: the footers add the rows read, never the statement again.
+  ui->masterGrid->setQueryAll(ms.sql, ms.binds);
   if (waiting)
     box->setProgress(1, 2);
 
@@ -341,6 +341,9 @@ void ProfitSheet::run() {
   }
   ui->runLabel->setText(runLabel(m_by, text, q.shortcut ? QString() : q.customer, q.shortcut ? QString() : q.seller));
   showDetail(ui->masterGrid->isEmpty() ? -1 : 0);
+  // The detail's sums are worked out now, under the wait box, not at the
+  // first paint.
+  ui->detailGrid->footerTexts();
   if (waiting)
     box->setProgress(2, 2);
   ui->findPanel->hide();

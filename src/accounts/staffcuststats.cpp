@@ -1,23 +1,9 @@
 #include "accounts/staffcuststats.h"
-#include "platform/errors.h"
+#include "platform/numtext.h"
 
 #include <QDate>
 
 namespace staffcuststats {
-
-namespace {
-
-int wholeNumber(const QString &text) {
-  bool ok = false;
-  const int v = text.trimmed().toInt(&ok);
-  if (!ok)
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return v;
-}
-
-QString dayText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-} // namespace
 
 QString allYears() { return QStringLiteral("所有年"); }
 QString allMonths() { return QStringLiteral("所有月份"); }
@@ -28,16 +14,16 @@ salesstats::Statement partyStatement(Party party, const QString &yearText, const
   salesstats::Statement s;
   QString where;
   if (yearText != allYears()) {
-    const int year = wholeNumber(yearText);
+    const int year = numtext::strToInt(yearText);
     const bool wholeYear = monthText == allMonths();
-    const int month = wholeYear ? 1 : wholeNumber(monthText);
+    const int month = wholeYear ? 1 : numtext::strToInt(monthText);
     // Half-open ranges keep to the date index and take dates with or
     // without a time; a period the calendar does not have matches nothing.
     QString from, to;
     if (year >= 1 && year < 9999 && month >= 1 && month <= 12) {
       const QDate first(year, month, 1);
-      from = dayText(first);
-      to = dayText(wholeYear ? first.addYears(1) : first.addMonths(1));
+      from = numtext::dateText(first);
+      to = numtext::dateText(wholeYear ? first.addYears(1) : first.addMonths(1));
     }
     where = QStringLiteral(" WHERE 出库日期 >= ? AND 出库日期 < ?");
     s.binds << from << to;

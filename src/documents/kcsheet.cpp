@@ -293,10 +293,10 @@ void KcSheet::ButXstjFindClick() {
   periodkind = st.periodkind;
   periodtext = st.periodtext;
   partytext = st.partytext;
-  ui->DBGridEh3->setQuery(st.sql, st.binds); // a failure leaves the grid empty and skips the rest
-  // One row per product: read them all, so the footers sum the rows in
-  // memory and never run the statement a second time.
-  ui->DBGridEh3->fetchAll();
+  // One row per product: read them all at once, so the footers sum the rows
+  // in memory and never run the statement a second time. A failure leaves
+  // the grid empty and skips the rest.
+  ui->DBGridEh3->setQueryAll(st.sql, st.binds);
   finishRun();
 }
 

@@ -2,115 +2,88 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "documents/unitcost.h"
+#include "platform/numtext.h"
 
 #include <QHash>
 
-namespace {
-
-int wholeNumber(const QString &text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  if (!ok)
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return n;
-}
-
-QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
-
-// The period as a half-open range of days [from, end); dates are text, so
-// a moment with a time still falls inside its day.
-struct Bounds {
-  bool all = true;
-  QString from, end;
-};
-
-Bounds bounds(const StockQuery &q, StockStatement *st) {
-  Bounds b;
+unitcost::Period stockPeriod(const StockQuery &q, QString *periodkind, QString *periodtext) {
+  QString kind, text;
   QDate from, end;
   switch (q.kind) {
   case StockPeriodKind::Day:
     from = q.day;
     end = q.day.addDays(1);
-    st->periodkind = QStringLiteral("日期");
-    st->periodtext = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
+    kind = QStringLiteral("日期");
+    text = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
     break;
   case StockPeriodKind::Month: {
-    const int m = wholeNumber(q.month);
-    const int y = wholeNumber(q.year);
+    const int m = numtext::strToInt(q.month);
+    const int y = numtext::strToInt(q.year);
     from = QDate(y, m, 1);
     if (!from.isValid())
       throw Error(QStringLiteral("'%1-%2' is not a valid date").arg(q.year.trimmed(), q.month.trimmed()));
     end = from.addMonths(1);
-    st->periodkind = q.month.trimmed() + QStringLiteral("月");
+    kind = q.month.trimmed() + QStringLiteral("月");
     break;
   }
   case StockPeriodKind::Year: {
-    const int y = wholeNumber(q.year);
-    from = QDate(y, 1, 1);
+    from = QDate(numtext::strToInt(q.year), 1, 1);
     if (!from.isValid())
       throw Error(QStringLiteral("'%1' is not a valid date").arg(q.year.trimmed()));
     end = from.addYears(1);
-    st->periodkind = q.year.trimmed() + QStringLiteral("年");
+    kind = q.year.trimmed() + QStringLiteral("年");
     break;
   }
   case StockPeriodKind::Range:
     from = q.from;
     end = q.to.addDays(1);
-    st->periodkind = QStringLiteral("时间段");
-    st->periodtext = iso(q.from) + QStringLiteral("至") + iso(q.to);
+    kind = QStringLiteral("时间段");
+    text = numtext::dateText(q.from) + QStringLiteral("至") + numtext::dateText(q.to);
     break;
   case StockPeriodKind::AllTime:
-    st->periodkind = QStringLiteral("所有时间");
-    st->periodtext = st->periodkind;
-    return b;
+    kind = QStringLiteral("所有时间");
+    break;
   }
-  if (st->periodtext.isEmpty())
-    st->periodtext = st->periodkind;
-  b.all = false;
-  b.from = iso(from);
-  b.end = iso(end);
-  return b;
+  if (periodkind)
+    *periodkind = kind;
+  if (periodtext)
+    *periodtext = text.isEmpty() ? kind : text;
+  if (q.kind == StockPeriodKind::AllTime)
+    return {};
+  return {false, numtext::dateText(from), numtext::dateText(end)};
 }
+
+namespace {
 
 QString rounded(const QString &expr, int n) { return QStringLiteral("round_half_even(%1, %2)").arg(expr).arg(n); }
 
-} // namespace
-
-StockStatement stockStatement(const StockQuery &q) {
-  StockStatement st;
-  const Bounds b = bounds(q, &st);
-  const QString customer = q.shortcut ? QString() : q.customer.trimmed();
-  const QString seller = q.shortcut ? QString() : q.seller.trimmed();
-  st.partytext = customer + seller;
-
-  const unitcost::Cte cost = unitcost::costTable({b.all, b.from, b.end});
-  QString sql = QStringLiteral("WITH ") + cost.sql;
-  st.binds = cost.binds;
-  // The sales shown: the period's sales to everybody, or those of the
-  // customer and seller given (the unit cost stays that of everybody).
-  QString shown = QStringLiteral("QS AS S1, SP AS SA1");
-  QString join;
-  if (!customer.isEmpty() || !seller.isEmpty()) {
-    QString party;
-    if (!customer.isEmpty()) {
-      party += QStringLiteral(" AND x.客户 LIKE ? ESCAPE '\\'");
-      st.binds << db::containsPattern(customer);
-    }
-    if (!seller.isEmpty()) {
-      party += QStringLiteral(" AND x.出库人 LIKE ? ESCAPE '\\'");
-      st.binds << db::containsPattern(seller);
-    }
-    sql += QStringLiteral(", sp AS (SELECT spcb.c, spcb.n, spcb.g, spcb.b, %1 AS S1, sum(x.合计) AS SA1 "
-                          "FROM ypck AS x, spcb_p JOIN spcb ON %2 WHERE %3%4 GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
-               .arg(rounded(QStringLiteral("sum(x.出库数量)"), 4), unitcost::joinOn(QStringLiteral("x")),
-                    b.all ? QStringLiteral("1") : QStringLiteral("x.出库日期 >= spcb_p.f AND x.出库日期 < spcb_p.e"), party);
-    shown = QStringLiteral("sp.S1, sp.SA1");
-    join = QStringLiteral(" LEFT JOIN sp ON sp.c = spcb.c AND sp.n = spcb.n AND sp.g = spcb.g AND sp.b = spcb.b");
+// The period's sales shown: those of everybody (the cost table's own), or
+// those of the customer and seller given in an extra table sp (the unit
+// cost stays that of everybody). Appends to sql and binds; returns the
+// columns S1, SA1 and the join they need.
+std::pair<QString, QString> shownSales(const QString &customer, const QString &seller, bool all, QString *sql,
+                                       QVariantList *binds) {
+  if (customer.isEmpty() && seller.isEmpty())
+    return {QStringLiteral("QS AS S1, SP AS SA1"), QString()};
+  QString party;
+  if (!customer.isEmpty()) {
+    party += QStringLiteral(" AND x.客户 LIKE ? ESCAPE '\\'");
+    *binds << db::containsPattern(customer);
   }
-  sql += QStringLiteral(", tu AS (SELECT spcb.*, %1, ifnull(QA, 0) - ifnull(SA, 0) AS N0, "
-                        "ifnull(Q2, 0) - ifnull(S2, 0) AS NE FROM spcb%2) ")
-             .arg(shown, join);
+  if (!seller.isEmpty()) {
+    party += QStringLiteral(" AND x.出库人 LIKE ? ESCAPE '\\'");
+    *binds << db::containsPattern(seller);
+  }
+  *sql += QStringLiteral(", sp AS (SELECT spcb.c, spcb.n, spcb.g, spcb.b, %1 AS S1, sum(x.合计) AS SA1 "
+                         "FROM ypck AS x, spcb_p JOIN spcb ON %2 WHERE %3%4 GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
+              .arg(rounded(QStringLiteral("sum(x.出库数量)"), 4), unitcost::joinOn(QStringLiteral("x")),
+                   all ? QStringLiteral("1") : QStringLiteral("x.出库日期 >= spcb_p.f AND x.出库日期 < spcb_p.e"), party);
+  return {QStringLiteral("sp.S1, sp.SA1"),
+          QStringLiteral(" LEFT JOIN sp ON sp.c = spcb.c AND sp.n = spcb.n AND sp.g = spcb.g AND sp.b = spcb.b")};
+}
 
+// The grid's columns over tu (the cost table with S1, SA1, N0 and NE).
+QString stockSelect() {
   const QString profitAll = QStringLiteral("CASE WHEN SA = 0 THEN SAA ELSE SAA - A * SA END");
   // Percent text; a non-negative figure gets a leading blank as in the
   // printed lists; no text without sales rows.
@@ -119,7 +92,6 @@ StockStatement stockStatement(const StockQuery &q) {
   const QString rateText =
       QStringLiteral("CASE WHEN SAA IS NULL THEN NULL ELSE CASE WHEN (%1) >= 0 THEN ' ' ELSE '' END || printf('%.15g', %1) || '%' END")
           .arg(rate);
-
   const QStringList select{
       "c AS 商品大类", "n AS 商品名称", "g AS 商品规格", "b AS 商品编码",
       rounded("QA", 4) + " AS 累计进货数量", rounded("Q1", 4) + " AS 进货数量",
@@ -133,36 +105,56 @@ StockStatement stockStatement(const StockQuery &q) {
       rounded("N0 * A", 2) + " AS 当前库存金额", rounded("NE * U", 2) + " AS 库存金额",
       rounded("U", 2) + " AS 单件成本",
   };
-  sql += QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM tu WHERE 1 = 1");
+  return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM tu WHERE 1 = 1");
+}
 
-  if (!q.shortcut) {
-    const bool anyState = q.stockAbove || q.stockZero || q.stockBelow;
-    if (!anyState) {
-      sql += (customer.isEmpty() && seller.isEmpty())
-                 ? QStringLiteral(" AND (Q1 <> 0 OR A1 <> 0 OR S1 <> 0 OR SA1 <> 0)")
-                 : QStringLiteral(" AND (S1 <> 0 OR SA1 <> 0)");
-    }
-    const std::pair<const QString *, const char *> product[]{
-        {&q.productClass, "c"}, {&q.name, "n"}, {&q.spec, "g"}, {&q.code, "b"}};
-    for (const auto &[text, col] : product) {
-      if (text->trimmed().isEmpty())
-        continue;
-      sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(col));
-      st.binds << db::containsPattern(text->trimmed());
-    }
-    QStringList states;
-    const QString stock = rounded("N0", 3);
-    if (q.stockAbove)
-      states << stock + " > 0";
-    if (q.stockZero)
-      states << stock + " = 0";
-    if (q.stockBelow)
-      states << stock + " < 0";
-    if (!states.isEmpty())
-      sql += QStringLiteral(" AND (") + states.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+// The panel's conditions: movement or stock state, and the product boxes.
+QString panelFilters(const StockQuery &q, bool party, QVariantList *binds) {
+  QString sql;
+  if (!(q.stockAbove || q.stockZero || q.stockBelow))
+    sql += party ? QStringLiteral(" AND (S1 <> 0 OR SA1 <> 0)")
+                 : QStringLiteral(" AND (Q1 <> 0 OR A1 <> 0 OR S1 <> 0 OR SA1 <> 0)");
+  const std::pair<const QString *, const char *> product[]{
+      {&q.productClass, "c"}, {&q.name, "n"}, {&q.spec, "g"}, {&q.code, "b"}};
+  for (const auto &[text, col] : product) {
+    if (text->trimmed().isEmpty())
+      continue;
+    sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(col));
+    *binds << db::containsPattern(text->trimmed());
   }
-  sql += QStringLiteral(" ORDER BY c, n, g, b");
-  st.sql = sql;
+  QStringList states;
+  const QString stock = rounded("N0", 3);
+  if (q.stockAbove)
+    states << stock + " > 0";
+  if (q.stockZero)
+    states << stock + " = 0";
+  if (q.stockBelow)
+    states << stock + " < 0";
+  if (!states.isEmpty())
+    sql += QStringLiteral(" AND (") + states.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+  return sql;
+}
+
+} // namespace
+
+StockStatement stockStatement(const StockQuery &q) {
+  StockStatement st;
+  const unitcost::Period b = stockPeriod(q, &st.periodkind, &st.periodtext);
+  const QString customer = q.shortcut ? QString() : q.customer.trimmed();
+  const QString seller = q.shortcut ? QString() : q.seller.trimmed();
+  st.partytext = customer + seller;
+
+  const unitcost::Cte cost = unitcost::costTable(b);
+  QString sql = QStringLiteral("WITH ") + cost.sql;
+  st.binds = cost.binds;
+  const auto [shown, join] = shownSales(customer, seller, b.all, &sql, &st.binds);
+  sql += QStringLiteral(", tu AS (SELECT spcb.*, %1, ifnull(QA, 0) - ifnull(SA, 0) AS N0, "
+                        "ifnull(Q2, 0) - ifnull(S2, 0) AS NE FROM spcb%2) ")
+             .arg(shown, join);
+  sql += stockSelect();
+  if (!q.shortcut)
+    sql += panelFilters(q, !customer.isEmpty() || !seller.isEmpty(), &st.binds);
+  st.sql = sql + QStringLiteral(" ORDER BY c, n, g, b");
   return st;
 }
 

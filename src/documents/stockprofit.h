@@ -4,6 +4,8 @@
 // Products are valued by the unit cost of documents/unitcost.h.
 #pragma once
 
+#include "documents/unitcost.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,11 @@ struct StockStatement {
 // The statement of a query. Throws Error when a month or year text is not
 // a whole number or names no real month.
 StockStatement stockStatement(const StockQuery &q);
+
+// The period of a query (its kind and the day, month, year or range fields)
+// as a half-open range of days, with its periodkind and periodtext. Throws
+// Error as stockStatement.
+unitcost::Period stockPeriod(const StockQuery &q, QString *periodkind = nullptr, QString *periodtext = nullptr);
 
 // The 21 grid columns in their order.
 const QStringList &stockGridColumns();

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
+#include <map>
 
 namespace unitcost {
 
@@ -131,95 +132,94 @@ Branch lineBranch(bool sales, const QString &where, bool intoP, bool intoE, int 
   return b;
 }
 
-} // namespace
-
-Cte costTable(const Period &p, const QString &name) {
-  if (!p.all && !(monthly(p.from) && monthly(p.end)))
-    return costTableFromLines(p, name);
-  const QString pn = name + QStringLiteral("_p");
-  Cte cte;
-  QString sums;
-  if (p.all) {
-    sums = QStringLiteral("SELECT pid, 0 AS Ppq, 0 AS Ppa, 0 AS Ppn, 0 AS Psq, 0 AS Psa, 0 AS Psn, 0 AS Epq, 0 AS Epa, "
-                          "0 AS Epn, 0 AS Esq FROM kept_product WHERE 0");
-    cte.binds << QVariant() << QVariant();
-  } else {
-    // A range that ends before it starts holds nothing.
-    const QString from = p.from < p.end ? p.from : p.end;
-    const QString fm = from.left(7), em = p.end.left(7);
-    const QString f01 = fm + QStringLiteral("-01"), e01 = em + QStringLiteral("-01");
-    std::vector<Branch> branches;
-    // Whole months from the month of the start to the month of the end.
-    Branch months;
-    months.pid = QStringLiteral("pid");
-    months.from = QStringLiteral("kept_month, %1").arg(pn);
-    months.where = QStringLiteral("m >= %1.fm AND m < %1.em").arg(pn);
-    const char *const pc[] = {"pq", "pa", "pn", "sq", "sa", "sn"};
-    for (int i = 0; i < 6; ++i)
-      months.p[i] = QString::fromUtf8(pc[i]);
-    branches.push_back(months);
-    // Before the end: the months before its month, counted forward or as
-    // all time less the months from its month on, whichever reads fewer.
-    bool forward = true;
-    QSqlQuery span = db::exec(QStringLiteral("SELECT min(m), max(m) FROM kept_month"));
-    if (span.next() && !span.value(0).isNull()) {
-      auto n = [](const QString &m) { return m.left(4).toInt() * 12 + m.mid(5, 2).toInt(); };
-      forward = n(em) - n(span.value(0).toString()) <= n(span.value(1).toString()) - n(em);
-    }
-    Branch before;
-    before.pid = QStringLiteral("pid");
-    before.from = QStringLiteral("kept_month, %1").arg(pn);
-    before.where = forward ? QStringLiteral("m < %1.em").arg(pn) : QStringLiteral("m >= %1.em").arg(pn);
-    before.e[0] = forward ? QStringLiteral("pq") : neg(QStringLiteral("pq"));
-    before.e[1] = forward ? QStringLiteral("pa") : neg(QStringLiteral("pa"));
-    before.e[2] = forward ? QStringLiteral("pn") : neg(QStringLiteral("pn"));
-    before.e[3] = forward ? QStringLiteral("sq") : neg(QStringLiteral("sq"));
-    branches.push_back(before);
-    for (const bool sales : {false, true}) {
-      const QString d = sales ? QStringLiteral("x.出库日期") : QStringLiteral("x.入库日期");
-      const QString odd = keptotals::oddDate(d), inMonths = keptotals::monthDate(d);
-      // The start's month before the start, and the end's month before the end.
-      if (from != f01)
-        branches.push_back(lineBranch(sales, QStringLiteral("%1 >= %2.f01 AND %1 < %2.f AND %3").arg(d, pn, inMonths),
-                                      true, false, -1));
-      if (p.end != e01)
-        branches.push_back(lineBranch(sales, QStringLiteral("%1 >= %2.e01 AND %1 < %2.e AND %3").arg(d, pn, inMonths),
-                                      true, true, +1));
-      // Lines no month keeps.
-      branches.push_back(lineBranch(sales, QStringLiteral("%1 AND %2 >= %3.f AND %2 < %3.e").arg(odd, d, pn), true, false, +1));
-      branches.push_back(lineBranch(sales, QStringLiteral("%1 AND %2 < %3.e").arg(odd, d, pn), false, true, +1));
-      if (!forward) {
-        branches.push_back(lineBranch(sales, odd, false, true, -1));
-      }
-    }
-    if (!forward) {
-      Branch total;
-      total.pid = QStringLiteral("pid");
-      total.from = QStringLiteral("kept_product");
-      total.where = QStringLiteral("1");
-      total.e[0] = QStringLiteral("pq");
-      total.e[1] = QStringLiteral("pa");
-      total.e[2] = QStringLiteral("pn");
-      total.e[3] = QStringLiteral("sq");
-      branches.push_back(total);
-    }
-    QStringList parts;
-    for (const Branch &b : branches)
-      parts << b.sql();
-    sums = parts.join(QStringLiteral(" UNION ALL "));
-    cte.binds << from << p.end << fm << em << f01 << e01;
+// Whole months of the kept totals: the period's months (P) and the months
+// before its end's month (E), counted forward or as all time less the months
+// from the end's month on, whichever reads fewer; forward says which.
+std::vector<Branch> monthBranches(const QString &pn, const QString &em, bool *forward) {
+  Branch months;
+  months.pid = QStringLiteral("pid");
+  months.from = QStringLiteral("kept_month, %1").arg(pn);
+  months.where = QStringLiteral("m >= %1.fm AND m < %1.em").arg(pn);
+  const char *const pc[] = {"pq", "pa", "pn", "sq", "sa", "sn"};
+  for (int i = 0; i < 6; ++i)
+    months.p[i] = QString::fromUtf8(pc[i]);
+  // Two subqueries: min and max together would scan the table.
+  QSqlQuery span = db::exec(QStringLiteral("SELECT (SELECT min(m) FROM kept_month), (SELECT max(m) FROM kept_month)"));
+  *forward = true;
+  if (span.next() && !span.value(0).isNull()) {
+    auto n = [](const QString &m) { return m.left(4).toInt() * 12 + m.mid(5, 2).toInt(); };
+    *forward = n(em) - n(span.value(0).toString()) <= n(span.value(1).toString()) - n(em);
   }
+  Branch before;
+  before.pid = QStringLiteral("pid");
+  before.from = QStringLiteral("kept_month, %1").arg(pn);
+  before.where = *forward ? QStringLiteral("m < %1.em").arg(pn) : QStringLiteral("m >= %1.em").arg(pn);
+  const char *const ec[] = {"pq", "pa", "pn", "sq"};
+  for (int i = 0; i < 4; ++i)
+    before.e[i] = *forward ? QString::fromUtf8(ec[i]) : neg(QString::fromUtf8(ec[i]));
+  return {months, before};
+}
+
+// The lines the months do not cover: the start's month before the start,
+// the end's month before the end, and lines no month keeps.
+std::vector<Branch> lineBranches(const QString &pn, bool cutStart, bool cutEnd, bool forward) {
+  std::vector<Branch> out;
+  for (const bool sales : {false, true}) {
+    const QString d = sales ? QStringLiteral("x.出库日期") : QStringLiteral("x.入库日期");
+    const QString odd = keptotals::oddDate(d), inMonths = keptotals::monthDate(d);
+    if (cutStart)
+      out.push_back(lineBranch(sales, QStringLiteral("%1 >= %2.f01 AND %1 < %2.f AND %3").arg(d, pn, inMonths), true, false, -1));
+    if (cutEnd)
+      out.push_back(lineBranch(sales, QStringLiteral("%1 >= %2.e01 AND %1 < %2.e AND %3").arg(d, pn, inMonths), true, true, +1));
+    out.push_back(lineBranch(sales, QStringLiteral("%1 AND %2 >= %3.f AND %2 < %3.e").arg(odd, d, pn), true, false, +1));
+    out.push_back(lineBranch(sales, QStringLiteral("%1 AND %2 < %3.e").arg(odd, d, pn), false, true, +1));
+    if (!forward)
+      out.push_back(lineBranch(sales, odd, false, true, -1));
+  }
+  if (!forward) {
+    Branch total;
+    total.pid = QStringLiteral("pid");
+    total.from = QStringLiteral("kept_product");
+    total.where = QStringLiteral("1");
+    const char *const ec[] = {"pq", "pa", "pn", "sq"};
+    for (int i = 0; i < 4; ++i)
+      total.e[i] = QString::fromUtf8(ec[i]);
+    out.push_back(total);
+  }
+  return out;
+}
+
+// The period's sums per product id (one UNION ALL of branches) and their
+// binds after the period's own two.
+QString periodSums(const Period &p, const QString &pn, QVariantList *binds) {
+  if (p.all) {
+    *binds << QVariant() << QVariant();
+    return QStringLiteral("SELECT pid, 0 AS Ppq, 0 AS Ppa, 0 AS Ppn, 0 AS Psq, 0 AS Psa, 0 AS Psn, 0 AS Epq, 0 AS Epa, "
+                          "0 AS Epn, 0 AS Esq FROM kept_product WHERE 0");
+  }
+  // A range that ends before it starts holds nothing.
+  const QString from = p.from < p.end ? p.from : p.end;
+  const QString fm = from.left(7), em = p.end.left(7);
+  const QString f01 = fm + QStringLiteral("-01"), e01 = em + QStringLiteral("-01");
+  bool forward = true;
+  std::vector<Branch> branches = monthBranches(pn, em, &forward);
+  for (Branch &b : lineBranches(pn, from != f01, p.end != e01, forward))
+    branches.push_back(std::move(b));
+  QStringList parts;
+  for (const Branch &b : branches)
+    parts << b.sql();
+  *binds << from << p.end << fm << em << f01 << e01;
+  return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// The per-product columns of the cost table from kept_product (k) and the
+// period's sums (x).
+QStringList costColumns(bool all) {
   const QString q = QStringLiteral("CASE WHEN %1 > 0 THEN %2 / 10000.0 END");
-  cte.sql = QStringLiteral(
-                "%1(f, e, fm, em, f01, e01) AS (SELECT ?, ?%3), "
-                "%2_x AS (SELECT pid, sum(Ppq) AS Ppq, sum(Ppa) AS Ppa, sum(Ppn) AS Ppn, sum(Psq) AS Psq, sum(Psa) AS Psa, "
-                "sum(Psn) AS Psn, sum(Epq) AS Epq, sum(Epa) AS Epa, sum(Epn) AS Epn, sum(Esq) AS Esq FROM (%4) GROUP BY pid), "
-                "%2_t AS (SELECT k.pid, k.c, k.n, k.g, k.b, ")
-                .arg(pn, name, p.all ? QStringLiteral(", NULL, NULL, NULL, NULL") : QStringLiteral(", ?, ?, ?, ?"), sums);
   QStringList cols{q.arg("k.pn", "k.pq") + " AS QA", q.arg("k.pn", "k.pa") + " AS AA",
                    q.arg("k.pq3", "k.pq3") + " AS Q3", q.arg("k.pq3", "k.pa3") + " AS A3",
                    q.arg("k.sn", "k.sq") + " AS SA", q.arg("k.sn", "k.sa") + " AS SAA"};
-  if (p.all)
+  if (all)
     cols << q.arg("k.pn", "k.pq") + " AS Q1" << q.arg("k.pn", "k.pa") + " AS A1" << q.arg("k.pn", "k.pq") + " AS Q2"
          << q.arg("k.pn", "k.pa") + " AS A2" << q.arg("k.sn", "k.sq") + " AS S2" << q.arg("k.sn", "k.sq") + " AS QS"
          << q.arg("k.sn", "k.sa") + " AS SP";
@@ -227,9 +227,36 @@ Cte costTable(const Period &p, const QString &name) {
     cols << q.arg("x.Ppn", "x.Ppq") + " AS Q1" << q.arg("x.Ppn", "x.Ppa") + " AS A1" << q.arg("x.Epn", "x.Epq") + " AS Q2"
          << q.arg("x.Epn", "x.Epa") + " AS A2" << QStringLiteral("x.Esq / 10000.0 AS S2")
          << q.arg("x.Psn", "x.Psq") + " AS QS" << q.arg("x.Psn", "x.Psa") + " AS SP";
+  return cols;
+}
+
+// What a filled cost table holds: its period and the connection's count of
+// changes right after the fill.
+struct Filled {
+  bool all = true;
+  QString from, end;
+  qint64 changes = -1;
+};
+
+qint64 totalChanges() { return db::scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); }
+
+} // namespace
+
+Cte costTable(const Period &p, const QString &name) {
+  if (!p.all && !(monthly(p.from) && monthly(p.end)))
+    return costTableFromLines(p, name);
+  const QString pn = name + QStringLiteral("_p");
+  Cte cte;
+  const QString sums = periodSums(p, pn, &cte.binds);
+  cte.sql = QStringLiteral(
+                "%1(f, e, fm, em, f01, e01) AS (SELECT ?, ?%3), "
+                "%2_x AS (SELECT pid, sum(Ppq) AS Ppq, sum(Ppa) AS Ppa, sum(Ppn) AS Ppn, sum(Psq) AS Psq, sum(Psa) AS Psa, "
+                "sum(Psn) AS Psn, sum(Epq) AS Epq, sum(Epa) AS Epa, sum(Epn) AS Epn, sum(Esq) AS Esq FROM (%4) GROUP BY pid), "
+                "%2_t AS (SELECT k.pid, k.c, k.n, k.g, k.b, ")
+                .arg(pn, name, p.all ? QStringLiteral(", NULL, NULL, NULL, NULL") : QStringLiteral(", ?, ?, ?, ?"), sums);
   // Materialized: joined to many lines or totals, the table is looked up by
   // an index made once instead of computed again per row.
-  cte.sql += cols.join(QStringLiteral(", ")) +
+  cte.sql += costColumns(p.all).join(QStringLiteral(", ")) +
              QStringLiteral(" FROM kept_product AS k LEFT JOIN %1_x AS x ON x.pid = k.pid), "
                             "%1_a AS (SELECT *, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 ELSE 0 END "
                             "AS A FROM %1_t), "
@@ -239,13 +266,36 @@ Cte costTable(const Period &p, const QString &name) {
   return cte;
 }
 
-QString allTimeCosts() {
-  db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS unit_cost (pid INTEGER PRIMARY KEY, U REAL)"));
-  db::exec(QStringLiteral("DELETE FROM temp.unit_cost"));
-  const Cte cost = costTable({true, {}, {}});
-  db::exec(QStringLiteral("WITH ") + cost.sql + QStringLiteral(" INSERT INTO temp.unit_cost (pid, U) SELECT pid, U FROM spcb"),
+QString costs(const Period &p, const QString &name) {
+  static std::map<QString, Filled> filled;
+  const QString table = QStringLiteral("temp.") + name;
+  Filled &f = filled[name];
+  const bool exists = db::scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = ?"),
+                                 {name})
+                          .toInt() > 0;
+  if (exists && f.changes == totalChanges() && f.all == p.all && (p.all || (f.from == p.from && f.end == p.end)))
+    return table;
+  if (!exists) {
+    db::exec(QStringLiteral("CREATE TEMP TABLE %1 (pid INTEGER PRIMARY KEY, c TEXT COLLATE NOCASE NOT NULL, "
+                            "n TEXT COLLATE NOCASE NOT NULL, g TEXT COLLATE NOCASE NOT NULL, b TEXT COLLATE NOCASE NOT NULL, "
+                            "U REAL)")
+                 .arg(name));
+    db::exec(QStringLiteral("CREATE UNIQUE INDEX temp.%1_key ON %1 (c, n, g, b)").arg(name));
+  }
+  db::exec(QStringLiteral("DELETE FROM ") + table);
+  const Cte cost = costTable(p);
+  // The lines' own table has no product id: the kept one's is looked up.
+  const bool kept = cost.sql.contains(QStringLiteral("kept_product AS k"));
+  db::exec(QStringLiteral("WITH ") + cost.sql +
+               QStringLiteral(" INSERT INTO %1 (pid, c, n, g, b, U) SELECT %2, c, n, g, b, U FROM spcb")
+                   .arg(table, kept ? QStringLiteral("pid")
+                                    : QStringLiteral("(SELECT k.pid FROM kept_product AS k WHERE k.c = spcb.c AND "
+                                                     "k.n = spcb.n AND k.g = spcb.g AND k.b = spcb.b)")),
            cost.binds);
-  return QStringLiteral("temp.unit_cost");
+  f = {p.all, p.from, p.end, totalChanges()};
+  return table;
 }
+
+QString allTimeCosts() { return costs({true, {}, {}}, QStringLiteral("unit_cost")); }
 
 } // namespace unitcost

@@ -52,10 +52,15 @@ Cte costTable(const Period &p, const QString &name = QStringLiteral("spcb"));
 // periods whose bounds are no plain dates).
 Cte costTableFromLines(const Period &p, const QString &name = QStringLiteral("spcb"));
 
-// Fills the temporary table of every product's all-time unit cost (pid,
-// U) from costTable() and returns its name, for statements that look a
-// cost up per kept party and product: a table keyed by pid is read several
+// Fills the temporary table `name` with every product's unit cost for the
+// period (pid, c, n, g, b, U; keyed by pid and by the product) from
+// costTable() and returns its name ("temp." + name). A table filled for the
+// same period with no change to the database since is used as it stands, so
+// a list and the lines behind its rows value them once. Statements that look
+// a cost up per kept party and product read a table keyed by pid several
 // times faster than the cost table's own index.
+QString costs(const Period &p, const QString &name);
+// costs() of all time in temp.unit_cost.
 QString allTimeCosts();
 
 // The join of a line alias to the cost table on the product columns.

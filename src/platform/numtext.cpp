@@ -118,6 +118,14 @@ double strToFloat(const QString &text) {
   throw Error(QStringLiteral("“%1”不是合法的数字值").arg(text));
 }
 
+int strToInt(const QString &text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok)
+    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  return n;
+}
+
 QString totalText(const QString &price, const QString &quantity) {
   return floatToStr(strToFloat(price) * strToFloat(quantity));
 }

@@ -37,6 +37,9 @@ QString floatToStr(double x);
 std::optional<double> tryStrToFloat(const QString &text);
 // As tryStrToFloat, but a text that is no number throws Error.
 double strToFloat(const QString &text);
+// A whole number typed or chosen as text (surrounding blanks allowed);
+// throws Error "'<text>' is not a valid integer value" otherwise.
+int strToInt(const QString &text);
 // The total of a line as the entry forms fill it in: price x quantity of two
 // number texts, as floatToStr writes it. Throws Error as strToFloat.
 QString totalText(const QString &price, const QString &quantity);

@@ -82,6 +82,10 @@ void DataGrid::setQuery(const QString &sql, const QVariantList &binds, const QSq
   m_model->setQuery(sql, binds, db);
 }
 
+void DataGrid::setQueryAll(const QString &sql, const QVariantList &binds) {
+  m_model->setQuery(sql, binds, db::connection(), true);
+}
+
 void DataGrid::reloadAfterInsert(const QVariantList &keys) {
   m_model->reloadAfterInsert(db::connection(), m_keyField, keys);
 }

@@ -101,6 +101,9 @@ public:
   // (or on db). Throws Error with the driver's text; the grid is then empty.
   void setQuery(const QString &sql, const QVariantList &binds = {});
   void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db);
+  // The same, every row read at once: for a statement too costly to run a
+  // second time, so the footers sum the rows read (a few thousand at most).
+  void setQueryAll(const QString &sql, const QVariantList &binds = {});
   // Runs the current statement again after rows with these keys were
   // stored; the footers add the stored rows instead of summing every row.
   void reloadAfterInsert(const QVariantList &keys);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStringList>
+#include <QTimer>
 
 namespace grid {
 
@@ -15,9 +16,23 @@ GridFooter::GridFooter(QHeaderView *header, GridModel *model, QWidget *parent)
   connect(header, &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
   connect(model, &GridModel::footersChanged, this, qOverload<>(&QWidget::update));
   setAccessibleName(QStringLiteral("合计行"));
-  connect(model, &GridModel::footersChanged, this, &GridFooter::updateAccessibleText);
-  connect(header, &QHeaderView::sectionMoved, this, &GridFooter::updateAccessibleText);
-  connect(header, &QHeaderView::geometriesChanged, this, &GridFooter::updateAccessibleText);
+  connect(model, &GridModel::footersChanged, this, &GridFooter::scheduleAccessibleText);
+  connect(header, &QHeaderView::sectionMoved, this, &GridFooter::scheduleAccessibleText);
+  connect(header, &QHeaderView::geometriesChanged, this, &GridFooter::scheduleAccessibleText);
+}
+
+void GridFooter::scheduleAccessibleText() {
+  if (m_model->footersCheap()) {
+    updateAccessibleText();
+    return;
+  }
+  if (m_accessiblePending)
+    return;
+  m_accessiblePending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_accessiblePending = false;
+    updateAccessibleText();
+  });
 }
 
 void GridFooter::updateAccessibleText() {

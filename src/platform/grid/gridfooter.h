@@ -2,7 +2,10 @@
 // column's footer text, placed by the title row's section positions so it
 // follows horizontal scrolling, resizing and moving of columns. It only reads
 // footer texts that the model has worked out. Painted only, so its texts are
-// also its accessible description ("title: text" per shown column).
+// also its accessible description ("title: text" per shown column); while
+// the sums would need the statement run again (a list read as it scrolls),
+// the description follows once the event loop runs, so setting several
+// footers in a row works them out once.
 #pragma once
 
 #include <QWidget>
@@ -26,6 +29,9 @@ protected:
 
 private:
   void updateAccessibleText();
+  void scheduleAccessibleText();
+
+  bool m_accessiblePending = false;
 
   QHeaderView *m_header;
   GridModel *m_model;

@@ -93,7 +93,7 @@ void GridModel::adoptFields(const QSqlRecord &record) {
   }
 }
 
-void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db) {
+void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db, bool readAll) {
   beginResetModel();
   resetState();
   QSqlQuery q(db);
@@ -116,7 +116,7 @@ void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QS
   m_connection = db.connectionName();
   if (q.isSelect())
     m_query = q;
-  readRows(batchSize, m_rows);
+  readRows(readAll ? -1 : batchSize, m_rows);
   endResetModel();
   emit footersChanged();
 }
@@ -349,6 +349,9 @@ void GridModel::setPlaceholder(const QString &field, const QString &text) {
 
 void GridModel::setFooter(int column, Footer kind, const QString &text, const QString &format) {
   ColumnSpec &s = spec(column);
+  // Set again as it was (a list loaded again): the sums stand.
+  if (s.footer == kind && s.footerText == (kind == Footer::Text ? text : QString()) && s.footerFormat == format)
+    return;
   s.footer = kind;
   s.footerText = kind == Footer::Text ? text : QString();
   s.footerFormat = format;

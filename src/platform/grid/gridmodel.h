@@ -80,8 +80,10 @@ public:
 
   // --- loading ---------------------------------------------------------------
   // Runs the statement with positional bound values; throws Error with the
-  // driver's text, leaving the model empty. Sort markers are cleared.
-  void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db);
+  // driver's text, leaving the model empty. Sort markers are cleared. With
+  // readAll every row is read before anything is told of the new load, so
+  // the footers add the rows read and never run the statement again.
+  void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db, bool readAll = false);
   // Runs the statement again after rows with these keys were stored. When
   // the footers were worked out before, they are carried over and only the
   // added rows that the list shows are added to them, so a long list does not
@@ -139,6 +141,9 @@ public:
   double footerValue(int column) const;
   // Works the footers out again at the next read.
   void recalcFooters();
+  // The footers can be read without running the statement again: they are
+  // worked out, or every row is in memory.
+  bool footersCheap() const { return m_footerValid || allFetched() || m_sql.isEmpty(); }
 
   // --- rows --------------------------------------------------------------------
   QVariant value(int row, int column) const;
