@@ -162,10 +162,18 @@ Statement detail(By by, const Query &q, const QVariant &masterKey) {
   Parts pr = parts(by, q);
   QString lines = pr.lines;
   if (masterKey.isValid()) {
-    // The party's own index finds its lines; a missing party is the empty one.
-    lines += QStringLiteral(" AND (%1 = ? OR (? = '' AND %1 IS NULL))")
-                 .arg(by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人"));
-    pr.binds << masterKey << masterKey;
+    // The party's index (party, date) finds its lines already in date
+    // order, so the first rows show without sorting them all. A missing
+    // party is the empty one; only a file that holds such lines needs the
+    // slower test.
+    const QString col = by == By::Customer ? QStringLiteral("客户") : QStringLiteral("出库人");
+    if (masterKey.toString().isEmpty() &&
+        db::scalar(QStringLiteral("SELECT 1 FROM ypck WHERE %1 IS NULL LIMIT 1").arg(col)).isValid()) {
+      lines += QStringLiteral(" AND (%1 = '' OR %1 IS NULL)").arg(col);
+    } else {
+      lines += QStringLiteral(" AND %1 = ?").arg(col);
+      pr.binds << masterKey.toString();
+    }
   }
   const QString head = by == By::Customer ? QStringLiteral("coalesce(x.客户, '') AS 客户, ")
                                           : QStringLiteral("coalesce(x.出库人, '') AS 员工, ");

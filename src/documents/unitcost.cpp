@@ -276,11 +276,13 @@ QString costs(const Period &p, const QString &name) {
   if (exists && f.changes == totalChanges() && f.all == p.all && (p.all || (f.from == p.from && f.end == p.end)))
     return table;
   if (!exists) {
-    db::exec(QStringLiteral("CREATE TEMP TABLE %1 (pid INTEGER PRIMARY KEY, c TEXT COLLATE NOCASE NOT NULL, "
-                            "n TEXT COLLATE NOCASE NOT NULL, g TEXT COLLATE NOCASE NOT NULL, b TEXT COLLATE NOCASE NOT NULL, "
-                            "U REAL)")
+    // Keyed by the product (one look-up per line finds U) and indexed by
+    // pid with U (one look-up per kept row, without the table).
+    db::exec(QStringLiteral("CREATE TEMP TABLE %1 (c TEXT COLLATE NOCASE NOT NULL, n TEXT COLLATE NOCASE NOT NULL, "
+                            "g TEXT COLLATE NOCASE NOT NULL, b TEXT COLLATE NOCASE NOT NULL, pid INTEGER, U REAL, "
+                            "PRIMARY KEY (c, n, g, b)) WITHOUT ROWID")
                  .arg(name));
-    db::exec(QStringLiteral("CREATE UNIQUE INDEX temp.%1_key ON %1 (c, n, g, b)").arg(name));
+    db::exec(QStringLiteral("CREATE INDEX temp.%1_pid ON %1 (pid, U)").arg(name));
   }
   db::exec(QStringLiteral("DELETE FROM ") + table);
   const Cte cost = costTable(p);

@@ -53,7 +53,7 @@ Cte costTable(const Period &p, const QString &name = QStringLiteral("spcb"));
 Cte costTableFromLines(const Period &p, const QString &name = QStringLiteral("spcb"));
 
 // Fills the temporary table `name` with every product's unit cost for the
-// period (pid, c, n, g, b, U; keyed by pid and by the product) from
+// period (c, n, g, b, pid, U; keyed by the product, indexed by pid) from
 // costTable() and returns its name ("temp." + name). A table filled for the
 // same period with no change to the database since is used as it stands, so
 // a list and the lines behind its rows value them once. Statements that look
