@@ -11,6 +11,7 @@
 #include "platform/widgets/buttongroup.h"
 #include "ui_TFrmYGTC.h"
 
+#include <QDateEdit>
 #include <QShortcut>
 
 namespace {
@@ -24,6 +25,10 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), ui(std::make_unique<Ui::TFr
   bindWidgets();
   numberButtons(RBYGTC);
   numberButtons(RBYGTCSJD);
+  // A range ends today until the user picks another day: an unset end
+  // (2000-01-01) would find nothing in the last 30 days.
+  for (QDateEdit *d : {com_seldayYGLR, DateEditFromYGLR, DateEditToYGLR})
+    d->setDate(QDate::currentDate());
 
   connect(RBYGTC, &QButtonGroup::idClicked, this, [this] { EdYGTCBL->setFocus(); });
   connect(RBYGTCSJD, &QButtonGroup::idClicked, this, [this] { RBYGTCSJDClick(); });

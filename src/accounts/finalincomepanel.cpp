@@ -11,6 +11,7 @@
 #include "ui_FinalIncomePanel.h"
 
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QPushButton>
 
 FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet)
@@ -24,6 +25,10 @@ FinalIncomePanel::FinalIncomePanel(TFrm_shopmanage *w, QWidget *sheet)
   m_period->setObjectName(QStringLiteral("RB_SeltimeTypeLR"));
   m_periodRow = {ui->spSkinLabel76, ui->com_SeldayLR, ui->com_seltimeLR, ui->szpansely,
                  ui->lrcomyear,     ui->PnlAsjdLR,    ui->DateEditFromLR};
+  // A range ends today until the user picks another day, as on the income
+  // and expenses sheet.
+  for (QDateEdit *d : {ui->com_SeldayLR, ui->DateEditFromLR, ui->DateEditToLR})
+    d->setDate(QDate::currentDate());
 
   connect(m_period, &QButtonGroup::idClicked, this, msg::guardedSlot(this, [this] { RB_SeltimeTypeLRClick(); }));
   const std::vector<std::pair<QPushButton *, void (FinalIncomePanel::*)()>> buttons{

@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,7 @@ private slots:
     w->sysini().writeString("Sys", "EdYGTCBL", "0.1");
     m_drive = [&](TFrmYGTC *d) {
       QCOMPARE(d->GBTCB->title(), QString("所有时间员工销售业绩提成表"));
+      QCOMPARE(d->DateEditToYGLR->date(), QDate::currentDate());
       DataGrid *g = d->DBYGTC;
       QCOMPARE(g->model()->rowCount(), 2);
       QCOMPARE(g->text(0, "员工"), QString("王五"));

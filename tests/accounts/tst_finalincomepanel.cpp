@@ -126,7 +126,7 @@ void TestFinalIncomePanel::periodKinds() {
   pickPeriod(w.get(), 3);
   QVERIFY(child<QWidget>(w.get(), "PnlAsjdLR")->isVisible());
   QCOMPARE(child<QDateEdit>(w.get(), "DateEditFromLR")->date(), QDate::currentDate().addDays(-30));
-  child<QDateEdit>(w.get(), "DateEditToLR")->setDate(QDate::currentDate());
+  QCOMPARE(child<QDateEdit>(w.get(), "DateEditToLR")->date(), QDate::currentDate());
   click(w.get(), "btncxsz");
   QCOMPARE(value(w.get(), "销售出货"), 20.0);
 
