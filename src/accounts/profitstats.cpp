@@ -57,6 +57,12 @@ Parts parts(By by, const Query &q) {
     // without the column is not listed).
     if (QString::fromUtf8(col) == QStringLiteral("商品规格") && q.spec.trimmed().isEmpty())
       continue;
+    // An empty box: "contains nothing" is any present value, tested without
+    // a pattern on every line.
+    if (text.trimmed().isEmpty()) {
+      cond += QStringLiteral(" AND %1 IS NOT NULL").arg(QString::fromUtf8(col));
+      continue;
+    }
     cond += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QString::fromUtf8(col));
     r.binds << db::containsPattern(text.trimmed());
   }

@@ -203,8 +203,12 @@ void createIndexes() {
     const QString p = t.toLower();
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_product ON %2 (商品大类, 商品名称, 商品规格, 商品编码)")
                  .arg(p, t));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_partner ON %2 (%3)")
-                 .arg(p, t, QString::fromUtf8(l.partner)));
+    // A partner's lines in date order (rowid last): the detail lines of
+    // customer profit read them newest first without sorting. It serves
+    // every look-up by partner alone too, so the older one-column index goes.
+    db::exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_partner").arg(p));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_partner_date ON %2 (%3, %4)")
+                 .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date)));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_djh ON %2 (单据号)").arg(p, t));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_date ON %2 (%3)").arg(p, t, QString::fromUtf8(l.date)));
     // The entry panels' stock sums read this index alone, and their last
