@@ -9,38 +9,23 @@ using namespace productlookup;
 TFplch::TFplch(TFrm_shopmanage *w, QWidget *parent)
     : BatchForm(Side::Sales, w, parent), ui(std::make_unique<Ui::TFplch>()) {
   ui->setupUi(this);
-  Widgets u;
+  Widgets u = sharedWidgets(ui.get());
   u.partner = ui->Com_Kh;
-  u.newPartner = ui->spSkinButton15;
-  u.multiAdd = ui->btnPLXZSP;
-  u.findCode = ui->But_FCode;
-  u.posdjh = ui->posdjh;
   u.stockLabel = ui->Labkc;
   u.showStock = ui->xsxskc;
-  u.quantity = ui->CEdit_productcount;
-  u.price = ui->CEdit_productmoney;
-  u.sum = ui->cEdit_sum;
   u.clerk = ui->Com_chr;
-  u.date = ui->cEdit_Date;
   u.labDate = ui->labchrq;
   u.labQty = ui->labchsl;
   u.labPrice = ui->labchdj;
   u.labClerk = ui->labchr;
-  u.add = ui->ADDJL;
-  u.edit = ui->BtnEditCK;
-  u.del = ui->cButton_del;
-  u.grid = ui->DBGridEh2;
-  u.total = ui->EDZJE;
-  u.paid = ui->Edhjje;
-  u.owed = ui->edqkje;
-  u.paidLabel = ui->LYFJE;
-  u.owedLabel = ui->LQKJE;
-  u.debtLabel = ui->Labkhqkje;
-  u.memo = ui->memo_ck;
-  u.offset = ui->ckdkqk;
   u.print = ui->RBxsDJDY;
-  u.sure = ui->SBSure;
-  u.cancel = ui->But_cancel;
+  u.productClass = ui->Edit_productClass;
+  u.product = ui->Edit_product;
+  u.spec = ui->Edit_productmodul;
+  u.code = ui->Edit_productNumber;
+  u.firstEntry = ui->Edit_productNumber;
+  u.productColumnText = QStringLiteral("如需编辑录入商品信息,"
+                                       "请点上方\"查找商品\"按钮后进行\"增加\"或者\"修改\"操作");
   setup(u);
 
   ui->Edit_productmodul->setFixedList(true);
@@ -63,13 +48,6 @@ void TFplch::openProductEntry() {
   setText(ui->CEdit_productmoney, QString());
 }
 
-void TFplch::readProduct(addline::Entry &e) const {
-  e.productClass = ui->Edit_productClass->text();
-  e.product = ui->Edit_product->text();
-  e.spec = ui->Edit_productmodul->text();
-  e.code = ui->Edit_productNumber->text();
-}
-
 void TFplch::clearAfterAdd() {
   ui->Edit_productNumber->clear();
   setText(ui->CEdit_productmoney, QString());
@@ -85,8 +63,6 @@ void TFplch::clearAfterModify() {
   setText(ui->CEdit_productcount, QStringLiteral("1"));
 }
 
-void TFplch::clearCode() { ui->Edit_productNumber->clear(); }
-
 void TFplch::loadProduct(const batchdoc::Line &l) {
   ui->Edit_productNumber->setText(l.code);
   ui->Edit_productClass->setText(l.cls);
@@ -94,15 +70,6 @@ void TFplch::loadProduct(const batchdoc::Line &l) {
   const int i = ui->Edit_productmodul->indexOf(l.spec);
   if (i >= 0)
     ui->Edit_productmodul->setItemIndex(i);
-}
-
-QString TFplch::entryCode() const { return ui->Edit_productNumber->text(); }
-QString TFplch::entrySpec() const { return ui->Edit_productmodul->text(); }
-QWidget *TFplch::productFocus() const { return ui->Edit_productNumber; }
-
-QString TFplch::productColumnText() const {
-  return QStringLiteral("如需编辑录入商品信息,"
-                        "请点上方\"查找商品\"按钮后进行\"增加\"或者\"修改\"操作");
 }
 
 QStringList TFplch::refusedColumns() const {
@@ -145,12 +112,12 @@ void TFplch::Edit_productNumberChange() {
 void TFplch::Edit_productmodulChange() { priceAndStock(); }
 
 void TFplch::But_FCodeClick() {
-  openFindCode(QStringLiteral("plch"), [this](TFrm_findcode *d) {
-    ui->Edit_productNumber->setText(d->productCode());
-    ui->Edit_productClass->setText(d->productClass());
-    ui->Edit_product->setText(d->productName());
-    const int i = ui->Edit_productmodul->indexOf(d->productSpec());
-    if (i >= 0)
-      ui->Edit_productmodul->setItemIndex(i);
-  });
+  if (TFrm_findcode *d = openFindCode(QStringLiteral("plch"))) {
+    batchdoc::Line l;
+    l.cls = d->productClass();
+    l.name = d->productName();
+    l.spec = d->productSpec();
+    l.code = d->productCode();
+    loadProduct(l);
+  }
 }

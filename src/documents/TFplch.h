@@ -27,17 +27,10 @@ public:
 
 protected:
   void openProductEntry() override;
-  void readProduct(addline::Entry &e) const override;
   void clearAfterAdd() override;
   void clearAfterModify() override;
-  void clearCode() override;
   void loadProduct(const batchdoc::Line &line) override;
-  QString entryCode() const override;
-  QString entrySpec() const override;
-  QWidget *productFocus() const override;
-  QString productColumnText() const override;
   QStringList refusedColumns() const override;
-  bool escCancels() const override { return false; }
 
 private:
   // Price (written even when empty) and stock of the code and specification.

@@ -1,71 +1,46 @@
 #include "documents/TFpljh.h"
 
 #include "documents/TFrm_findcode.h"
+#include "documents/productcascade.h"
 #include "documents/productlookup.h"
 #include "documents/productpanelwidgets.h"
 #include "platform/messages.h"
 #include "ui_TFpljh.h"
 
 using namespace productlookup;
-using productpanel::fillAndSelectFirst;
 using productpanel::showTyped;
 
 TFpljh::TFpljh(TFrm_shopmanage *w, QWidget *parent)
     : BatchForm(Side::Purchase, w, parent), ui(std::make_unique<Ui::TFpljh>()) {
   ui->setupUi(this);
-  Widgets u;
+  Widgets u = sharedWidgets(ui.get());
   u.partner = ui->Com_Ghs;
-  u.newPartner = ui->spSkinButton15;
-  u.multiAdd = ui->btnPLXZSP;
-  u.findCode = ui->But_FCode;
-  u.posdjh = ui->posdjh;
   u.stockLabel = ui->Labkccg;
   u.showStock = ui->cgxskc;
-  u.quantity = ui->CEdit_productcount;
-  u.price = ui->CEdit_productmoney;
-  u.sum = ui->cEdit_sum;
   u.clerk = ui->Com_jhr;
-  u.date = ui->cEdit_Date;
   u.labDate = ui->labjhrq;
   u.labQty = ui->labjhsl;
   u.labPrice = ui->labjhdj;
   u.labClerk = ui->labjhr;
-  u.add = ui->ADDJL;
-  u.edit = ui->BtnEditCK;
-  u.del = ui->cButton_del;
-  u.grid = ui->DBGridEh2;
-  u.total = ui->EDZJE;
-  u.paid = ui->Edhjje;
-  u.owed = ui->edqkje;
-  u.paidLabel = ui->LYFJE;
-  u.owedLabel = ui->LQKJE;
-  u.debtLabel = ui->Labkhqkje;
-  u.memo = ui->memo_ck;
-  u.offset = ui->ckdkqk;
   u.print = ui->RBCGDJDY;
-  u.sure = ui->SBSure;
-  u.cancel = ui->But_cancel;
+  u.productClass = ui->Com_productClass;
+  u.product = ui->Com_product;
+  u.spec = ui->Com_model;
+  u.code = ui->Com_number;
+  u.firstEntry = ui->Com_productClass;
+  u.productColumnText = QStringLiteral("如需编辑录入商品大类,商品名称,商品规格,商品编码,"
+                                       "请在上方对应格子录入信息后进行\"增加\"或者\"修改\"操作");
+  u.escCancels = true;
   setup(u);
 
+  const auto guard = [this](const std::function<void()> &fn) { runGuarded(fn); };
+  m_cascade = new ProductCascade(this, {ui->Com_productClass, ui->Com_product, ui->Com_model, ui->Com_number},
+                                 {dlinputflag, mcinputflag, gginputflag, dlfillflag, mcfillflag, ggfillflag}, guard,
+                                 false);
   const auto run = [this](void (TFpljh::*fn)()) { return [this, fn] { runGuarded([this, fn] { (this->*fn)(); }); }; };
-  connect(ui->Com_productClass, &ComboBox::change, this, run(&TFpljh::Com_productClassChange));
-  connect(ui->Com_productClass, &ComboBox::click, this, run(&TFpljh::Com_productClassClick));
-  connect(ui->Com_productClass, &ComboBox::dropDown, this, run(&TFpljh::Com_productClassDropDown));
-  connect(ui->Com_product, &ComboBox::change, this, run(&TFpljh::Com_productChange));
-  connect(ui->Com_product, &ComboBox::click, this, run(&TFpljh::Com_productClick));
-  connect(ui->Com_product, &ComboBox::dropDown, this, run(&TFpljh::Com_productDropDown));
   connect(ui->Com_model, &ComboBox::change, this, run(&TFpljh::Com_modelChange));
-  connect(ui->Com_model, &ComboBox::click, this, run(&TFpljh::Com_modelClick));
-  connect(ui->Com_model, &ComboBox::dropDown, this, run(&TFpljh::Com_modelDropDown));
   connect(ui->Com_number, &ComboBox::change, this, run(&TFpljh::Com_numberChange));
   connect(ui->Com_number, &ComboBox::exit, this, run(&TFpljh::Com_numberExit));
-  // The typing filters run only while their combo holds the focus.
-  connect(ui->Com_productClass, &ComboBox::enter, this, [this] { dlinputflag = true; });
-  connect(ui->Com_productClass, &ComboBox::exit, this, [this] { dlinputflag = false; });
-  connect(ui->Com_product, &ComboBox::enter, this, [this] { mcinputflag = true; });
-  connect(ui->Com_product, &ComboBox::exit, this, [this] { mcinputflag = false; });
-  connect(ui->Com_model, &ComboBox::enter, this, [this] { gginputflag = true; });
-  connect(ui->Com_model, &ComboBox::exit, this, [this] { gginputflag = false; });
   ui->Com_productClass->setDropDownCount(20);
   ui->Com_product->setDropDownCount(20);
 }
@@ -82,13 +57,6 @@ void TFpljh::openProductEntry() {
   ui->Labkccg->setText(stockPrompt());
 }
 
-void TFpljh::readProduct(addline::Entry &e) const {
-  e.productClass = ui->Com_productClass->text();
-  e.product = ui->Com_product->text();
-  e.spec = ui->Com_model->text();
-  e.code = ui->Com_number->text();
-}
-
 void TFpljh::clearAfterAdd() {
   ui->Com_number->setText(QString());
   ui->Com_number->clear();
@@ -96,8 +64,6 @@ void TFpljh::clearAfterAdd() {
   setText(ui->cEdit_sum, QString());
   ui->Labkccg->setText(QStringLiteral("0"));
 }
-
-void TFpljh::clearCode() { ui->Com_number->setText(QString()); }
 
 void TFpljh::loadProduct(const batchdoc::Line &l) {
   // Each level is set and picked, as a user would: the stock and the last
@@ -112,69 +78,12 @@ void TFpljh::loadProduct(const batchdoc::Line &l) {
   ui->Com_number->setText(l.code);
 }
 
-QString TFpljh::entryCode() const { return ui->Com_number->text(); }
-QString TFpljh::entrySpec() const { return ui->Com_model->text(); }
-QWidget *TFpljh::productFocus() const { return ui->Com_productClass; }
-
-QString TFpljh::productColumnText() const {
-  return QStringLiteral("如需编辑录入商品大类,商品名称,商品规格,商品编码,"
-                        "请在上方对应格子录入信息后进行\"增加\"或者\"修改\"操作");
-}
-
-// --- picks and drop-downs
-// -------------------------------------------------------------------
-
-void TFpljh::Com_productClassClick() {
-  dlfillflag = true;
-  fillAndSelectFirst(ui->Com_product, nameList(ui->Com_productClass->text()));
-}
-
-void TFpljh::Com_productClick() {
-  mcfillflag = true;
-  fillAndSelectFirst(ui->Com_model, specList(ui->Com_productClass->text(), ui->Com_product->text()));
-}
-
-void TFpljh::Com_modelClick() {
-  ggfillflag = true;
-  fillAndSelectFirst(ui->Com_number,
-                     codeList(ui->Com_productClass->text(), ui->Com_product->text(), ui->Com_model->text()));
-}
-
-void TFpljh::Com_productClassDropDown() {
-  if (dlfillflag)
-    ui->Com_productClass->setItems(classList());
-}
-
-void TFpljh::Com_productDropDown() {
-  if (mcfillflag)
-    ui->Com_product->setItems(nameList(ui->Com_productClass->text()));
-}
-
-void TFpljh::Com_modelDropDown() {
-  if (ggfillflag)
-    ui->Com_model->setItems(specList(ui->Com_productClass->text(), ui->Com_product->text()));
-}
+void TFpljh::Com_productClassClick() { m_cascade->Com_productClassClick(); }
+void TFpljh::Com_productClick() { m_cascade->Com_productClick(); }
+void TFpljh::Com_modelClick() { m_cascade->Com_modelClick(); }
 
 // --- typing
 // ----------------------------------------------------------------------------------
-
-void TFpljh::Com_productClassChange() {
-  for (ComboBox *c : {ui->Com_product, ui->Com_model, ui->Com_number}) {
-    c->clear();
-    c->setText(QString());
-  }
-  dlfillflag = false;
-  if (dlinputflag)
-    showTyped(ui->Com_productClass, dlfillflag, typedClass(ui->Com_productClass->text()), ui->Com_product);
-}
-
-void TFpljh::Com_productChange() {
-  ui->Com_number->clear();
-  mcfillflag = false;
-  if (mcinputflag)
-    showTyped(ui->Com_product, mcfillflag, typedName(ui->Com_productClass->text(), ui->Com_product->text()),
-              ui->Com_model);
-}
 
 void TFpljh::Com_modelChange() {
   if (ui->cgxskc->isChecked()) {
@@ -225,11 +134,11 @@ void TFpljh::Com_numberExit() {
 }
 
 void TFpljh::But_FCodeClick() {
-  openFindCode(QStringLiteral("pljh"), [this](TFrm_findcode *d) {
+  if (TFrm_findcode *d = openFindCode(QStringLiteral("pljh"))) {
     const QString cls = d->productClass(), name = d->productName(), spec = d->productSpec(), code = d->productCode();
     ui->Com_productClass->setText(cls);
     ui->Com_product->setText(name);
     ui->Com_model->setText(spec);
     ui->Com_number->setText(code);
-  });
+  }
 }

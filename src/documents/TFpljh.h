@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class ProductCascade;
+
 namespace Ui {
 class TFpljh;
 }
@@ -21,33 +23,25 @@ public:
 
   Ui::TFpljh *form() const { return ui.get(); }
 
-  void Com_productClassChange();
+  // The class, name and specification picks and filters; a pick of each
+  // level as the user's selection runs it.
+  ProductCascade *cascade() const { return m_cascade; }
   void Com_productClassClick();
-  void Com_productClassDropDown();
-  void Com_productChange();
   void Com_productClick();
-  void Com_productDropDown();
-  void Com_modelChange();
   void Com_modelClick();
-  void Com_modelDropDown();
+  void Com_modelChange();
   void Com_numberChange();
   void Com_numberExit();
   void But_FCodeClick() override;
 
 protected:
   void openProductEntry() override;
-  void readProduct(addline::Entry &e) const override;
   void clearAfterAdd() override;
-  void clearCode() override;
   void loadProduct(const batchdoc::Line &line) override;
-  QString entryCode() const override;
-  QString entrySpec() const override;
-  QWidget *productFocus() const override;
-  QString productColumnText() const override;
-  bool escCancels() const override { return true; }
 
 private:
   std::unique_ptr<Ui::TFpljh> ui;
+  ProductCascade *m_cascade = nullptr;
   bool dlinputflag = false, mcinputflag = false, gginputflag = false;
   bool dlfillflag = false, mcfillflag = false, ggfillflag = false;
 };

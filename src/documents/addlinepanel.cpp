@@ -1,5 +1,6 @@
 #include "documents/addlinepanel.h"
 #include "core/TFrm_shopmanage.h"
+#include "documents/productpanelwidgets.h"
 #include "documents/tradingsheet.h"
 #include "documents/tradingstate.h"
 #include "platform/messages.h"
@@ -26,10 +27,10 @@ addline::Entry AddLinePanel::readEntry(const TradingSheet *sheet) {
   const SheetWidgets &u = sheet->widgets();
   addline::Entry e;
   e.quantityCaption = u.quantityCaption->text();
-  e.productClass = fieldText(u.productClass);
-  e.product = fieldText(u.product);
+  e.productClass = productpanel::fieldText(u.productClass);
+  e.product = productpanel::fieldText(u.product);
   e.spec = u.spec->text();
-  e.code = fieldText(u.code);
+  e.code = productpanel::fieldText(u.code);
   e.date = numtext::dateText(u.date->date());
   e.quantity = u.quantity->text();
   e.price = u.price->text();
@@ -82,7 +83,7 @@ void AddLinePanel::showRefused(const TradingSheet *sheet, const addline::Result 
   if (r.paid)
     u.paid->setText(*r.paid);
   if (r.clearCode)
-    setFieldText(u.code, QString());
+    productpanel::setFieldText(u.code, QString());
 }
 
 void AddLinePanel::addClick() {
@@ -150,15 +151,15 @@ void AddLinePanel::resetPanel() {
     for (QWidget *c : {u.productClass, u.product, static_cast<QWidget *>(u.spec), u.code,
                        static_cast<QWidget *>(u.queryClass), static_cast<QWidget *>(u.queryName),
                        static_cast<QWidget *>(u.querySpec), static_cast<QWidget *>(u.partner)})
-      setFieldText(c, QString());
+      productpanel::setFieldText(c, QString());
   } else {
     for (QWidget *c : {u.productClass, u.product, u.code, static_cast<QWidget *>(u.spec)})
-      setFieldText(c, QString());
+      productpanel::setFieldText(c, QString());
   }
   u.price->clear();
   u.total->clear();
   u.paid->clear();
-  setFieldText(u.owed, m_sheet->emptyOwed());
+  productpanel::setFieldText(u.owed, m_sheet->emptyOwed());
   u.note->clear();
   u.quantity->setText(QStringLiteral("1"));
   u.date->setDateTime(QDateTime::currentDateTime());

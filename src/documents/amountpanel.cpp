@@ -3,6 +3,7 @@
 #include "documents/productlookup.h"
 #include "documents/quickaddpartner.h"
 #include "documents/tradingstate.h"
+#include "documents/productpanelwidgets.h"
 #include "documents/tradingsheet.h"
 #include "platform/messages.h"
 #include "platform/widgets/combobox.h"
@@ -211,7 +212,7 @@ void AmountPanel::partnerChange() {
   bool &fill = fillFlag();
   fill = false;
   const Side side = m_sheet->side();
-  const QString code = fieldText(ui().code), spec = ui().spec->text();
+  const QString code = productpanel::fieldText(ui().code), spec = ui().spec->text();
   const amounts::PartnerResult r =
       amounts::partnerChanged(panel(), inputFlag(), [side, code, spec](const QString &partner) {
         return productlookup::lastPrice(side, code, spec, partner);

@@ -33,21 +33,20 @@ Kind makeKind(Side side) {
   k.numberKind = k.cols.numberKind;
   k.partnerWord = k.cols.partnerCol;
   k.tradeWord = k.cols.tradeWord;
-  if (side == Side::Purchase) {
-    k.caption = QStringLiteral("批量采购进货");
-    k.returnCaption = QStringLiteral("批量采购退货");
-    k.printKey = QStringLiteral("CGDJDY");
-    k.stockMode = 2;
-    k.stockVerb = QStringLiteral("采购退货");
-    k.stockQtyWord = QStringLiteral("采购退货");
-  } else {
-    k.caption = QStringLiteral("批量销售出货");
-    k.returnCaption = QStringLiteral("批量销售退货");
-    k.printKey = QStringLiteral("xsDJDY");
-    k.stockMode = 1;
-    k.stockVerb = QStringLiteral("销售出货");
-    k.stockQtyWord = QStringLiteral("出货");
-  }
+  struct Words {
+    const char *caption, *returnCaption, *printKey;
+    int stockMode;
+    const char *stockVerb, *stockQtyWord;
+  };
+  static const Words purchase{"批量采购进货", "批量采购退货", "CGDJDY", 2, "采购退货", "采购退货"};
+  static const Words sales{"批量销售出货", "批量销售退货", "xsDJDY", 1, "销售出货", "出货"};
+  const Words &w = side == Side::Purchase ? purchase : sales;
+  k.caption = QString::fromUtf8(w.caption);
+  k.returnCaption = QString::fromUtf8(w.returnCaption);
+  k.printKey = QString::fromUtf8(w.printKey);
+  k.stockMode = w.stockMode;
+  k.stockVerb = QString::fromUtf8(w.stockVerb);
+  k.stockQtyWord = QString::fromUtf8(w.stockQtyWord);
   return k;
 }
 
@@ -133,12 +132,6 @@ productlookup::StockOptions Kind::stock(const QString &number, qint64 exceptLine
 
 // --- amounts -------------------------------------------------------------------
 
-QString rangeRefusal(const QString &caption, double value) {
-  return numtext::withinEntryRange(value) ? QString() : numtext::outOfRangeText(caption);
-}
-
-qint64 units(double x) { return numtext::toTenThousandths(x); }
-
 Discount discountSpread(const std::vector<qint64> &totals, qint64 target, bool returning) {
   Discount d;
   d.totals = totals;
@@ -164,65 +157,6 @@ Discount discountSpread(const std::vector<qint64> &totals, qint64 target, bool r
     }
   }
   return d;
-}
-
-std::vector<Paid> paidSpread(const std::vector<qint64> &totals, qint64 P, bool partpaid, bool returning) {
-  std::vector<Paid> out;
-  out.reserve(totals.size());
-  for (qint64 t : totals) {
-    Paid p{t, t, 0};
-    if (partpaid) {
-      const qint64 m = t < 0 ? -t : t;
-      if (m <= P) {
-        P -= m;
-      } else {
-        p.paid = returning ? -P : P;
-        p.owed = t - p.paid;
-        P = 0;
-      }
-    }
-    out.push_back(p);
-  }
-  return out;
-}
-
-static std::optional<Offset> debtOffsetImpl(const QString &totalText, double debt) {
-  const QString text = totalText.trimmed().isEmpty() ? QStringLiteral("0") : totalText;
-  const std::optional<double> total = numtext::tryStrToFloat(text);
-  if (!total || !rangeRefusal(QString(), *total).isEmpty())
-    return std::nullopt;
-  const qint64 t = units(*total);
-  qint64 paid = t;
-  if (debt > 0) {
-    const qint64 d = units(numtext::round6(debt));
-    paid = t > d ? t - d : 0;
-  }
-  return Offset{paid == t ? text : numtext::floatToStr(fromUnits(paid)), numtext::floatToStr(fromUnits(t - paid))};
-}
-
-Offset debtOffset(const QString &totalText, double debt) {
-  if (std::optional<Offset> o = debtOffsetImpl(totalText, debt))
-    return *o;
-  return {totalText, QStringLiteral("0")};
-}
-
-std::optional<QString> owedText(const QString &totalText, const QString &paidText) {
-  const std::optional<double> t = numtext::tryStrToFloat(totalText), p = numtext::tryStrToFloat(paidText);
-  if (!t || !p || !rangeRefusal(QString(), *t).isEmpty() || !rangeRefusal(QString(), *p).isEmpty())
-    return std::nullopt;
-  const qint64 owed = units(*t) - units(*p);
-  return owed > 0 ? numtext::floatToStr(fromUnits(owed)) : QStringLiteral("0");
-}
-
-QString debtInfo(const Kind &k, int mode, double yyqk, const QString &owed) {
-  const double o = numtext::tryStrToFloat(owed).value_or(0);
-  const QString who = QStringLiteral("该") + k.partnerWord;
-  const QString before = who + QStringLiteral("往期欠款:") + numtext::floatToStr(yyqk);
-  if (mode == 2)
-    return before + QStringLiteral("\n本次退货抵扣往期欠款:") + owed.trimmed() + QLatin1Char('\n') + who +
-           QStringLiteral("累计欠款:") + numtext::floatToStr(numtext::round6(yyqk - o));
-  return before + QStringLiteral("\n本单欠款:") + owed.trimmed() + QLatin1Char('\n') + who +
-         QStringLiteral("累计欠款:") + numtext::floatToStr(numtext::round6(o + yyqk));
 }
 
 void setSaveHook(std::function<void(SaveStep)> hook) { saveHook() = std::move(hook); }
@@ -620,6 +554,56 @@ Result Document::addProducts(const QList<Product> &products, const QString &part
 
 // --- checkout ------------------------------------------------------------------------
 
+std::optional<Checkout> Document::checkAmounts(const CheckoutInput &in, double &total, double &paid) const {
+  const Kind &k = kind();
+  const QString paidCaption = returning() ? (k.side == Side::Purchase ? QStringLiteral("供货商退还金额")
+                                                                     : QStringLiteral("退还给客户金额"))
+                                          : QStringLiteral("已付金额");
+  const std::optional<double> totalValue = numtext::tryStrToFloat(in.total);
+  if (!totalValue)
+    return checkoutRefusal(QStringLiteral("总金额输入有误,应为数字！"));
+  const std::optional<double> paidValue = numtext::tryStrToFloat(in.paid);
+  if (!paidValue)
+    return checkoutRefusal(paidCaption + QStringLiteral("输入有误,应为数字！"));
+  total = *totalValue;
+  paid = *paidValue;
+  for (const auto &[caption, v] : {std::pair{QStringLiteral("总金额"), total}, std::pair{paidCaption, paid}}) {
+    if (const QString m = rangeRefusal(caption, v); !m.isEmpty())
+      return checkoutRefusal(m);
+    if (v < 0)
+      return checkoutRefusal(caption + QStringLiteral("不能为负数，请重新录入"));
+  }
+  if (units(paid) > units(total))
+    return checkoutRefusal(QStringLiteral("您录入的已付金额") + in.paid + QStringLiteral("大于总金额") + in.total +
+                           QStringLiteral(",请重新录入"));
+
+  if (returning()) {
+    const QString owed = in.owed.trimmed();
+    if (owed != QLatin1String("0") && !owed.isEmpty()) {
+      const std::optional<double> o = numtext::tryStrToFloat(owed);
+      if (!o)
+        return checkoutRefusal(QStringLiteral("抵扣欠款输入有误,应为数字！"));
+      if (numtext::round6(*o) > numtext::round6(in.yyqk)) {
+        Checkout c;
+        c.kind = Checkout::Kind::Question;
+        c.message = k.side == Side::Purchase
+                        ? QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该供货商的往期欠款") +
+                              numtext::floatToStr(in.yyqk) +
+                              QStringLiteral(",是否让系统将自动产生正确的供货商退还金额和抵扣欠款")
+                        : QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该客户的累计欠款金额") +
+                              numtext::floatToStr(in.yyqk) +
+                              QStringLiteral("，是否让系统将自动产生正确的退还客户金额和抵扣欠款");
+        // A negative debt sets nothing off: the whole total is paid back.
+        const qint64 refund = units(total) - units(numtext::round6(std::max(in.yyqk, 0.0)));
+        c.paid = numtext::floatToStr(fromUnits(std::max<qint64>(refund, 0)));
+        return c;
+      }
+    }
+  }
+
+  return std::nullopt;
+}
+
 Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
   return guardedRun<Checkout>(
       [&]() -> Checkout {
@@ -628,48 +612,9 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
         if (ls.isEmpty())
           return checkoutRefusal(QStringLiteral("您尚未选择商品,请重新录入"));
 
-        const QString paidCaption = returning() ? (k.side == Side::Purchase ? QStringLiteral("供货商退还金额")
-                                                                           : QStringLiteral("退还给客户金额"))
-                                                : QStringLiteral("已付金额");
-        const std::optional<double> total = numtext::tryStrToFloat(in.total);
-        if (!total)
-          return checkoutRefusal(QStringLiteral("总金额输入有误,应为数字！"));
-        const std::optional<double> paid = numtext::tryStrToFloat(in.paid);
-        if (!paid)
-          return checkoutRefusal(paidCaption + QStringLiteral("输入有误,应为数字！"));
-        for (const auto &[caption, v] : {std::pair{QStringLiteral("总金额"), *total}, std::pair{paidCaption, *paid}}) {
-          if (const QString m = rangeRefusal(caption, v); !m.isEmpty())
-            return checkoutRefusal(m);
-          if (v < 0)
-            return checkoutRefusal(caption + QStringLiteral("不能为负数，请重新录入"));
-        }
-        if (units(*paid) > units(*total))
-          return checkoutRefusal(QStringLiteral("您录入的已付金额") + in.paid + QStringLiteral("大于总金额") + in.total +
-                                 QStringLiteral(",请重新录入"));
-
-        if (returning()) {
-          const QString owed = in.owed.trimmed();
-          if (owed != QLatin1String("0") && !owed.isEmpty()) {
-            const std::optional<double> o = numtext::tryStrToFloat(owed);
-            if (!o)
-              return checkoutRefusal(QStringLiteral("抵扣欠款输入有误,应为数字！"));
-            if (numtext::round6(*o) > numtext::round6(in.yyqk)) {
-              Checkout c;
-              c.kind = Checkout::Kind::Question;
-              c.message = k.side == Side::Purchase
-                              ? QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该供货商的往期欠款") +
-                                    numtext::floatToStr(in.yyqk) +
-                                    QStringLiteral(",是否让系统将自动产生正确的供货商退还金额和抵扣欠款")
-                              : QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该客户的累计欠款金额") +
-                                    numtext::floatToStr(in.yyqk) +
-                                    QStringLiteral("，是否让系统将自动产生正确的退还客户金额和抵扣欠款");
-              // A negative debt sets nothing off: the whole total is paid back.
-              const qint64 refund = units(*total) - units(numtext::round6(std::max(in.yyqk, 0.0)));
-              c.paid = numtext::floatToStr(fromUnits(std::max<qint64>(refund, 0)));
-              return c;
-            }
-          }
-        }
+        double total = 0, paid = 0;
+        if (std::optional<Checkout> refused = checkAmounts(in, total, paid))
+          return *refused;
 
         std::vector<qint64> totals;
         totals.reserve(size_t(ls.size()));
@@ -678,7 +623,7 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
             return checkoutRefusal(m);
           totals.push_back(signedFor(returning(), units(l.total)));
         }
-        const qint64 T = units(*total);
+        const qint64 T = units(total);
         const Discount d = discountSpread(totals, T, returning());
         if (d.refused)
           return checkoutRefusal(QStringLiteral("您录入的总金额") + in.total.trimmed() +
@@ -699,7 +644,7 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
         if (std::optional<addline::Result> fail = addline::checkLengths(lengths, lctx))
           return checkoutRefusal(fail->message);
 
-        const qint64 P = units(*paid);
+        const qint64 P = units(paid);
         const bool partpaid = P < T;
         QVariantList added;
         try {

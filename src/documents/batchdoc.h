@@ -267,6 +267,11 @@ private:
   QString signCondition() const;
   std::optional<Result> checkEntry(addline::Entry &e, const Context &ctx, bool adding) const;
   std::optional<Result> checkStock(const addline::Entry &e, const Context &ctx, const Line *old) const;
+  // Checkout's checks of the typed amounts: total and paid numbers in range,
+  // not negative, paid not above the total; a return's offset above the
+  // partner's debt asks to correct the refund. Nothing when they pass, with
+  // the two amounts read.
+  std::optional<Checkout> checkAmounts(const CheckoutInput &in, double &total, double &paid) const;
   // The refusal of checkout's stock re-check; nothing when every product is in stock.
   std::optional<QString> checkDocumentStock() const;
   QVariantList lineValues(const addline::Entry &e, const Context &ctx) const;

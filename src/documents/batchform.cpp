@@ -94,8 +94,8 @@ void BatchForm::setup(const Widgets &widgets) {
   connect(g, &DataGrid::readOnlyKeyPressed, this, [this](int, const QString &field, const QString &) {
     if (!refusedColumns().contains(field, Qt::CaseInsensitive))
       return;
-    msg::plain(this, productColumnText());
-    productFocus()->setFocus();
+    msg::plain(this, m_w.productColumnText);
+    m_w.firstEntry->setFocus();
   });
   connect(g, &DataGrid::cellButtonClicked, this, [this] { runGuarded([this] { btnPLXZSPClick(); }); });
 
@@ -148,23 +148,16 @@ void BatchForm::showRefusal(const batchdoc::Result &r) {
     msg::error(this, r.message);
   else
     msg::info(this, r.message);
-  switch (r.focus) {
-  case addline::Field::Quantity:
-    m_w.quantity->setFocus();
-    break;
-  case addline::Field::Price:
-    m_w.price->setFocus();
-    break;
-  case addline::Field::Total:
-    m_w.sum->setFocus();
-    break;
-  case addline::Field::Clerk:
-    m_w.clerk->setFocus();
-    break;
-  default:
-    break;
-  }
+  const std::pair<addline::Field, QWidget *> focus[]{{addline::Field::Quantity, m_w.quantity},
+                                                     {addline::Field::Price, m_w.price},
+                                                     {addline::Field::Total, m_w.sum},
+                                                     {addline::Field::Clerk, m_w.clerk}};
+  for (const auto &[field, widget] : focus)
+    if (r.focus == field)
+      widget->setFocus();
 }
+
+void BatchForm::clearCode() { productpanel::setFieldText(m_w.code, QString()); }
 
 // --- opening
 // -------------------------------------------------------------------------
@@ -176,49 +169,15 @@ void BatchForm::showEvent(QShowEvent *e) {
 
 void BatchForm::FormShow() {
   const Widgets &u = m_w;
-  const batchdoc::Kind &k = kind();
-  const bool ret = plmode == 2;
   m_loadflag = true;
   struct Unload {
     bool &flag;
     ~Unload() { flag = false; }
   } unload{m_loadflag};
 
-  const QString word = k.word(plmode);
-  u.labDate->setText(word + QStringLiteral("日期"));
-  u.labQty->setText(word + QStringLiteral("数量"));
-  u.labPrice->setText(word + QStringLiteral("单价"));
-  u.labClerk->setText(word + QStringLiteral("人"));
-  setWindowTitle(ret ? k.returnCaption : k.caption);
-  u.paidLabel->setText(
-      ret ? (m_side == Side::Purchase ? QStringLiteral("供货商退还金额:") : QStringLiteral("退还给客户金额:"))
-          : QStringLiteral("已付金额:"));
-  u.owedLabel->setText(ret ? QStringLiteral("抵扣欠款:") : QStringLiteral("欠款金额:"));
-
+  showModeCaptions();
   fkcflag = sheetinit::fkcOption();
-  u.debtLabel->clear();
-  u.partner->setStyleSheet(QString());
-  u.partner->setItems(sheetinit::partnerNames(m_side == Side::Purchase ? 2 : 1));
-  u.partner->setText(QString());
-  m_yyqk = 0;
-
-  QStringList clerks{QStringLiteral("超级用户")};
-  clerks << sheetinit::clerkNames();
-  clerks.removeDuplicates();
-  u.clerk->setItems(clerks);
-  u.clerk->setText(dqyhm);
-  u.clerk->setEnabled(!ggyhflag);
-
-  openProductEntry();
-  u.quantity->setText(QStringLiteral("1"));
-  u.date->setDate(QDate::currentDate());
-  // The sales date is today's under the date restriction.
-  u.date->setEnabled(!(m_side == Side::Sales && ggrqright));
-  u.memo->clear();
-  u.sum->clear();
-  u.del->setEnabled(false);
-  u.edit->setEnabled(false);
-  m_curid.clear();
+  resetEntry();
 
   showLines();
   if (editflag == 1 && m_doc) {
@@ -251,7 +210,7 @@ void BatchForm::FormShow() {
   }
 
   IniFile &ini = m_main->sysini();
-  u.print->setCheckedNotify(ini.readBool(kSys, k.printKey, false));
+  u.print->setCheckedNotify(ini.readBool(kSys, kind().printKey, false));
   if (editflag == 1) {
     const bool owes = u.owed->text() != QLatin1String("0");
     u.offset->setCheckedNotify(owes);
@@ -259,6 +218,49 @@ void BatchForm::FormShow() {
   } else {
     u.offset->setCheckedNotify(ini.readBool(kSys, QStringLiteral("zddkqk"), false));
   }
+}
+
+void BatchForm::showModeCaptions() {
+  const Widgets &u = m_w;
+  const batchdoc::Kind &k = kind();
+  const bool ret = plmode == 2;
+  const QString word = k.word(plmode);
+  u.labDate->setText(word + QStringLiteral("日期"));
+  u.labQty->setText(word + QStringLiteral("数量"));
+  u.labPrice->setText(word + QStringLiteral("单价"));
+  u.labClerk->setText(word + QStringLiteral("人"));
+  setWindowTitle(ret ? k.returnCaption : k.caption);
+  u.paidLabel->setText(
+      ret ? (m_side == Side::Purchase ? QStringLiteral("供货商退还金额:") : QStringLiteral("退还给客户金额:"))
+          : QStringLiteral("已付金额:"));
+  u.owedLabel->setText(ret ? QStringLiteral("抵扣欠款:") : QStringLiteral("欠款金额:"));
+}
+
+void BatchForm::resetEntry() {
+  const Widgets &u = m_w;
+  u.debtLabel->clear();
+  u.partner->setStyleSheet(QString());
+  u.partner->setItems(sheetinit::partnerNames(m_side == Side::Purchase ? 2 : 1));
+  u.partner->setText(QString());
+  m_yyqk = 0;
+
+  QStringList clerks{QStringLiteral("超级用户")};
+  clerks << sheetinit::clerkNames();
+  clerks.removeDuplicates();
+  u.clerk->setItems(clerks);
+  u.clerk->setText(dqyhm);
+  u.clerk->setEnabled(!ggyhflag);
+
+  openProductEntry();
+  u.quantity->setText(QStringLiteral("1"));
+  u.date->setDate(QDate::currentDate());
+  // The sales date is today's under the date restriction.
+  u.date->setEnabled(!(m_side == Side::Sales && ggrqright));
+  u.memo->clear();
+  u.sum->clear();
+  u.del->setEnabled(false);
+  u.edit->setEnabled(false);
+  m_curid.clear();
 }
 
 // --- the grid
@@ -404,7 +406,10 @@ void BatchForm::cellTyped(int row, const QString &field, const QString &text) {
 
 addline::Entry BatchForm::entry() const {
   addline::Entry e;
-  readProduct(e);
+  e.productClass = productpanel::fieldText(m_w.productClass);
+  e.product = productpanel::fieldText(m_w.product);
+  e.spec = m_w.spec->text();
+  e.code = productpanel::fieldText(m_w.code);
   e.date = numtext::dateText(m_w.date->date());
   e.quantity = m_w.quantity->text();
   e.price = m_w.price->text();
@@ -658,8 +663,9 @@ void BatchForm::partnerChange() {
       u.partner->setStyleSheet(QString());
     }
   }
-  if (!entryCode().isEmpty())
-    setText(u.price, lastPriceOf(entryCode(), entrySpec()));
+  const QString code = productpanel::fieldText(u.code);
+  if (!code.isEmpty())
+    setText(u.price, lastPriceOf(code, u.spec->text()));
 }
 
 void BatchForm::partnerDropDown() {
@@ -676,15 +682,8 @@ void BatchForm::spSkinButton15Click() {
   m_w.partner->setItems(sheetinit::partnerNames(m_side == Side::Purchase ? 2 : 1));
 }
 
-void BatchForm::openFindCode(const QString &findmode, const std::function<void(TFrm_findcode *)> &accepted) {
-  TFrm_findcode *d = findCodeDialog(m_main);
-  d->findmode = findmode;
-  d->finddjh = m_w.posdjh->text();
-  d->findini = &m_main->sysini();
-  d->setResult(QDialog::Rejected);
-  Navigation::runModal(d);
-  if (d->result() == QDialog::Accepted)
-    accepted(d);
+TFrm_findcode *BatchForm::openFindCode(const QString &findmode) {
+  return productpanel::runFindCode(m_main, findmode, m_w.posdjh->text());
 }
 
 // --- checkout
@@ -738,7 +737,7 @@ bool BatchForm::batchshortcut(int key) {
     runGuarded([this] { But_FCodeClick(); });
     return true;
   case Qt::Key_Escape:
-    if (escCancels())
+    if (m_w.escCancels)
       But_cancelClick();
     return true;
   default:

@@ -105,7 +105,45 @@ protected:
     QPlainTextEdit *memo = nullptr;
     CheckBox *offset = nullptr, *print = nullptr;
     QPushButton *sure = nullptr, *cancel = nullptr;
+    // The product entry: TFpljh's four combos; on TFplch class and name
+    // are labels its code edit fills in.
+    QWidget *productClass = nullptr, *product = nullptr;
+    ComboBox *spec = nullptr;
+    QWidget *code = nullptr;
+    // Where a key typed into a product column of the grid sends the focus,
+    // with the message it shows.
+    QWidget *firstEntry = nullptr;
+    QString productColumnText;
+    bool escCancels = false; // Esc on the form clicks 取消 (TFpljh) or does nothing (TFplch)
   };
+
+  // The widgets both twins' forms name alike.
+  template <class Form> static Widgets sharedWidgets(Form *f) {
+    Widgets u;
+    u.newPartner = f->spSkinButton15;
+    u.multiAdd = f->btnPLXZSP;
+    u.findCode = f->But_FCode;
+    u.posdjh = f->posdjh;
+    u.quantity = f->CEdit_productcount;
+    u.price = f->CEdit_productmoney;
+    u.sum = f->cEdit_sum;
+    u.date = f->cEdit_Date;
+    u.add = f->ADDJL;
+    u.edit = f->BtnEditCK;
+    u.del = f->cButton_del;
+    u.grid = f->DBGridEh2;
+    u.total = f->EDZJE;
+    u.paid = f->Edhjje;
+    u.owed = f->edqkje;
+    u.paidLabel = f->LYFJE;
+    u.owedLabel = f->LQKJE;
+    u.debtLabel = f->Labkhqkje;
+    u.memo = f->memo_ck;
+    u.offset = f->ckdkqk;
+    u.sure = f->SBSure;
+    u.cancel = f->But_cancel;
+    return u;
+  }
 
   BatchForm(Side side, TFrm_shopmanage *w, QWidget *parent);
   // Connects the shared handlers; called by the twin once its .ui is set up.
@@ -130,29 +168,17 @@ protected:
   // -------------------------------------------------- Clears and fills the
   // product fields when the form opens.
   virtual void openProductEntry() = 0;
-  // The product texts of the entry.
-  virtual void readProduct(addline::Entry &e) const = 0;
   // After a stored add: the code and its list, the price and the total emptied.
   virtual void clearAfterAdd() = 0;
   // After a stored modify (TFplch empties more).
   virtual void clearAfterModify() {}
-  // Empties the code field (the identity check refused it).
-  virtual void clearCode() = 0;
   // The line's product into the entry (its stock and last price follow).
   virtual void loadProduct(const batchdoc::Line &line) = 0;
-  // The code and specification of the entry, for the price look-up of a
-  // partner change.
-  virtual QString entryCode() const = 0;
-  virtual QString entrySpec() const = 0;
-  // Where a key typed into a product column sends the focus, and its message.
-  virtual QWidget *productFocus() const = 0;
-  virtual QString productColumnText() const = 0;
   // Columns of the grid a key may not be typed into beyond the product.
   virtual QStringList refusedColumns() const;
-  // Esc on the form clicks 取消 (TFpljh) or does nothing (TFplch).
-  virtual bool escCancels() const = 0;
-  // The lookup dialog closed with OK: its product into the entry.
-  void openFindCode(const QString &findmode, const std::function<void(TFrm_findcode *)> &accepted);
+  // The product finder for this document; the finder when it closed with
+  // OK, else nullptr.
+  TFrm_findcode *openFindCode(const QString &findmode);
 
   void keyPressEvent(QKeyEvent *e) override;
   void showEvent(QShowEvent *e) override;
@@ -166,6 +192,12 @@ private:
   void showLines(qint64 id = 0);
   // EDZJE := the committed sum of the lines.
   void showTotal();
+  // FormShow's parts: the captions of the mode, then the entry emptied
+  // with the partner and clerk lists filled.
+  void showModeCaptions();
+  void resetEntry();
+  // Empties the code field (the identity check refused it).
+  void clearCode();
   bool commitGrid();
   qint64 currentId() const;
   bool cellCommit(int row, const QString &field, const QString &text);

@@ -8,6 +8,7 @@
 #include "documents/printing.h"
 #include "documents/productlookup.h"
 #include "documents/tradingstate.h"
+#include "documents/productpanelwidgets.h"
 #include "documents/tradingsheet.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -170,16 +171,16 @@ void BatchPanel::clearEntryPanel() {
     for (QWidget *c : {u.product, static_cast<QWidget *>(u.spec), u.code, static_cast<QWidget *>(u.queryClass),
                        static_cast<QWidget *>(u.queryName), static_cast<QWidget *>(u.querySpec), u.productClass,
                        static_cast<QWidget *>(u.partner)})
-      setFieldText(c, QString());
+      productpanel::setFieldText(c, QString());
     TradingState *st = TradingState::of(m_w);
     st->dlinputflag = true;
     st->ghsinputflag = true;
   } else {
-    setFieldText(u.code, QString());
+    productpanel::setFieldText(u.code, QString());
   }
   for (QLineEdit *e : {u.price, u.total, u.paid})
     e->clear();
-  setFieldText(u.owed, m_sheet->emptyOwed());
+  productpanel::setFieldText(u.owed, m_sheet->emptyOwed());
   u.note->clear();
   u.quantity->setText(QStringLiteral("1"));
   u.date->setDateTime(QDateTime::currentDateTime());

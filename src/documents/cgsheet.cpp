@@ -3,6 +3,7 @@
 #include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/productcascade.h"
 #include "documents/purchaseproductpanel.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
@@ -217,7 +218,7 @@ void CgSheet::MenuItem2Click() {
 
 void CgSheet::loadProduct(const QString &cls, const QString &name, const QString &spec, const QString &code) {
   // Each level followed by its pick, so the cascade fills the next list.
-  PurchaseProductPanel *products = findChild<PurchaseProductPanel *>();
+  ProductCascade *products = findChild<ProductCascade *>();
   ui->Com_productClass->setText(cls);
   if (products)
     products->Com_productClassClick();

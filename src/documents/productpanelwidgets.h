@@ -1,15 +1,20 @@
-// Steps the product controllers of the purchase and sales panels share when
-// they apply a look-up's result: texts are written only when they differ
-// (each write runs the field's change handlers), and the stock label takes
-// its text and colour.
+// Steps the product controllers of the purchase and sales panels and the
+// batch forms share when they apply a look-up's result: texts are written
+// only when they differ (each write runs the field's change handlers), the
+// stock label takes its text and colour; the text of a product field that is
+// a combo, a line edit or a label; the product finder run for a form.
 #pragma once
 
+#include "core/TFrm_shopmanage.h"
+#include "core/navigation.h"
+#include "documents/TFrm_findcode.h"
 #include "documents/productlookup.h"
 #include "platform/widgets/combobox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <optional>
 
 namespace productpanel {
 
@@ -62,6 +67,50 @@ inline void showTyped(ComboBox *box, bool &fillflag, const productlookup::TypedL
     box->setDroppedDown(false);
     fillflag = false;
   }
+}
+
+// The text a product field shows (a combo, a line edit or a label), and the
+// same written; a label or line edit set to "" is cleared.
+inline QString fieldText(const QWidget *field) {
+  if (const auto *c = qobject_cast<const ComboBox *>(field))
+    return c->text();
+  if (const auto *e = qobject_cast<const QLineEdit *>(field))
+    return e->text();
+  if (const auto *l = qobject_cast<const QLabel *>(field))
+    return l->text();
+  return QString();
+}
+
+inline void setFieldText(QWidget *field, const QString &text) {
+  if (auto *c = qobject_cast<ComboBox *>(field)) {
+    c->setText(text);
+  } else if (auto *e = qobject_cast<QLineEdit *>(field)) {
+    if (text.isEmpty())
+      e->clear();
+    else
+      e->setText(text);
+  } else if (auto *l = qobject_cast<QLabel *>(field)) {
+    if (text.isEmpty())
+      l->clear();
+    else
+      l->setText(text);
+  }
+}
+
+// Runs the product finder of main window w for findmode (empty for a tab's
+// panel) and, for a batch form, its document number finddjh. Returns the
+// finder when it closed with OK, else nullptr; a confirmed product may also
+// have filled the form from inside.
+inline TFrm_findcode *runFindCode(TFrm_shopmanage *w, const QString &findmode,
+                                  const std::optional<QString> &finddjh = std::nullopt) {
+  TFrm_findcode *d = findCodeDialog(w);
+  d->findmode = findmode;
+  if (finddjh)
+    d->finddjh = *finddjh;
+  d->findini = &w->sysini();
+  d->setResult(QDialog::Rejected);
+  Navigation::runModal(d);
+  return d->result() == QDialog::Accepted ? d : nullptr;
 }
 
 } // namespace productpanel

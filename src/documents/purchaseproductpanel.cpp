@@ -3,6 +3,7 @@
 #include "core/navigation.h"
 #include "documents/TFrm_findcode.h"
 #include "documents/cgsheet.h"
+#include "documents/productcascade.h"
 #include "documents/productlookup.h"
 #include "documents/productpanelwidgets.h"
 #include "documents/tradingstate.h"
@@ -10,7 +11,6 @@
 #include "ui_CgSheet.h"
 
 using namespace productlookup;
-using productpanel::fillAndSelectFirst;
 using productpanel::showTyped;
 
 PurchaseProductPanel::PurchaseProductPanel(CgSheet *sheet) : QObject(sheet), m_sheet(sheet) {
@@ -19,98 +19,24 @@ PurchaseProductPanel::PurchaseProductPanel(CgSheet *sheet) : QObject(sheet), m_s
   TradingState *st = sheet->state();
 
   // Every handler shows its own database error and stops there.
+  const auto guard = [this](const std::function<void()> &fn) { msg::guarded(m_sheet, fn); };
+  m_cascade = new ProductCascade(this, {f->Com_productClass, f->Com_product, f->Com_model, f->Com_number},
+                                 {st->dlinputflag, st->mcinputflag, st->gginputflag, st->dlfillflag, st->mcfillflag,
+                                  st->ggfillflag},
+                                 guard, true);
   const auto run = [this](void (PurchaseProductPanel::*fn)()) {
     return [this, fn] { msg::guarded(m_sheet, [this, fn] { (this->*fn)(); }); };
   };
-  connect(f->Com_productClass, &ComboBox::change, this, run(&PurchaseProductPanel::Com_productClassChange));
-  connect(f->Com_productClass, &ComboBox::click, this, run(&PurchaseProductPanel::Com_productClassClick));
-  connect(f->Com_productClass, &ComboBox::dropDown, this, run(&PurchaseProductPanel::Com_productClassDropDown));
-  connect(f->Com_product, &ComboBox::change, this, run(&PurchaseProductPanel::Com_productChange));
-  connect(f->Com_product, &ComboBox::click, this, run(&PurchaseProductPanel::Com_productClick));
-  connect(f->Com_product, &ComboBox::dropDown, this, run(&PurchaseProductPanel::Com_productDropDown));
   connect(f->Com_model, &ComboBox::change, this, run(&PurchaseProductPanel::Com_modelChange));
-  connect(f->Com_model, &ComboBox::click, this, run(&PurchaseProductPanel::Com_modelClick));
-  connect(f->Com_model, &ComboBox::dropDown, this, run(&PurchaseProductPanel::Com_modelDropDown));
   connect(f->Com_number, &ComboBox::change, this, run(&PurchaseProductPanel::Com_numberChange));
   connect(f->Com_number, &ComboBox::exit, this, run(&PurchaseProductPanel::Com_numberExit));
   connect(f->spSkinSpeedButton1, &QPushButton::clicked, this, run(&PurchaseProductPanel::spSkinSpeedButton1Click));
-
-  // The typing filters run only while their combo holds the focus.
-  connect(f->Com_productClass, &ComboBox::enter, this, [st] { st->dlinputflag = true; });
-  connect(f->Com_productClass, &ComboBox::exit, this, [st] { st->dlinputflag = false; });
-  connect(f->Com_product, &ComboBox::enter, this, [st] { st->mcinputflag = true; });
-  connect(f->Com_product, &ComboBox::exit, this, [st] { st->mcinputflag = false; });
-  connect(f->Com_model, &ComboBox::enter, this, [st] { st->gginputflag = true; });
-  connect(f->Com_model, &ComboBox::exit, this, [st] { st->gginputflag = false; });
 
   sheet->mainWindow()->registerHandler(QStringLiteral("spSkinSpeedButton1Click"),
                                        run(&PurchaseProductPanel::spSkinSpeedButton1Click));
 }
 
-// --- picks and drop-downs ------------------------------------------------------------
-
-void PurchaseProductPanel::Com_productClassClick() {
-  Ui::CgSheet *f = m_sheet->form();
-  m_sheet->state()->dlfillflag = true;
-  fillAndSelectFirst(f->Com_product, nameList(f->Com_productClass->text()));
-}
-
-void PurchaseProductPanel::Com_productClick() {
-  Ui::CgSheet *f = m_sheet->form();
-  m_sheet->state()->mcfillflag = true;
-  fillAndSelectFirst(f->Com_model, specList(f->Com_productClass->text(), f->Com_product->text()));
-}
-
-void PurchaseProductPanel::Com_modelClick() {
-  Ui::CgSheet *f = m_sheet->form();
-  m_sheet->state()->ggfillflag = true;
-  fillAndSelectFirst(f->Com_number,
-                     codeList(f->Com_productClass->text(), f->Com_product->text(), f->Com_model->text()));
-}
-
-void PurchaseProductPanel::Com_productClassDropDown() {
-  if (m_sheet->state()->dlfillflag)
-    m_sheet->form()->Com_productClass->setItems(classList());
-}
-
-void PurchaseProductPanel::Com_productDropDown() {
-  Ui::CgSheet *f = m_sheet->form();
-  if (m_sheet->state()->mcfillflag)
-    f->Com_product->setItems(nameList(f->Com_productClass->text()));
-}
-
-void PurchaseProductPanel::Com_modelDropDown() {
-  Ui::CgSheet *f = m_sheet->form();
-  if (m_sheet->state()->ggfillflag)
-    f->Com_model->setItems(specList(f->Com_productClass->text(), f->Com_product->text()));
-}
-
 // --- typing ----------------------------------------------------------------------------
-
-void PurchaseProductPanel::Com_productClassChange() {
-  Ui::CgSheet *f = m_sheet->form();
-  TradingState *st = m_sheet->state();
-  for (ComboBox *c : {f->Com_product, f->Com_model, f->Com_number}) {
-    c->clear();
-    c->setText(QString());
-  }
-  st->dlfillflag = false;
-  if (!st->dlinputflag)
-    return;
-  showTyped(f->Com_productClass, st->dlfillflag, typedClass(f->Com_productClass->text()), f->Com_product);
-}
-
-void PurchaseProductPanel::Com_productChange() {
-  Ui::CgSheet *f = m_sheet->form();
-  TradingState *st = m_sheet->state();
-  f->Com_model->clear();
-  f->Com_number->clear();
-  st->mcfillflag = false;
-  if (!st->mcinputflag)
-    return;
-  showTyped(f->Com_product, st->mcfillflag, typedName(f->Com_productClass->text(), f->Com_product->text()),
-            f->Com_model);
-}
 
 void PurchaseProductPanel::Com_modelChange() {
   Ui::CgSheet *f = m_sheet->form();
@@ -162,13 +88,8 @@ void PurchaseProductPanel::Com_numberExit() {
 // --- finder ----------------------------------------------------------------------------
 
 void PurchaseProductPanel::spSkinSpeedButton1Click() {
-  TFrm_shopmanage *w = m_sheet->mainWindow();
-  TFrm_findcode *d = findCodeDialog(w);
-  d->findini = &w->sysini();
-  d->findmode.clear();
-  d->setResult(QDialog::Rejected);
-  Navigation::runModal(d);
-  if (d->result() != QDialog::Accepted)
+  TFrm_findcode *d = productpanel::runFindCode(m_sheet->mainWindow(), QString());
+  if (!d)
     return;
   // Each copy runs its combo's change handler: the class and the name clear
   // the levels below, the code brings the price and the stock.

@@ -16,25 +16,21 @@
 #include <QObject>
 
 class CgSheet;
+class ProductCascade;
 
 class PurchaseProductPanel : public QObject {
   Q_OBJECT
 public:
   explicit PurchaseProductPanel(CgSheet *sheet);
 
-  void Com_productClassChange();
-  void Com_productClassClick();
-  void Com_productClassDropDown();
-  void Com_productChange();
-  void Com_productClick();
-  void Com_productDropDown();
+  // The class, name and specification picks and filters.
+  ProductCascade *cascade() const { return m_cascade; }
   void Com_modelChange();
-  void Com_modelClick();
-  void Com_modelDropDown();
   void Com_numberChange();
   void Com_numberExit();
   void spSkinSpeedButton1Click();
 
 private:
   CgSheet *m_sheet;
+  ProductCascade *m_cascade;
 };

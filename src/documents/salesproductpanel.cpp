@@ -88,10 +88,6 @@ void SalesProductPanel::But_FCodeClick() {
     w->runHandler(QStringLiteral("SBCgjhClick"));
     return;
   }
-  TFrm_findcode *d = findCodeDialog(w);
-  d->findini = &w->sysini();
-  d->findmode.clear();
-  d->setResult(QDialog::Rejected);
-  // A confirmed product fills this panel from inside the dialog.
-  Navigation::runModal(d);
+  // A confirmed product fills this panel from inside the finder.
+  productpanel::runFindCode(w, QString());
 }

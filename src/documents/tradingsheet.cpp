@@ -11,6 +11,7 @@
 #include "documents/printpanel.h"
 #include "documents/querypanel.h"
 #include "documents/rangemenu.h"
+#include "documents/productpanelwidgets.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
 #include "platform/grid/datagrid.h"
@@ -36,32 +37,6 @@ namespace {
 const QString kSys = QStringLiteral("Sys");
 
 } // namespace
-
-QString fieldText(const QWidget *field) {
-  if (const auto *c = qobject_cast<const ComboBox *>(field))
-    return c->text();
-  if (const auto *e = qobject_cast<const QLineEdit *>(field))
-    return e->text();
-  if (const auto *l = qobject_cast<const QLabel *>(field))
-    return l->text();
-  return QString();
-}
-
-void setFieldText(QWidget *field, const QString &text) {
-  if (auto *c = qobject_cast<ComboBox *>(field)) {
-    c->setText(text);
-  } else if (auto *e = qobject_cast<QLineEdit *>(field)) {
-    if (text.isEmpty())
-      e->clear();
-    else
-      e->setText(text);
-  } else if (auto *l = qobject_cast<QLabel *>(field)) {
-    if (text.isEmpty())
-      l->clear();
-    else
-      l->setText(text);
-  }
-}
 
 TradingSheet::TradingSheet(Side side, TFrm_shopmanage *w, QWidget *parent) : QWidget(parent), m_side(side), m_w(w) {}
 
@@ -317,7 +292,7 @@ void TradingSheet::clearEntryPanel() {
   u.price->clear();
   u.total->clear();
   u.paid->clear();
-  setFieldText(u.owed, emptyOwed());
+  productpanel::setFieldText(u.owed, emptyOwed());
   u.note->clear();
   u.quantity->setText(QStringLiteral("1"));
   u.date->setDateTime(QDateTime::currentDateTime());

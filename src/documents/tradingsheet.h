@@ -109,11 +109,6 @@ struct SheetWidgets {
   QWidget *batchOptions = nullptr;          // PLJHandTH / PLCHandTH
 };
 
-// The text a product field shows (a combo, a line edit or a label), and the
-// same written; a label or line edit set to "" is cleared.
-QString fieldText(const QWidget *field);
-void setFieldText(QWidget *field, const QString &text);
-
 class TradingSheet : public QWidget {
   Q_OBJECT
 public:
