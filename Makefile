@@ -17,8 +17,12 @@ configure: deps $(BUILD)/build.ninja
 
 # moc/uic run again on every build (they only redo changed files): a source
 # added to a folder then finds its ui_*.h in an existing build folder too.
+# They run as a step of their own first: ninja judges what is out of date
+# when it starts, so a ui_*.h rewritten during the same run would only be
+# compiled in by the next build.
 build: configure
 	rm -f $(BUILD)/*_autogen/timestamp
+	cmake --build $(BUILD) -j $(JOBS) --target autogen
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -45,6 +49,7 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 
 test-sanitize: deps $(ASAN_BUILD)/build.ninja
 	rm -f $(ASAN_BUILD)/*_autogen/timestamp
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target autogen
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 

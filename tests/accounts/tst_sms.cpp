@@ -278,6 +278,9 @@ private slots:
     QCOMPARE(f->Edt_SN_PWD->text(), QStringLiteral("oldpw"));
     f->btzc->click();
     QVERIFY(f->plxx->isVisible());
+    // The contact form opens beside the send column, not below it: the form
+    // still fits a 720 px screen under its title bar.
+    QVERIFY2(f->minimumSizeHint().height() <= 680, qPrintable(QString::number(f->minimumSizeHint().height())));
     f->Edt_SN->clear();
     f->Btn_Reg->click();
     QCOMPARE(m_messages->last(), QStringLiteral("请填写卡号和密码！"));
