@@ -116,12 +116,19 @@ Outcome check(const Entry &e) {
   return {true, {}};
 }
 
-Outcome add(const Entry &e) {
+namespace {
+// The checks of a line before add or modify writes it.
+Outcome writable(const Entry &e) {
   Outcome c = check(e);
-  if (!c.ok)
-    return c;
-  if (!fits(e))
+  if (c.ok && !fits(e))
     return {false, failedText()};
+  return c;
+}
+} // namespace
+
+Outcome add(const Entry &e) {
+  if (Outcome c = writable(e); !c.ok)
+    return c;
   try {
     // The new party and its line are one change: neither stays without the other.
     db::Transaction t;
@@ -140,11 +147,8 @@ Outcome add(const Entry &e) {
 Outcome modify(qint64 id, const Entry &e, bool noEditRight) {
   if (noEditRight)
     return {false, noRightText()};
-  Outcome c = check(e);
-  if (!c.ok)
+  if (Outcome c = writable(e); !c.ok)
     return c;
-  if (!fits(e))
-    return {false, failedText()};
   try {
     db::Transaction t;
     addParty(e.party);
