@@ -1,5 +1,6 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "platform/grid/gridorder.h"
 #include "platform/numtext.h"
 
 #include <QCollator>
@@ -33,13 +34,17 @@ int sqlPinyin(void *, int aBytes, const void *a, int bBytes, const void *b) {
 
 } // namespace
 
-int comparePinyin(QStringView a, QStringView b) {
+const QCollator &pinyinCollator() {
   static const QCollator collator = [] {
     QCollator c(QLocale(QLocale::Chinese, QLocale::China));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     return c;
   }();
-  const int r = collator.compare(a, b);
+  return collator;
+}
+
+int comparePinyin(QStringView a, QStringView b) {
+  const int r = pinyinCollator().compare(a, b);
   // Texts the collation takes as equal still get one fixed order.
   return r != 0 ? r : a.compare(b);
 }
@@ -113,6 +118,7 @@ bool TFrmdataconn::open() {
   sqlite3_create_function(handle, "round_half_even", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           sqlRoundHalfEven, nullptr, nullptr);
   sqlite3_create_collation_v2(handle, "pinyin", SQLITE_UTF16, nullptr, sqlPinyin, nullptr);
+  grid::registerSortFunction(handle);
   QSqlQuery q(c);
   for (const char *pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=DELETE",
                              "PRAGMA foreign_keys=OFF"}) {

@@ -4,12 +4,14 @@
 // The file is held exclusively while the connection is open
 // (locking_mode=EXCLUSIVE) and leaves no side files when closed
 // (journal_mode=DELETE). A statement on a closed connection opens it.
-// round_half_even(x, n) and the collation pinyin are registered on every
-// open. pinyin orders text as a Chinese reader expects (李四 before 张三);
-// the pick and partner lists use it in their ORDER BY only: equality,
-// grouping and indexes stay with the columns' own NOCASE.
+// round_half_even(x, n), the collation pinyin and the grids' sort function
+// (grid/gridorder.h) are registered on every open. pinyin orders text as a
+// Chinese reader expects (李四 before 张三); the pick and partner lists and
+// the grids' sorts use it in their ORDER BY only: equality, grouping and
+// indexes stay with the columns' own NOCASE.
 #pragma once
 
+#include <QCollator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -51,6 +53,9 @@ private:
 
 // Compares as the collation pinyin does: Chinese (zh_CN) order.
 int comparePinyin(QStringView a, QStringView b);
+// Its collator (without regard to case); texts it takes as equal compare by
+// code in comparePinyin.
+const QCollator &pinyinCollator();
 
 // Jet's round: halves go to the even neighbour, at n decimals.
 double round_half_even(double x, int n);

@@ -3,8 +3,14 @@
 // Rows come from a SELECT run with bound values and are read lazily in
 // batches as the view scrolls, so a list of 100k rows opens at once; the
 // statement stays open until the last row is read (dropping or altering a
-// table it reads fails meanwhile: fetchAll() or clear() first). Sorting reads
-// every row and reorders the rows in memory; the SELECT is never run again.
+// table it reads fails meanwhile: fetchAll() or clear() first). Rows are held
+// compactly (rowstore.h): a million lines read whole take tens of MB.
+//
+// Sorting: while rows of an unedited statement are still unread, the
+// statement runs again ordered by the column (gridorder.h) and its rows are
+// read lazily again, as far as the rows the view keeps (selection, current
+// cell) lie; otherwise the rows in memory are reordered. Either way the order
+// is the same and the footers stay as they are.
 //
 // The column collection keeps per field name what a grid shows about a
 // column: title, display format, tick box, footer, sort marker and the view
@@ -25,6 +31,7 @@
 #pragma once
 
 #include "platform/grid/gridtext.h"
+#include "platform/grid/rowstore.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -129,7 +136,7 @@ public:
   int placeholderRow() const;
   bool isPlaceholder(int row) const { return row >= 0 && row == placeholderRow(); }
   // Rows of data (the placeholder not counted).
-  int dataRowCount() const { return int(m_rows.size()); }
+  int dataRowCount() const { return m_shown; }
 
   // --- footers -----------------------------------------------------------------
   void setFooter(int column, Footer kind, const QString &text = {}, const QString &format = QStringLiteral("#0.##"));
@@ -155,8 +162,10 @@ public:
   void removeRowsAt(QList<int> rows);
   // Sorts all rows, stable: empty and NULL first, then numbers by value, then
   // text without regard to case (digits, Latin letters, then Chinese in
-  // pinyin order).
+  // pinyin order); descending reverses all but the order of equal values.
   void sortByColumn(int column, Qt::SortOrder order);
+  // Bytes the rows take (for measurements).
+  size_t rowMemory() const { return m_store.memory(); }
 
   // --- QAbstractTableModel -------------------------------------------------------
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -176,23 +185,32 @@ signals:
   void footersChanged();
 
 private:
-  using Row = QVector<QVariant>;
   void resetState();
   void adoptFields(const QSqlRecord &record);
-  void readRows(int max, std::vector<Row> &out);
+  int readRows(int max);
+  void showReadRows();
+  quint32 seqOf(int row) const { return m_seq.empty() ? quint32(row) : m_seq[size_t(row)]; }
+  bool sortByStatement(int column, Qt::SortOrder order);
+  void sortInMemory(int column, Qt::SortOrder order);
   void invalidateFooters();
   void ensureFooters() const;
   bool sumsBySql(const std::vector<int> &sumColumns) const;
   void sumsByScan(const std::vector<int> &sumColumns) const;
   void sumsOfRows(const std::vector<int> &sumColumns) const;
   void beforeEdit();
-  void applyFooterDelta(const Row &row, int sign);
+  void applyFooterDelta(const QVariantList &row, int sign);
+  void applyFooterDelta(int row, int sign);
   const CellColors &colorsFor(int row, int column) const;
 
   QStringList m_fields;
   QSqlRecord m_record;
-  std::vector<Row> m_rows;
+  RowStore m_store;
+  int m_shown = 0; // rows the views know of; the store may hold more while reading
+  // After a sort by the statement: each row's place in the statement's own
+  // order (empty: row i is place i).
+  std::vector<quint32> m_seq;
   std::optional<QSqlQuery> m_query;
+  bool m_querySeq = false; // the open query gives each row's place last
   QString m_sql;
   QVariantList m_binds;
   QString m_connection; // by name: the connection may be reopened meanwhile
