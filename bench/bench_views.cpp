@@ -305,6 +305,18 @@ int run(const QApplication &app) {
     w.runHandler(QStringLiteral("qbxsjlClick"));
     DataGrid *g = XsSheet::of(&w)->DBGridEh2();
     QElapsedTimer t;
+    // A title click while rows are unread: the statement runs again ordered.
+    t.start();
+    g->sortBy(QStringLiteral("合计"), Qt::DescendingOrder);
+    const double lazyMs = shopgen::msSince(t);
+    const auto [lazyNow, lazyPeak] = residentMb();
+    out << QStringLiteral("| sales list sorted by 合计 before reading (statement again, %1 rows read) | %2 | | | %3 (%4) |")
+               .arg(g->rowCount())
+               .arg(lazyMs, 0, 'f', 0)
+               .arg(lazyNow, 0, 'f', 0)
+               .arg(lazyPeak, 0, 'f', 0)
+        << Qt::endl;
+    w.runHandler(QStringLiteral("qbxsjlClick"));
     t.start();
     g->fetchAll();
     const double readMs = shopgen::msSince(t);

@@ -164,8 +164,6 @@ public:
   // text without regard to case (digits, Latin letters, then Chinese in
   // pinyin order); descending reverses all but the order of equal values.
   void sortByColumn(int column, Qt::SortOrder order);
-  // Bytes the rows take (for measurements).
-  size_t rowMemory() const { return m_store.memory(); }
 
   // --- QAbstractTableModel -------------------------------------------------------
   int rowCount(const QModelIndex &parent = {}) const override;
