@@ -27,10 +27,7 @@ addline::Entry AddLinePanel::readEntry(const TradingSheet *sheet) {
   const SheetWidgets &u = sheet->widgets();
   addline::Entry e;
   e.quantityCaption = u.quantityCaption->text();
-  e.productClass = productpanel::fieldText(u.productClass);
-  e.product = productpanel::fieldText(u.product);
-  e.spec = u.spec->text();
-  e.code = productpanel::fieldText(u.code);
+  productpanel::readProduct(e, u.productClass, u.product, u.spec, u.code);
   e.date = numtext::dateText(u.date->date());
   e.quantity = u.quantity->text();
   e.price = u.price->text();
@@ -73,7 +70,15 @@ void AddLinePanel::writeTotal(const TradingSheet *sheet, addline::Entry &e) {
   e.owed = u.owed->text();
 }
 
-void AddLinePanel::showRefused(const TradingSheet *sheet, const addline::Result &r) {
+void AddLinePanel::showRefused(const TradingSheet *sheet, const addline::Result &r, QWidget *focus) {
+  TFrm_shopmanage *w = sheet->mainWindow();
+  switch (r.box) {
+  case addline::Result::Box::Info: msg::info(w, r.message); break;
+  case addline::Result::Box::Plain: msg::plain(w, r.message); break;
+  case addline::Result::Box::Error: msg::error(w, r.message); break;
+  }
+  if (focus)
+    focus->setFocus(Qt::OtherFocusReason);
   const SheetWidgets &u = sheet->widgets();
   // The debt read by the check first: the paid field written next shows it.
   if (r.yyqk)
@@ -116,17 +121,7 @@ void AddLinePanel::addClick() {
   }
 }
 
-void AddLinePanel::refused(const addline::Result &r) {
-  TFrm_shopmanage *w = m_sheet->mainWindow();
-  switch (r.box) {
-  case addline::Result::Box::Info: msg::info(w, r.message); break;
-  case addline::Result::Box::Plain: msg::plain(w, r.message); break;
-  case addline::Result::Box::Error: msg::error(w, r.message); break;
-  }
-  if (QWidget *f = field(m_sheet, r.focus))
-    f->setFocus(Qt::OtherFocusReason);
-  showRefused(m_sheet, r);
-}
+void AddLinePanel::refused(const addline::Result &r) { showRefused(m_sheet, r, field(m_sheet, r.focus)); }
 
 void AddLinePanel::stored(const addline::Result &r) {
   TFrm_shopmanage *w = m_sheet->mainWindow();

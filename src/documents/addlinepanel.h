@@ -33,9 +33,10 @@ public:
   // The total the rules filled in goes through the panel's own fields, so
   // paid and owed follow it as if it had been typed.
   static void writeTotal(const TradingSheet *sheet, addline::Entry &e);
-  // The panel's texts a refusal changed: the debt read by the check, total,
-  // paid, the code emptied.
-  static void showRefused(const TradingSheet *sheet, const addline::Result &r);
+  // A refusal shown: its box, the focus on `focus` when given, then the
+  // panel's texts it changed -- the debt read by the check, total, paid,
+  // the code emptied.
+  static void showRefused(const TradingSheet *sheet, const addline::Result &r, QWidget *focus);
 
 private:
   TradingState *state() const;

@@ -268,10 +268,7 @@ void BatchForm::resetEntry() {
 
 addline::Entry BatchForm::entry() const {
   addline::Entry e;
-  e.productClass = productpanel::fieldText(m_w.productClass);
-  e.product = productpanel::fieldText(m_w.product);
-  e.spec = m_w.spec->text();
-  e.code = productpanel::fieldText(m_w.code);
+  productpanel::readProduct(e, m_w.productClass, m_w.product, m_w.spec, m_w.code);
   e.date = numtext::dateText(m_w.date->date());
   e.quantity = m_w.quantity->text();
   e.price = m_w.price->text();

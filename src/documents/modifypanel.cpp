@@ -173,15 +173,8 @@ void ModifyPanel::editClick() {
 }
 
 void ModifyPanel::refused(const addline::Result &r) {
-  TFrm_shopmanage *w = m_sheet->mainWindow();
-  switch (r.box) {
-  case addline::Result::Box::Info: msg::info(w, r.message); break;
-  case addline::Result::Box::Plain: msg::plain(w, r.message); break;
-  case addline::Result::Box::Error: msg::error(w, r.message); break;
-  }
-  if (r.focus == addline::Field::Paid)
-    m_sheet->widgets().paid->setFocus(Qt::OtherFocusReason);
-  AddLinePanel::showRefused(m_sheet, r);
+  // Only the paid field takes the focus back here.
+  AddLinePanel::showRefused(m_sheet, r, r.focus == addline::Field::Paid ? m_sheet->widgets().paid : nullptr);
 }
 
 void ModifyPanel::stored(const addline::Result &r) {

@@ -8,6 +8,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "documents/TFrm_findcode.h"
+#include "documents/addline.h"
 #include "documents/productlookup.h"
 #include "platform/widgets/combobox.h"
 
@@ -95,6 +96,15 @@ inline void setFieldText(QWidget *field, const QString &text) {
     else
       l->setText(text);
   }
+}
+
+// The product of an entry panel into an entry.
+inline void readProduct(addline::Entry &e, const QWidget *cls, const QWidget *name, const ComboBox *spec,
+                        const QWidget *code) {
+  e.productClass = fieldText(cls);
+  e.product = fieldText(name);
+  e.spec = spec->text();
+  e.code = fieldText(code);
 }
 
 // Runs the product finder of main window w for findmode (empty for a tab's
