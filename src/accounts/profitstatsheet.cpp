@@ -3,6 +3,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/Tfpreview.h"
 #include "documents/periodfilter.h"
 #include "documents/printing.h"
@@ -20,7 +21,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -28,44 +28,6 @@
 #include <span>
 
 using namespace profitstats;
-
-// --- the wait box ------------------------------------------------------------------
-
-TFrmKCDD::TFrmKCDD(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  setObjectName(QStringLiteral("TFrmKCDD"));
-  setWindowTitle(QStringLiteral("提醒"));
-  setModal(false);
-  auto *panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("paldd"));
-  auto *label = new QLabel(QStringLiteral("正在计算中，请等待......."), panel);
-  label->setObjectName(QStringLiteral("labdd"));
-  // The steps of a long run (the totals, then the lines behind the first row).
-  m_bar = new QProgressBar(panel);
-  m_bar->setObjectName(QStringLiteral("pbdd"));
-  m_bar->setRange(0, 1);
-  m_bar->setValue(0);
-  m_bar->setTextVisible(false);
-  auto *pl = new QVBoxLayout(panel);
-  pl->addWidget(label);
-  pl->addWidget(m_bar);
-  auto *l = new QVBoxLayout(this);
-  l->addWidget(panel);
-}
-
-void TFrmKCDD::setProgress(int done, int total) {
-  m_bar->setRange(0, std::max(1, total));
-  m_bar->setValue(done);
-  if (isVisible())
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-int TFrmKCDD::progress() const { return m_bar->value(); }
-
-TFrmKCDD *TFrmKCDD::of(TFrm_shopmanage *w) {
-  if (auto *box = w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly))
-    return box;
-  return new TFrmKCDD(w);
-}
 
 // --- the sheet -----------------------------------------------------------------------
 

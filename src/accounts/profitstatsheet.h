@@ -15,6 +15,7 @@
 #pragma once
 
 #include "accounts/profitstats.h"
+#include "documents/TFrmKCDD.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -23,27 +24,11 @@
 
 class DataGrid;
 class QLabel;
-class QProgressBar;
 class QRadioButton;
 class TFrm_shopmanage;
 namespace Ui {
 class ProfitSheet;
 }
-
-// The wait box: "提醒", "正在计算中，请等待......."; made once per main
-// window, shown without blocking while an all-time run lasts.
-class TFrmKCDD : public QDialog {
-  Q_OBJECT
-public:
-  explicit TFrmKCDD(QWidget *parent);
-  static TFrmKCDD *of(TFrm_shopmanage *w);
-  // Shows how far a run is (done of total steps) and paints it now.
-  void setProgress(int done, int total);
-  int progress() const;
-
-private:
-  QProgressBar *m_bar;
-};
 
 class ProfitSheet : public QWidget {
   Q_OBJECT

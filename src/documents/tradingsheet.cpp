@@ -4,6 +4,7 @@
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/TFrmJMCSSZ.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/addlinepanel.h"
 #include "documents/amountpanel.h"
 #include "documents/batchpanel.h"
@@ -14,6 +15,7 @@
 #include "documents/productpanelwidgets.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
+#include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -228,13 +230,33 @@ void TradingSheet::openList(int mode) {
   gridlayouts::loadOrCreate(g, listLayoutFile(m_side, mode), listWidths());
 }
 
+// From this many stored lines on, every record loads under the wait box.
+constexpr qint64 kLongList = 100000;
+
 void TradingSheet::runRange(int index) {
   if (index == 6) {
     defaultRangeClick();
     return;
   }
   const Period p = rangePeriod(index, QDate::currentDate());
+  if (index != 0) {
+    loadRecords(p.year, p.monthday);
+    return;
+  }
+  // Every record of a large shop takes a moment (the footers add every
+  // line): the wait box shows the list's two steps. A small shop's list is
+  // there at once, without a box flashing up.
+  const qint64 lines = db::scalar(QStringLiteral("SELECT max(id) FROM ") + sideColumns(m_side).table).toLongLong();
+  if (lines < kLongList) {
+    loadRecords(p.year, p.monthday);
+    return;
+  }
+  const TFrmKCDD::Run wait(m_w);
+  wait.setProgress(0, 2);
   loadRecords(p.year, p.monthday);
+  wait.setProgress(1, 2);
+  m_ui.grid->footerTexts();
+  wait.setProgress(2, 2);
 }
 
 void TradingSheet::showDefaultRange() {

@@ -5,6 +5,7 @@
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
 #include "documents/TFrmJMCSSZ.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/cgsheet.h"
 #include "documents/documentsheets.h"
 #include "documents/rangemenu.h"
@@ -634,6 +635,10 @@ void TestTradingSheets::rangeMarks() {
     IniFile ini(m_folder->file("filename.ini"));
     ini.writeInteger("Sys", purchase ? "CGJHJL" : "XSCHJL", stored);
   }
+  // A long list (ids run to 100000) loads under the wait box.
+  line(purchase, "远", 1, QDate::currentDate());
+  const QString table = purchase ? "yprk" : "ypck";
+  db::exec("UPDATE " + table + " SET id = 100000 WHERE id = (SELECT max(id) FROM " + table + ")");
   auto w = open({"all"});
   QVERIFY(w->runHandler(purchase ? "SBCgjhClick" : "SBXschClick"));
   RangeMenu *menu = purchase ? CgSheet::of(w.get())->POPCGJL() : XsSheet::of(w.get())->POPXSJL();
@@ -655,11 +660,24 @@ void TestTradingSheets::rangeMarks() {
                                purchase ? "设置采购界面默认显示记录范围" : "设置销售界面默认显示记录范围"}));
   if (mark != 2)
     QCOMPARE(box->title(), captions[mark]);
+  // Every record runs under the wait box, which is gone once the list and
+  // its footers are there; another range leaves it alone.
+  auto *wait = w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly);
+  if (mark == 0) {
+    QVERIFY(wait);
+    QCOMPARE(wait->progress(), 2);
+  }
+  if (wait) {
+    QVERIFY(!wait->isVisible());
+    wait->setProgress(0, 2);
+  }
 
   // Another range lists its lines but leaves the mark where it is.
   const int other = mark == 3 ? 5 : 3;
   menu->item(other)->trigger();
   QCOMPARE(box->title(), other == 3 ? year + "年" + kind : QString::number(year.toInt() - 1) + "年" + kind);
+  if (wait)
+    QCOMPARE(wait->progress(), 0);
   for (int i = 0; i < 7; ++i)
     QCOMPARE(menu->item(i)->isChecked(), i == mark);
 }
