@@ -15,6 +15,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -77,6 +78,8 @@ void TstReportDesigner::fieldLists() {
   Report r;
   loadDocument(r);
   ReportDesigner d(r);
+  QCOMPARE(d.findChild<QLabel *>(QStringLiteral("newBandTypeLabel"))->buddy(),
+           d.findChild<QComboBox *>(QStringLiteral("newBandType")));
   QCOMPARE(d.fieldListLinks(), (QStringList{link1, link2}));
   QCOMPARE(d.fieldListFields(link1), lineFields);
   auto *tree = d.findChild<QTreeWidget *>(QStringLiteral("fieldList"));

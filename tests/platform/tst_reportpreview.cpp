@@ -195,6 +195,7 @@ void TstReportPreview::zoom() {
   QTRY_VERIFY(w.pageImageSize().height() < before.height());
   // The zoom box takes typed percentages.
   auto *zoomBox = w.findChild<QComboBox *>(QStringLiteral("zoomBox"));
+  QCOMPARE(w.findChild<QLabel *>(QStringLiteral("zoomLabel"))->buddy(), zoomBox);
   zoomBox->setEditText(QStringLiteral("120%"));
   emit zoomBox->lineEdit()->editingFinished();
   QCOMPARE(w.zoom(), 1.2);

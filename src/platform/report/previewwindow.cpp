@@ -47,6 +47,7 @@ ReportPreviewWindow::~ReportPreviewWindow() { disconnectChildren(this); }
 void ReportPreviewWindow::buildUi() {
   ui->setupUi(this);
   // Widgets cannot be placed in a toolbar in the form: they go in here.
+  ui->previewToolBar->insertWidget(ui->actZoomIn, ui->zoomLabel);
   ui->previewToolBar->insertWidget(ui->actZoomIn, ui->zoomBox);
   ui->previewToolBar->insertWidget(ui->actNext, ui->pageBox);
   ui->previewToolBar->insertWidget(ui->actNext, ui->pageCountLabel);

@@ -221,6 +221,7 @@ void ReportDesigner::updateTitle() {
 void ReportDesigner::buildUi() {
   ui->setupUi(this);
   // A combo box cannot be placed in a toolbar in the form: it goes in here.
+  ui->designerToolBar->insertWidget(ui->actAddBand, ui->newBandTypeLabel);
   ui->designerToolBar->insertWidget(ui->actAddBand, ui->newBandType);
   for (BandType t : allBandTypes) {
     ui->newBandType->addItem(bandTypeCaption(t), int(t));
