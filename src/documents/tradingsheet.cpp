@@ -33,6 +33,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -246,8 +247,12 @@ void TradingSheet::runRange(int index) {
   // Every record of a large shop takes a moment (the footers add every
   // line): the wait box shows the list's two steps. A small shop's list is
   // there at once, without a box flashing up.
+  // The box only comes up over a window already on the screen: while the
+  // main window is still being shown (its first tab loading) a new window
+  // and its events must wait.
+  const QWindow *win = m_w->windowHandle();
   const qint64 lines = db::scalar(QStringLiteral("SELECT max(id) FROM ") + sideColumns(m_side).table).toLongLong();
-  if (lines < kLongList) {
+  if (lines < kLongList || !win || !win->isExposed()) {
     loadRecords(p.year, p.monthday);
     return;
   }

@@ -660,13 +660,10 @@ void TestTradingSheets::rangeMarks() {
                                purchase ? "设置采购界面默认显示记录范围" : "设置销售界面默认显示记录范围"}));
   if (mark != 2)
     QCOMPARE(box->title(), captions[mark]);
-  // Every record runs under the wait box, which is gone once the list and
-  // its footers are there; another range leaves it alone.
+  // Every record of a long list runs under the wait box once the window is
+  // on the screen; the box is gone once the list and its footers are there,
+  // and another range leaves it alone.
   auto *wait = w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly);
-  if (mark == 0) {
-    QVERIFY(wait);
-    QCOMPARE(wait->progress(), 2);
-  }
   if (wait) {
     QVERIFY(!wait->isVisible());
     wait->setProgress(0, 2);
@@ -680,6 +677,12 @@ void TestTradingSheets::rangeMarks() {
     QCOMPARE(wait->progress(), 0);
   for (int i = 0; i < 7; ++i)
     QCOMPARE(menu->item(i)->isChecked(), i == mark);
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  menu->item(0)->trigger();
+  wait = w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly);
+  QVERIFY(wait);
+  QVERIFY(!wait->isVisible());
+  QCOMPARE(wait->progress(), 2);
 }
 
 void TestTradingSheets::defaultRangeDialog_data() {
