@@ -53,5 +53,13 @@ test-sanitize: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
+# Removes what the build made and nothing else: `make run` keeps the shop
+# (dbOffice.db, filename.ini, jxcplcolumn/, the templates) in $(BUILD)/bin,
+# the program folder, and no target may take it away.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	@for d in $(BUILD) $(ASAN_BUILD); do \
+	  if [ -f "$$d/build.ninja" ]; then ninja -C "$$d" -t clean >/dev/null && echo "cleaned $$d"; fi; \
+	  if [ -e "$$d/bin/dbOffice.db" ] || [ -e "$$d/bin/filename.ini" ]; then \
+	    echo "kept the shop's data in $$d/bin (back it up by copying that folder while the program is closed)"; \
+	  fi; \
+	done

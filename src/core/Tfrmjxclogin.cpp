@@ -47,7 +47,7 @@ QPushButton *Tfrmjxclogin::SBCANCEL() const { return ui->SBCANCEL; }
 void Tfrmjxclogin::FormCreate() {
   // A network location is refused silently; the rest of the road still runs
   // and the program ends once the message loop starts.
-  if (!locationguard::allowed(programfolder::path())) {
+  if (!locationguard::allowed(programfolder::path()) || !locationguard::allowed(programfolder::asGiven())) {
     m_terminating = true;
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   }

@@ -247,7 +247,8 @@ SpecChange purchaseSpecChanged(const QString &cls, const QString &name, const QS
 SalesCode salesCodeChanged(const QString &code, const QString &customer) {
   SalesCode r;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格 FROM yprk WHERE 商品编码 = ? "
-                                        "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格"),
+                                        "GROUP BY 商品大类, 商品名称, 商品规格 "
+                                        "ORDER BY 商品大类 COLLATE pinyin, 商品名称 COLLATE pinyin, 商品规格 COLLATE pinyin"),
                          {text(code)});
   while (q.next()) {
     if (!r.found) {
@@ -290,7 +291,8 @@ QList<FoundProduct> foundProducts(const QString &where, const QVariantList &wher
     sql += QStringLiteral(", ") + stockSums(*stock, {}, binds);
   sql += QStringLiteral(" FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk WHERE %1 "
                         "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码) AS p "
-                        "ORDER BY p.商品大类, p.商品名称, p.商品规格, p.商品编码")
+                        "ORDER BY p.商品大类 COLLATE pinyin, p.商品名称 COLLATE pinyin, p.商品规格 COLLATE pinyin, "
+                        "p.商品编码 COLLATE pinyin")
              .arg(where);
   binds << whereBinds;
   QSqlQuery q = db::exec(sql, binds);

@@ -58,6 +58,17 @@ QString path() {
   return fixed;
 }
 
+QString asGiven(const QString &env, const QString &command, const QString &fallback) {
+  if (!env.isEmpty())
+    return env;
+  const qsizetype slash = command.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? fallback : command.left(slash + 1);
+}
+
+QString asGiven() {
+  return asGiven(qEnvironmentVariable("CORVANE_HOME"), QCoreApplication::arguments().value(0), path());
+}
+
 QString file(const QString &name) { return path() + name; }
 
 QString refusedDatabase() {

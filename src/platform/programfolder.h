@@ -26,6 +26,13 @@ bool isReadOnly(const QString &path);
 
 // The folder, with a trailing '/'.
 QString path();
+// The folder as it was spelled at start (CORVANE_HOME, else the folder of the
+// command as typed), before it is made absolute and clean: a leading "//"
+// names another machine's share even where the system resolves it locally.
+QString asGiven();
+// asGiven() from its parts: the variable, the command as typed, and the
+// folder to fall back on when the command names no folder.
+QString asGiven(const QString &env, const QString &command, const QString &fallback);
 // path() + name.
 QString file(const QString &name);
 // The database file of a read-only program folder that makes the program

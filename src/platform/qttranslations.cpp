@@ -12,6 +12,9 @@ bool install(QCoreApplication &app, QString *error) {
   const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                             QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
   const QLocale chinese(QLocale::Chinese, QLocale::China);
+  // The calendars of date fields and Qt's number and date words follow the
+  // default locale: Chinese whatever the system's locale says.
+  QLocale::setDefault(chinese);
   auto *translator = new QTranslator(&app);
   for (const QString &folder : folders) {
     if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {

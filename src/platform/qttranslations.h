@@ -11,7 +11,9 @@ class QCoreApplication;
 
 namespace qttranslations {
 
-// Installs the Chinese translation of Qt's own texts on the application.
+// Makes Chinese (zh_CN) the default locale, so calendars and Qt's date words
+// speak Chinese under any system locale, and installs the Chinese
+// translation of Qt's own texts on the application.
 // Returns false, with why in *error, when no translation could be loaded
 // (Qt then keeps its English texts).
 bool install(QCoreApplication &app, QString *error = nullptr);

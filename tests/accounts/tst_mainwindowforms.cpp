@@ -54,6 +54,18 @@ QStringList unlabelledFields(QWidget *root) {
   return out;
 }
 
+// Text areas under root that keep the Tab key instead of moving on.
+QStringList tabTraps(QWidget *root) {
+  QStringList out;
+  for (const QPlainTextEdit *e : root->findChildren<QPlainTextEdit *>())
+    if (!e->isReadOnly() && !e->tabChangesFocus())
+      out << e->objectName();
+  for (const QTextEdit *e : root->findChildren<QTextEdit *>())
+    if (!e->isReadOnly() && !e->tabChangesFocus())
+      out << e->objectName();
+  return out;
+}
+
 } // namespace
 
 class TestMainWindowForms : public QObject {
@@ -64,8 +76,8 @@ private slots:
 
   void windowFitsSmallScreens_data();
   void windowFitsSmallScreens();
-  void fieldsHaveLabels_data();
-  void fieldsHaveLabels();
+  void entryFields_data();
+  void entryFields();
   void footerTextsAreAccessible();
 
 private:
@@ -161,7 +173,7 @@ void TestMainWindowForms::windowFitsSmallScreens() {
   QVERIFY(content->height() >= content->minimumSizeHint().height());
 }
 
-void TestMainWindowForms::fieldsHaveLabels_data() {
+void TestMainWindowForms::entryFields_data() {
   QTest::addColumn<QString>("opener"); // a handler, or "sheet:<name>"
   QTest::addColumn<QString>("dialog"); // the dialog it opens ("" a sheet)
   QTest::newRow("收入支出 and its find and final income panels") << "sheet:spSkinTabSheet8" << "";
@@ -181,8 +193,9 @@ void TestMainWindowForms::fieldsHaveLabels_data() {
   QTest::newRow("income and expense item") << "items" << "TFrmHdmc";
 }
 
-// Every entry field of the forms built in code has its caption as buddy.
-void TestMainWindowForms::fieldsHaveLabels() {
+// Every entry field of the forms built in code has its caption as buddy, and
+// Tab moves on from every text area, as from every other field.
+void TestMainWindowForms::entryFields() {
   QFETCH(QString, opener);
   QFETCH(QString, dialog);
   auto w = open();
@@ -190,6 +203,7 @@ void TestMainWindowForms::fieldsHaveLabels() {
     QWidget *s = w->sheet(opener.mid(6));
     QVERIFY(s);
     QCOMPARE(unlabelledFields(s), QStringList());
+    QCOMPARE(tabTraps(s), QStringList());
     return;
   }
   // The bulk SMS form keeps its duplicate numbers in a hidden edit that is
@@ -213,6 +227,7 @@ void TestMainWindowForms::fieldsHaveLabels() {
       missing.removeAll(name);
     }
     QCOMPARE(missing, QStringList());
+    QCOMPARE(tabTraps(d), QStringList());
   };
   if (opener == "items") {
     QVERIFY(w->runHandler("SBSZClick"));

@@ -1,6 +1,7 @@
 // A second start is refused with the message that matches the first copy's
 // state; the location guard refuses "//" paths.
 #include "platform/locationguard.h"
+#include "platform/programfolder.h"
 #include "platform/singleinstance.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ private slots:
   void secondStart();
   void commandReachesRunningCopy();
   void locationGuard();
+  void locationAsGiven_data();
+  void locationAsGiven();
 
 private:
   QString runSecond(const QString &name) {
@@ -62,6 +65,26 @@ void TestSingleInstance::locationGuard() {
   QVERIFY(locationguard::allowed(QDir::tempPath()));
   QVERIFY(!locationguard::allowed("//server/share/shop/"));
   QVERIFY(!locationguard::allowed("\\\\server\\share\\"));
+}
+
+void TestSingleInstance::locationAsGiven_data() {
+  QTest::addColumn<QString>("env");
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<bool>("allowed");
+  const QString tmp = QDir::tempPath();
+  QTest::newRow("command by its path") << "" << tmp + "/corvane" << true;
+  QTest::newRow("command spelled with //") << "" << "/" + tmp + "/corvane" << false;
+  QTest::newRow("command from the search path") << "" << "corvane" << true;
+  QTest::newRow("variable") << tmp << "//x/corvane" << true;
+  QTest::newRow("variable spelled with //") << "/" + tmp << tmp + "/corvane" << false;
+}
+
+// The spelling at start counts, not the canonical folder it resolves to.
+void TestSingleInstance::locationAsGiven() {
+  QFETCH(QString, env);
+  QFETCH(QString, command);
+  QFETCH(bool, allowed);
+  QCOMPARE(locationguard::allowed(programfolder::asGiven(env, command, QDir::tempPath())), allowed);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -267,6 +267,10 @@ void TestProductLookup::pinyinOrder_data() {
   QTest::newRow("classes") << "class" << QStringList{"茶叶", "电器", "饮料", "纸品", "Box"};
   QTest::newRow("class typing filter") << "typedClass" << QStringList{"茶品", "电品", "饮品", "纸品"};
   QTest::newRow("names of a class") << "name" << QStringList{"矮凳", "八仙桌", "沙发", "椅子", "桌子"};
+  // One product's specifications read the same on both tabs.
+  const QStringList specs{"白色", "黑色", "红色", "紫色", "XL"};
+  QTest::newRow("purchase specifications") << "spec" << specs;
+  QTest::newRow("sales specifications of a code") << "salesSpec" << specs;
   QTest::newRow("customers") << "customer" << people;
   QTest::newRow("suppliers") << "supplier" << people;
 }
@@ -284,6 +288,8 @@ void TestProductLookup::pinyinOrder() {
       seed::insertRow("KhGHS", {{"Peocode", n}, {"Peotype", list == "customer" ? "1" : "2"}});
     else if (list == "name")
       buy({"家具", n, "", n}, 1);
+    else if (list == "spec" || list == "salesSpec")
+      buy({"家具", "椅子", n, "YZ"}, 1);
     else
       buy({n, "货", "", n}, 1);
   }
@@ -294,6 +300,10 @@ void TestProductLookup::pinyinOrder() {
     got = typedClass("品").rows;
   else if (list == "name")
     got = nameList("家具");
+  else if (list == "spec")
+    got = specList("家具", "椅子");
+  else if (list == "salesSpec")
+    got = salesCodeChanged("YZ", "").specs;
   else
     got = amounts::partnerList(list == "customer" ? Side::Sales : Side::Purchase);
   QCOMPARE(got, names);

@@ -2,6 +2,9 @@
 // Qt words itself.
 #include "platform/qttranslations.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,7 +15,17 @@ class TstQtTranslations : public QObject {
 private slots:
   void buttonsSpeakChinese_data();
   void buttonsSpeakChinese();
+  void calendarSpeaksChinese();
 };
+
+namespace {
+bool installOnce(QString *why) {
+  static QString error;
+  static const bool installed = qttranslations::install(*QCoreApplication::instance(), &error);
+  *why = error;
+  return installed;
+}
+} // namespace
 
 void TstQtTranslations::buttonsSpeakChinese_data() {
   QTest::addColumn<int>("button");
@@ -25,14 +38,34 @@ void TstQtTranslations::buttonsSpeakChinese_data() {
 
 void TstQtTranslations::buttonsSpeakChinese() {
   QFETCH(int, button);
-  static QString why;
-  static const bool installed = qttranslations::install(*QCoreApplication::instance(), &why);
-  QVERIFY2(installed, qPrintable(why));
+  QString why;
+  QVERIFY2(installOnce(&why), qPrintable(why));
   QDialogButtonBox box{QDialogButtonBox::StandardButton(button)};
   const QString text = box.button(QDialogButtonBox::StandardButton(button))->text();
   QFETCH(QString, chinese);
   QVERIFY2(text.contains(chinese), qPrintable(text));
 }
 
-QTEST_MAIN(TstQtTranslations)
+// The test runs under an English system locale (main below): the date
+// field's calendar still names months and days in Chinese.
+void TstQtTranslations::calendarSpeaksChinese() {
+  QString why;
+  installOnce(&why);
+  QDateEdit edit(QDate(2026, 12, 13));
+  edit.setCalendarPopup(true);
+  QCOMPARE(edit.locale().name(), QStringLiteral("zh_CN"));
+  QCalendarWidget calendar;
+  QCOMPARE(calendar.locale().monthName(12), QStringLiteral("十二月"));
+  QCOMPARE(calendar.locale().dayName(7, QLocale::ShortFormat), QStringLiteral("周日"));
+}
+
+// An English system locale, set before Qt reads it.
+int main(int argc, char *argv[]) {
+  qputenv("LC_ALL", "en_US.UTF-8");
+  qputenv("LANG", "en_US.UTF-8");
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QApplication app(argc, argv);
+  TstQtTranslations t;
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_qttranslations.moc"
