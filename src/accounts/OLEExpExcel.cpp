@@ -2,13 +2,13 @@
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
+#include "platform/outputfiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <exception>
@@ -71,25 +71,14 @@ const QStringList &TOLEExcel::textNames() {
 void TOLEExcel::setOutputFolder(const QString &folder) { g_outputFolder = folder; }
 
 QString TOLEExcel::outputFolder() {
-  if (!g_outputFolder.isEmpty())
-    return g_outputFolder;
-  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return docs.isEmpty() ? QDir::homePath() : docs;
+  return g_outputFolder.isEmpty() ? outputfiles::documentsFolder() : g_outputFolder;
 }
 
 void TOLEExcel::setOpener(Opener opener) { g_opener = std::move(opener); }
 
 QString TOLEExcel::workbookName(const QString &title, const QDateTime &at) {
-  QString name = title.trimmed();
-  for (QChar &ch : name)
-    if (ch.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(ch))
-      ch = QLatin1Char('_');
-  if (name.isEmpty())
-    name = QStringLiteral("导出");
-  // Leave room for the stamp within the 255 bytes a file name may take.
-  while (name.toUtf8().size() > 200)
-    name.chop(1);
-  return name + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".xlsx");
+  return outputfiles::safeName(title, QStringLiteral("导出")) + QLatin1Char('-') +
+         at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".xlsx");
 }
 
 void TOLEExcel::CreateExcelApp() {

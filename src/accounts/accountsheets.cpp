@@ -3,6 +3,7 @@
 #include "accounts/khglsheet.h"
 #include "accounts/profitstatsheet.h"
 #include "accounts/salesstatsheet.h"
+#include "accounts/sheetexports.h"
 #include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
 #include "documents/documentsheets.h"
@@ -29,8 +30,11 @@ QWidget *makeAccountSheet(const QString &objectName, TFrm_shopmanage *w) {
 
 void installAccountSheets() {
   TFrm_shopmanage::setSheetFactory([](const QString &objectName, TFrm_shopmanage *w) -> QWidget * {
-    if (QWidget *sheet = makeAccountSheet(objectName, w))
-      return sheet;
-    return makeDocumentSheet(objectName, w);
+    QWidget *sheet = makeAccountSheet(objectName, w);
+    if (!sheet)
+      sheet = makeDocumentSheet(objectName, w);
+    if (sheet)
+      installSheetExport(objectName, sheet, w);
+    return sheet;
   });
 }

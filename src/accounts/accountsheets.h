@@ -14,6 +14,7 @@ QWidget *makeAccountSheet(const QString &objectName, TFrm_shopmanage *w);
 
 // Installs a sheet factory on the main window class that makes the sheets
 // above and, for every other name, the trading documents' sheets
-// (makeDocumentSheet). The program and the tests build their main windows
-// this way; it replaces installDocumentSheets().
+// (makeDocumentSheet), each with its Excel export (sheetexports.h). The
+// program and the tests build their main windows this way; it replaces
+// installDocumentSheets().
 void installAccountSheets();

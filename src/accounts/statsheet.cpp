@@ -26,7 +26,6 @@ StatSheet::StatSheet(const Names &names, TFrm_shopmanage *w, QWidget *parent)
   m_chart->legend()->setAlignment(Qt::AlignBottom);
   ui->chartView->setRenderHint(QPainter::Antialiasing);
   connect(ui->printButton, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { printClick(); }));
-  // The Excel button of these sheets has no function in this program.
 }
 
 StatSheet::~StatSheet() = default;

@@ -25,7 +25,7 @@ std::vector<Dispatcher> tradingKeys() {
         {F5, "Button_find"},
         {F6, "But_findall1"},
         {F7, "btncghk"},
-        {F8, "Btn_ExcelRK", kNoFunction},
+        {F8, "Btn_ExcelRK"},
         {F9, "sbcgdy"},
         {F10, "sbcgsjbb"},
         {F11, "spSkinSpeedButton1"},
@@ -41,7 +41,7 @@ std::vector<Dispatcher> tradingKeys() {
         {F5, "cButton_find"},
         {F6, "But_findall"},
         {F7, "btnhyhk"},
-        {F8, "Btn_ExcelcK", kNoFunction},
+        {F8, "Btn_ExcelcK"},
         {F9, "cButton_spint"},
         {F10, "sbxschsjbb"},
         {F11, "But_FCode"},
@@ -63,7 +63,7 @@ std::vector<Dispatcher> statisticsKeys() {
         {F5, "BtnFindXSTJ"},
         {F6, "SBKCALL"},
         {F7, "sbqbspbytj"},
-        {F8, "spSkinButton10", kNoFunction},
+        {F8, "spSkinButton10"},
         {F9, "spSkinButton9"},
         {F10, "BTYGTC"}},
        {"BtnFindXSTJ", "spSkinButton10", "SBKCALL", "sbqbspbytj", "spSkinButton9", "Rbkcbj", "EDKCSL", "btKHLR",
@@ -155,7 +155,7 @@ std::vector<Dispatcher> ledgerKeys() {
         {F4, "SBKHGLEdit"},
         {F5, "SBKHGLAll"},
         {F6, "SBKHGLQuery"},
-        {F7, "SBKHGLExcel", kNoFunction},
+        {F7, "SBKHGLExcel"},
         {F8, "SBKHGLPrint"}},
        {"EdPeoName", "EdPeoTel", "EdPeoCompanyname", "MemoPeoAddr", "MemoPeoMemo", "EdPeoContPeoname", "EdPeomobil",
         "edpeosex", "EdPeoEmail", "EdPeowww", "EdPeopostcode", "edPeoywy", "edpeojob", "EdPeoQQ", "EdPeofax",
@@ -172,7 +172,7 @@ std::vector<Dispatcher> ledgerKeys() {
         {F4, "szeditbtn"},
         {F5, "szallbtn"},
         {F6, "szfindbtn"},
-        {F7, "szexcelbtn", kNoFunction},
+        {F7, "szexcelbtn"},
         {F8, "szprintbtn"}},
        {"ComHdmc", "SZje", "SZDate", "szjsr", "szmm", "DBGridEh6", "szADDbtn", "szdelbtn", "szeditbtn", "szallbtn",
         "szfindbtn", "szexcelbtn", "szprintbtn"}},
@@ -188,8 +188,8 @@ std::vector<Dispatcher> ledgerKeys() {
 
 const std::vector<Dispatcher> &dispatchers() {
   // A key's handler is its button's click handler; where the click runs a
-  // handler of another name, the row names it. The Excel buttons (F7, F8)
-  // have no behaviour of their own.
+  // handler of another name, the row names it. The profit sheets' Excel
+  // buttons (F8) are disabled and run nothing.
   static const std::vector<Dispatcher> table = [] {
     std::vector<Dispatcher> all;
     for (auto area : {tradingKeys, statisticsKeys, staffKeys, tradingFindKeys, ledgerKeys})

@@ -26,7 +26,7 @@ struct Key {
   int key;             // Qt::Key_F2 ... Qt::Key_F12, Qt::Key_Escape
   const char *control; // the button or menu item the key presses
   // The handler its click runs: nullptr for control + "Click"; kNoFunction
-  // for a button without behaviour (the Excel buttons).
+  // for a button without behaviour (the profit sheets' disabled Excel buttons).
   const char *handler = nullptr;
   // A condition registered by the feature (KeyDispatcher::setCondition) that
   // must hold for the key to act; nullptr: always.

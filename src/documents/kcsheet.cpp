@@ -37,8 +37,8 @@ QStringList specsOf(const QString &cls, const QString &name) {
 } // namespace
 
 // The top group box holds two rows, the buttons and then the options: one row
-// would not fit 1280 px. The Excel button has no function in this program; F8
-// presses it all the same. The top row's focus keeps the order the buttons and
+// would not fit 1280 px. The Excel button's export comes with the accounts
+// layer (sheetexports). The top row's focus keeps the order the buttons and
 // options always had (the form's tab stops).
 KcSheet::KcSheet(TFrm_shopmanage *w, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::KcSheet>()), m_w(w) {

@@ -82,7 +82,8 @@ void TradingSheet::setWidgets(const SheetWidgets &u, const Names &names) {
   auto *print = new QMenu(u.print);
   print->setObjectName(QStringLiteral("MenuSpckPrint"));
   u.print->setMenu(print);
-  // The Excel button of the tab has no function in this program.
+  // The Excel drop-down; the accounts layer gives its export item the
+  // export (sheetexports). Import is not provided.
   auto *excel = new QMenu(u.excel);
   excel->setObjectName(names.excelMenu);
   for (auto [name, caption] : {std::pair{"MenuDREXECEL", "导入EXCEL"}, std::pair{"Mdcexcel", "导出EXCEL"}}) {

@@ -326,11 +326,6 @@ void TestSalesStatSheet::print() {
   QCOMPARE(settings.beforeGridText, QString("2024年各月销售额统计"));
   QVERIFY(settings.pageHeaderLeft.isEmpty() && settings.pageHeaderCenter.isEmpty());
   QVERIFY(settings.title.isEmpty());
-
-  // The Excel button does nothing.
-  m_messages->clear();
-  QTest::mouseClick(s->excelButton(), Qt::LeftButton);
-  QVERIFY(m_messages->texts().isEmpty());
 }
 
 QTEST_MAIN(TestSalesStatSheet)

@@ -276,9 +276,6 @@ void TestStaffCustStatSheet::print() {
     QVERIFY(pages > 0);
     QCOMPARE(settings.beforeGridText, s->chart()->title());
     QVERIFY(settings.beforeGridText.startsWith("2024年所有月份"));
-    m_messages->clear();
-    QTest::mouseClick(s->excelButton(), Qt::LeftButton); // does nothing
-    QVERIFY(m_messages->texts().isEmpty());
   }
 }
 

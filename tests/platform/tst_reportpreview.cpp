@@ -63,6 +63,8 @@ QAction *action(QWidget &w, const char *name) {
   return a;
 }
 
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
 // Empty when pdftotext (poppler-utils) is missing.
 QString pdfText(const QString &path) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -90,6 +92,9 @@ private slots:
   void pageSetup();
   void pageSetupDialog();
   void saveToExcel();
+  void saveToExcelColumns();
+  void proposedFile_data();
+  void proposedFile();
   void designButton();
   void installedAsPreview();
 };
@@ -283,12 +288,16 @@ void TstReportPreview::print() {
 
   int asked = 0;
   reportwindows::Prompts prompts;
-  prompts.choosePrinter = [&](QPrinter &printer, int pageCount, int currentPage, QWidget *) {
+  prompts.choosePrinter = [&](QPrinter &printer, int pageCount, int currentPage, const QString &suggestedPdf,
+                              QWidget *) {
     ++asked;
-    // The dialog learns the pages there are and the one shown.
+    // The dialog learns the pages there are and the one shown, and proposes
+    // the report's title and the day in the documents folder.
     [&] {
       QCOMPARE(pageCount, pages);
       QCOMPARE(currentPage, 2);
+      QCOMPARE(suggestedPdf, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 .filePath(QStringLiteral("销售出货报表-%1.pdf").arg(today())));
     }();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -408,11 +417,14 @@ void TstReportPreview::saveToExcel() {
     suggested = path;
     return dir.filePath(QStringLiteral("报表.xlsx"));
   };
-  prompts.openFile = [&](const QString &path) { opened = path; };
+  prompts.openFile = [&](const QString &path) {
+    opened = path;
+    return true;
+  };
   reportwindows::setPrompts(prompts);
   ReportPreviewWindow w(r);
   action(w, "actExcel")->trigger();
-  QVERIFY(suggested.endsWith(r.documentTitle() + QStringLiteral(".xlsx")));
+  QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("销售出货报表-%1.xlsx").arg(today()));
   const QString path = dir.filePath(QStringLiteral("报表.xlsx"));
   QCOMPARE(opened, path); // the file opens after saving
 
@@ -469,6 +481,122 @@ void TstReportPreview::saveToExcel() {
   QVERIFY(!w.saveToExcel());
   QCOMPARE(messages.messages().size(), 1);
   QVERIFY(opened.isEmpty());
+}
+
+// A list report as the program's templates lay it out: a title band with
+// texts that start where no field does, column titles offset a little from
+// their fields, dates and moments. The workbook has one column per field,
+// dates as date cells, and saying where it went when nothing opens it.
+void TstReportPreview::saveToExcelColumns() {
+  QTemporaryDir dir;
+  Report r;
+  ReportBand *title = r.addBand(BandType::ReportTitle);
+  title->setHeight(16);
+  title->addMemo(QStringLiteral("mcaption"), QRectF(0, 0, 190, 8), QStringLiteral("进货报表"))->fontSize = 16;
+  title->addMemo(QStringLiteral("Memo1"), QRectF(0, 8, 90, 6), QStringLiteral("打印日期：2024-03-05"));
+  title->addMemo(QStringLiteral("mkdr"), QRectF(135, 8, 55, 6), QStringLiteral("开单人：小王"));
+  ReportBand *head = r.addBand(BandType::ColumnHeader);
+  head->setHeight(6);
+  ReportBand *md = r.addBand(BandType::MasterData);
+  md->setHeight(6);
+  md->setDataLink(link1);
+  const struct {
+    const char *title, *memo, *field;
+    double left, width;
+  } fields[] = {{"商品编码", "vcode", "商品编码", 0, 30},
+                {"进货日期", "vdate", "进货日期", 30, 40},
+                {"录入时间", "vtime", "录入时间", 70, 50},
+                {"合计", "vhj", "合计", 120, 30}};
+  for (const auto &f : fields) {
+    head->addMemo(QStringLiteral("t") + QLatin1String(f.memo), QRectF(f.left + 0.5, 0, f.width - 0.5, 6),
+                  QString::fromUtf8(f.title));
+    md->addMemo(QLatin1String(f.memo), QRectF(f.left, 0, f.width, 6),
+                QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(QString::fromUtf8(f.field)));
+  }
+  r.addDataLink(link1)->setRows({"商品编码", "进货日期", "录入时间", "合计"},
+                                {{"007", "2024-03-01", "2024-03-01 09:30:00", 12.5},
+                                 {"A-1", "2024-02-29", "2024-02-29 18:05:10", 3}});
+  r.prepare();
+
+  QString opened;
+  reportwindows::Prompts prompts;
+  prompts.chooseExcelFile = [&](const QString &, QWidget *) { return dir.filePath(QStringLiteral("进货.xlsx")); };
+  prompts.openFile = [&](const QString &path) {
+    opened = path;
+    return false; // no program for .xlsx files
+  };
+  reportwindows::setPrompts(prompts);
+  MessageRecorder messages;
+  ReportPreviewWindow w(r);
+  QVERIFY(w.saveToExcel());
+  const QString path = dir.filePath(QStringLiteral("进货.xlsx"));
+  QCOMPARE(opened, path);
+  QCOMPARE(messages.messages().size(), 1);
+  QVERIFY2(messages.last().contains(QDir::toNativeSeparators(path)), qPrintable(messages.last()));
+
+  XlsxSheet sheet(path);
+  QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+  QCOMPARE(sheet.rows(), (QList<int>{1, 2, 3, 4, 5}));
+  QCOMPARE(sheet.row(1), QStringList{"进货报表"});
+  // The texts that start between fields go into the column they start in.
+  QCOMPARE(sheet.row(2), (QStringList{"打印日期：2024-03-05", "", "", "开单人：小王"}));
+  QCOMPARE(sheet.row(3), (QStringList{"商品编码", "进货日期", "录入时间", "合计"}));
+  QCOMPARE(sheet.text("A4"), QStringLiteral("007"));
+  QVERIFY(sheet.isString("A4"));
+  // Dates and moments are date cells (serial numbers) shown as dates.
+  QCOMPARE(sheet.cell("B4").type, QStringLiteral("n"));
+  QCOMPARE(sheet.text("B4"), QStringLiteral("45352"));
+  QCOMPARE(sheet.numberFormat("B4"), QStringLiteral("yyyy-mm-dd"));
+  QCOMPARE(sheet.text("B5"), QStringLiteral("45351"));
+  QCOMPARE(sheet.cell("C4").type, QStringLiteral("n"));
+  QVERIFY2(sheet.text("C4").startsWith(QStringLiteral("45352.39583")), qPrintable(sheet.text("C4")));
+  QCOMPARE(sheet.numberFormat("C4"), QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+  QCOMPARE(sheet.text("D4"), QStringLiteral("12.5"));
+  QVERIFY(!sheet.has("E4"));
+}
+
+// The file the print and save dialogs propose: the printed title (a shop
+// name before it included) and the day, always a name in the documents
+// folder whatever the title holds.
+void TstReportPreview::proposedFile_data() {
+  QTest::addColumn<bool>("grid");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("report caption") << false << "某某商店销售出货报表" << "某某商店销售出货报表";
+  QTest::newRow("separators") << false << "A/B\\C:商店*报表?" << "A_B_C_商店_报表_";
+  QTest::newRow("climbing out") << false << "../../.config/x" << "_.._.config_x";
+  QTest::newRow("two lines") << false << "商店\n电话：123" << "商店";
+  QTest::newRow("grid title") << true << "经营收支清单" << "经营收支清单";
+  QTest::newRow("grid without title") << true << "" << "2024年各月销售统计";
+}
+
+void TstReportPreview::proposedFile() {
+  QFETCH(bool, grid);
+  QFETCH(QString, title);
+  QFETCH(QString, name);
+  GridPrintTable table;
+  table.titles = QStringList{"月份", "金额"};
+  table.rows = {{"1月", "10"}};
+  GridPrintSettings s;
+  s.title = title;
+  s.beforeGridText = QStringLiteral("2024年各月销售统计");
+  GridPrinter gridPrint(table, s);
+  Report report;
+  if (!grid) {
+    ReportBand *band = report.addBand(BandType::ReportTitle);
+    band->setHeight(10);
+    band->addMemo(QStringLiteral("Memo1"), QRectF(0, 0, 60, 5), QStringLiteral("打印日期：[Date]"))->fontSize = 9;
+    band->addMemo(QStringLiteral("mcaption"), QRectF(0, 5, 190, 5), title)->fontSize = 16;
+  }
+  PrintableDocument &doc = grid ? static_cast<PrintableDocument &>(gridPrint) : report;
+  doc.prepare();
+  ReportPreviewWindow w(doc);
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  for (const char *ext : {"pdf", "xlsx"}) {
+    const QFileInfo file(w.proposedFile(QLatin1String(ext)));
+    QCOMPARE(file.absolutePath(), QDir(docs).absolutePath());
+    QCOMPARE(file.fileName(), QStringLiteral("%1-%2.%3").arg(name, today(), QLatin1String(ext)));
+  }
 }
 
 void TstReportPreview::designButton() {

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/outputfiles.h"
 #include "platform/report/reportexcel.h"
 #include "platform/report/reportwindows.h"
 #include "platform/widgets/screenfit.h"
@@ -15,7 +16,6 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <cmath>
 
 namespace {
@@ -28,6 +28,27 @@ constexpr int pageMargin = 12;
 const double zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 
 QString percent(double zoom) { return QStringLiteral("%1%").arg(qRound(zoom * 100)); }
+
+// What the document prints as its title: on the first page, the band of the
+// first text (a report's title band or page header, a grid print's title or
+// the text above its grid), its text in the largest font (the caption, often
+// with the shop's name before it), its first line. The document's own title
+// when the page has no text.
+QString printedTitle(const PrintableDocument &doc) {
+  const QList<PreparedPage> &pages = doc.preparedPages();
+  const PlacedText *title = nullptr;
+  if (!pages.isEmpty())
+    for (const PlacedText &t : pages.first().texts) {
+      if (t.text.trimmed().isEmpty())
+        continue;
+      if (!title)
+        title = &t;
+      else if (t.bandName == title->bandName && t.font.pointSizeF() > title->font.pointSizeF())
+        title = &t;
+    }
+  const QString line = title ? title->text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+  return line.isEmpty() ? doc.documentTitle() : line;
+}
 
 } // namespace
 
@@ -250,7 +271,7 @@ bool ReportPreviewWindow::print() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(m_doc.documentTitle());
   printer.setPageLayout(m_doc.pageSetup().pageLayout());
-  if (!reportwindows::choosePrinter(printer, pageCount(), m_page, this))
+  if (!reportwindows::choosePrinter(printer, pageCount(), m_page, proposedFile(QStringLiteral("pdf")), this))
     return false;
   return printTo(&printer);
 }
@@ -284,15 +305,16 @@ bool ReportPreviewWindow::refresh() {
   return ok;
 }
 
+QString ReportPreviewWindow::proposedFile(const QString &extension) const {
+  return outputfiles::proposedPath(printedTitle(m_doc), QStringLiteral("打印"), extension);
+}
+
 bool ReportPreviewWindow::saveToExcel() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty())
-    folder = QDir::homePath();
-  const QString suggested = QDir(folder).filePath(m_doc.documentTitle() + QStringLiteral(".xlsx"));
-  const QString path = reportwindows::chooseExcelFile(suggested, this);
+  const QString path = reportwindows::chooseExcelFile(proposedFile(QStringLiteral("xlsx")), this);
   if (path.isEmpty() || !saveToExcel(path))
     return false;
-  reportwindows::openFile(path);
+  if (!reportwindows::openFile(path))
+    msg::info(this, QStringLiteral("已保存到“%1”，但无法用默认程序打开它。").arg(QDir::toNativeSeparators(path)));
   return true;
 }
 

@@ -55,7 +55,11 @@ public:
   // Page set-up dialog; on OK the document is laid out again.
   bool pageSetup();
   bool applyPageSetup(const PageSetup &setup);
-  // Asks the file name, writes the pages (ten a sheet) and opens the file.
+  // The file the print and save dialogs propose: the printed title and
+  // today's date, in the documents folder.
+  QString proposedFile(const QString &extension) const;
+  // Asks the file name, writes the pages (ten a sheet) and opens the file
+  // (saying where it is when no program can open it).
   bool saveToExcel();
   // Writes the pages to path; errors are reported, false returned.
   bool saveToExcel(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "platform/excel/workbook.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -34,6 +35,7 @@ public:
     return i;
   }
   int size() const { return int(m_values.size()); }
+  const std::vector<double> &values() const { return m_values; }
 
 private:
   std::vector<double> m_values;
@@ -62,43 +64,89 @@ QString sheetName(int first, int last) {
   return first == last ? QStringLiteral("第%1页").arg(first) : QStringLiteral("第%1-%2页").arg(first).arg(last);
 }
 
-void writeSheet(excel::Workbook &book, const QList<PreparedPage> &pages) {
-  Edges columns;
-  for (const PreparedPage &p : pages)
-    for (const PlacedText &t : p.texts)
-      if (!t.text.isEmpty())
-        columns.add(t.rect.left());
-  columns.finish();
+// A date or a moment as the program prints them ("yyyy-MM-dd", with
+// " HH:mm:ss" or " HH:mm"): a QDate or QDateTime; anything else: null.
+QVariant plainDate(const QString &text) {
+  static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+  const auto m = re.match(text);
+  if (!m.hasMatch())
+    return {};
+  if (m.captured(1).isEmpty()) {
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() ? QVariant(day) : QVariant();
+  }
+  const QDateTime moment = QDateTime::fromString(
+      text, m.captured(2).isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return moment.isValid() ? QVariant(moment) : QVariant();
+}
 
+// The texts of one page by line: line index -> texts, in placing order.
+std::map<int, QList<const PlacedText *>> linesOf(const PreparedPage &page, int *lineCount) {
+  Edges rows;
+  for (const PlacedText &t : page.texts)
+    if (!t.text.isEmpty())
+      rows.add(t.rect.top());
+  rows.finish();
+  std::map<int, QList<const PlacedText *>> lines;
+  for (const PlacedText &t : page.texts)
+    if (!t.text.isEmpty())
+      lines[rows.indexOf(t.rect.top())] << &t;
+  *lineCount = rows.size();
+  return lines;
+}
+
+// The columns of a sheet: the left edges of its fullest line (a list line or
+// its column titles, one text a field). Titles, headers and footers that
+// start elsewhere go into the column they start in, so they add no columns.
+Edges columnsOf(const QList<PreparedPage> &pages) {
+  std::vector<double> best;
+  for (const PreparedPage &p : pages) {
+    int count = 0;
+    for (const auto &[row, texts] : linesOf(p, &count)) {
+      Edges lefts;
+      for (const PlacedText *t : texts)
+        lefts.add(t->rect.left());
+      lefts.finish();
+      if (lefts.size() > int(best.size()))
+        best = lefts.values();
+    }
+  }
+  Edges columns;
+  for (double v : best)
+    columns.add(v);
+  columns.finish();
+  return columns;
+}
+
+void writeSheet(excel::Workbook &book, const QList<PreparedPage> &pages) {
+  const Edges columns = columnsOf(pages);
   std::map<int, std::map<int, Cell>> cells;
   int base = 0;
   for (const PreparedPage &p : pages) {
-    Edges rows;
-    for (const PlacedText &t : p.texts)
-      if (!t.text.isEmpty())
-        rows.add(t.rect.top());
-    rows.finish();
-    for (const PlacedText &t : p.texts) {
-      if (t.text.isEmpty())
-        continue;
-      Cell &c = cells[base + rows.indexOf(t.rect.top())][columns.indexOf(t.rect.left())];
-      if (c.text.isEmpty()) {
-        c.text = t.text;
-        c.style.font = excel::Font::fromQFont(t.font);
-      } else {
-        c.text += QLatin1Char(' ') + t.text; // two texts in one cell keep both
+    int lineCount = 0;
+    for (const auto &[row, texts] : linesOf(p, &lineCount))
+      for (const PlacedText *t : texts) {
+        Cell &c = cells[base + row][columns.indexOf(t->rect.left())];
+        if (c.text.isEmpty()) {
+          c.text = t->text;
+          c.style.font = excel::Font::fromQFont(t->font);
+        } else {
+          c.text += QLatin1Char(' ') + t->text; // two texts in one cell keep both
+        }
       }
-    }
-    base += rows.size() + 1;
+    base += lineCount + 1;
   }
 
   for (const auto &[row, line] : cells)
     for (const auto &[column, cell] : line) {
       int decimals = 0;
+      excel::Style s = cell.style;
       if (plainNumber(cell.text, &decimals)) {
-        excel::Style s = cell.style;
-        s.numberFormat = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+        s.numberFormat =
+            decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
         book.writeNumber(row, column, cell.text.toDouble(), s);
+      } else if (const QVariant date = plainDate(cell.text); date.isValid()) {
+        book.write(row, column, date, s);
       } else {
         book.writeText(row, column, cell.text, cell.style);
       }

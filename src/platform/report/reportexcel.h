@@ -1,13 +1,14 @@
 // Prepared pages saved as an Excel workbook, as the preview's "save to
-// Excel" does: a number of pages a sheet, each text in the cell its place on
-// the page gives it.
+// Excel" does: a number of pages a sheet, one column per field.
 //
-// Columns are the distinct left edges of the sheet's texts, rows the
-// distinct top edges of each page's texts; pages follow one another down
-// the sheet with an empty row between them. Texts that read as plain
-// numbers become number cells (with as many decimals as the text shows);
-// everything else, codes with leading zeros and long digit strings included,
-// stays text. Fonts follow the texts' fonts.
+// A sheet's columns are the left edges of its fullest line (a list line or
+// its column titles: one text a field); every other text (titles, headers,
+// footers) goes into the column it starts in. Rows are the distinct top edges
+// of each page's texts; pages follow one another down the sheet with an empty
+// row between them. Texts that read as plain numbers become number cells
+// (with as many decimals as the text shows), dates ("yyyy-MM-dd", also with a
+// time) date cells; everything else, codes with leading zeros and long digit
+// strings included, stays text. Fonts follow the texts' fonts.
 #pragma once
 
 #include "platform/report/prepared.h"

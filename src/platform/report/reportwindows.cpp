@@ -5,7 +5,10 @@
 #include "platform/report/reportdesigner.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSet>
@@ -23,6 +26,14 @@ ModalRunner &modalRunner() {
 Prompts &prompts() {
   static Prompts p;
   return p;
+}
+
+// The folder of a proposed file is made before a dialog shows it: a dialog
+// would refuse (or leave) a folder that is not there, such as a documents
+// folder never used.
+void proposeFolder(const QString &suggestedPath) {
+  if (!suggestedPath.isEmpty())
+    QDir().mkpath(QFileInfo(suggestedPath).absolutePath());
 }
 
 } // namespace
@@ -55,10 +66,16 @@ void runModal(QDialog *dialog) {
 
 void setPrompts(const Prompts &p) { prompts() = p; }
 
-bool choosePrinter(QPrinter &printer, int pageCount, int currentPage, QWidget *parent) {
+bool choosePrinter(QPrinter &printer, int pageCount, int currentPage, const QString &suggestedPdfPath,
+                   QWidget *parent) {
   if (prompts().choosePrinter)
-    return prompts().choosePrinter(printer, pageCount, currentPage, parent);
+    return prompts().choosePrinter(printer, pageCount, currentPage, suggestedPdfPath, parent);
+  proposeFolder(suggestedPdfPath);
   QPrintDialog dialog(&printer, parent);
+  // Qt's dialog proposes "<document name>.pdf" in the home folder; the file
+  // field is its "filename" edit.
+  if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")); file && !suggestedPdfPath.isEmpty())
+    file->setText(QDir::toNativeSeparators(suggestedPdfPath));
   dialog.setWindowTitle(QStringLiteral("打印"));
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -93,6 +110,7 @@ bool editPageSetup(PageSetup &setup, QWidget *parent) {
 QString chooseExcelFile(const QString &suggestedPath, QWidget *parent) {
   if (prompts().chooseExcelFile)
     return prompts().chooseExcelFile(suggestedPath, parent);
+  proposeFolder(suggestedPath);
   QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存为Excel文件"), suggestedPath,
                                               QStringLiteral("Excel 工作簿 (*.xlsx)"));
   if (!path.isEmpty() && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
@@ -100,11 +118,10 @@ QString chooseExcelFile(const QString &suggestedPath, QWidget *parent) {
   return path;
 }
 
-void openFile(const QString &path) {
+bool openFile(const QString &path) {
   if (prompts().openFile)
-    prompts().openFile(path);
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return prompts().openFile(path);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace reportwindows

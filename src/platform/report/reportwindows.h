@@ -29,20 +29,23 @@ void runModal(QDialog *dialog);
 // real dialog.
 struct Prompts {
   // Lets the user choose a printer or a PDF file and the pages (print
-  // dialog); false: cancelled.
-  std::function<bool(QPrinter &printer, int pageCount, int currentPage, QWidget *parent)> choosePrinter;
+  // dialog, proposing suggestedPdfPath for a PDF file); false: cancelled.
+  std::function<bool(QPrinter &printer, int pageCount, int currentPage, const QString &suggestedPdfPath,
+                     QWidget *parent)>
+      choosePrinter;
   // Edits a page set-up (page set-up dialog); false: cancelled.
   std::function<bool(PageSetup &setup, QWidget *parent)> editPageSetup;
   // The file to save a workbook in (save dialog); empty: cancelled.
   std::function<QString(const QString &suggestedPath, QWidget *parent)> chooseExcelFile;
-  // Opens a saved file with the desktop's program.
-  std::function<void(const QString &path)> openFile;
+  // Opens a saved file with the desktop's program; false when none could.
+  std::function<bool(const QString &path)> openFile;
 };
 void setPrompts(const Prompts &prompts);
 
-bool choosePrinter(QPrinter &printer, int pageCount, int currentPage, QWidget *parent);
+bool choosePrinter(QPrinter &printer, int pageCount, int currentPage, const QString &suggestedPdfPath,
+                   QWidget *parent);
 bool editPageSetup(PageSetup &setup, QWidget *parent);
 QString chooseExcelFile(const QString &suggestedPath, QWidget *parent);
-void openFile(const QString &path);
+bool openFile(const QString &path);
 
 } // namespace reportwindows
