@@ -291,8 +291,7 @@ QList<FoundProduct> foundProducts(const QString &where, const QVariantList &wher
     sql += QStringLiteral(", ") + stockSums(*stock, {}, binds);
   sql += QStringLiteral(" FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk WHERE %1 "
                         "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码) AS p "
-                        "ORDER BY p.商品大类 COLLATE pinyin, p.商品名称 COLLATE pinyin, p.商品规格 COLLATE pinyin, "
-                        "p.商品编码 COLLATE pinyin")
+                        "ORDER BY p.商品大类, p.商品名称, p.商品规格, p.商品编码")
              .arg(where);
   binds << whereBinds;
   QSqlQuery q = db::exec(sql, binds);
