@@ -253,8 +253,8 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
     if (inputFlag) {
       const QStringList rows = partnerMatches(p.side, text);
       if (rows.isEmpty()) {
-        // No such partner: it owes nothing, and the previous partner's debt
-        // must not stay behind to offset this partner's return.
+        // No such partner: the price stays. It owes nothing, and the previous
+        // partner's debt must not stay behind to offset this partner's return.
         known = false;
         dropDown = PartnerResult::DropDown::Close;
         fillFlag = true;
@@ -271,8 +271,8 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
         }
       }
     }
-    if (lastPrice)
-      if (const std::optional<double> price = lastPrice(known ? text : QString()))
+    if (lastPrice && known)
+      if (const std::optional<double> price = lastPrice(text))
         c.setPrice(productlookup::priceText(price));
 
     c.s.partnerRed = false;

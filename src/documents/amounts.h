@@ -107,8 +107,8 @@ struct PartnerResult : Result {
 };
 
 // Com_GhsChange / Com_KhChange. inputFlag (ghsinputflag / khinputflag) runs
-// the typing filter. A partner the filter does not find has no debt and the
-// price look-up runs for no partner.
+// the typing filter. A partner the filter does not find has no debt, and its
+// price look-up does not run: the price stays.
 PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &lastPrice);
 
 // The partner's accumulated debt: the sum of 欠款金额 over all the side's

@@ -4,8 +4,10 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -366,10 +368,12 @@ std::optional<Result> Document::checkStock(const addline::Entry &e, const Contex
   const double stock = numtext::tryStrToFloat(kc).value_or(0);
   const double qty = std::fabs(*numtext::tryStrToFloat(e.quantity));
   if (old) {
-    // The line's own quantity comes back only when it stays the same product.
+    // The line's own quantity comes back only when it stays the same product;
+    // keeping or lowering it never takes the stock further down, even where
+    // it is below zero already.
     const bool same = old->code.trimmed() == e.code.trimmed() && old->spec.trimmed() == e.spec.trimmed();
     const double back = same ? std::fabs(old->quantity) : 0.0;
-    if (numtext::round6(qty) > numtext::round6(stock + back))
+    if (numtext::round6(qty) > numtext::round6(back) && numtext::round6(qty) > numtext::round6(stock + back))
       return refused(QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
     return std::nullopt;
   }
@@ -465,12 +469,17 @@ Result Document::remove(const QList<qint64> &ids) {
 
 std::optional<double> Document::previewTotal(const Line &line, Cell cell, const QString &text) const {
   const std::optional<double> v = numtext::tryStrToFloat(text);
-  if (!v || !rangeRefusal(QString(), *v).isEmpty())
+  if (!v || std::signbit(*v) || !rangeRefusal(QString(), *v).isEmpty())
     return std::nullopt;
+  // Quantity x price: to two decimals as "0.00" writes it (halves away from
+  // zero), except on returns, whose total keeps every decimal.
+  const auto product = [this](double x) {
+    return returning() ? x : numtext::strToFloat(numtext::formatFixed(x, 2, 2));
+  };
   switch (cell) {
   case Cell::Total: return signedFor(returning(), *v);
-  case Cell::Quantity: return signedFor(returning(), numtext::roundHalfEven(*v * line.price, 2));
-  case Cell::Price: return signedFor(returning(), numtext::roundHalfEven(std::fabs(line.quantity) * *v, 2));
+  case Cell::Quantity: return signedFor(returning(), product(*v * line.price));
+  case Cell::Price: return signedFor(returning(), product(std::fabs(line.quantity) * *v));
   case Cell::Date: return std::nullopt;
   }
   return std::nullopt;
@@ -501,7 +510,8 @@ Result Document::setCell(qint64 id, Cell cell, const QString &text, const Contex
         const QString caption = cell == Cell::Quantity ? word + QStringLiteral("数量")
                                 : cell == Cell::Price  ? word + QStringLiteral("单价")
                                                        : QStringLiteral("合计");
-        if (!v)
+        // A minus sign cannot be typed here; pasted, it is no amount either.
+        if (!v || std::signbit(*v))
           return refused(caption + QStringLiteral("输入有误,应为数字！"));
         if (const QString m = rangeRefusal(caption, *v); !m.isEmpty())
           return refused(m);
@@ -608,7 +618,13 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
   return guardedRun<Checkout>(
       [&]() -> Checkout {
         const Kind &k = kind();
-        const QList<Line> ls = lines();
+        QList<Line> ls = lines();
+        QHash<qint64, qsizetype> shown;
+        for (qsizetype i = 0; i < in.order.size(); ++i)
+          shown.insert(in.order[i], i);
+        std::stable_sort(ls.begin(), ls.end(), [&shown](const Line &a, const Line &b) {
+          return shown.value(a.id, shown.size()) < shown.value(b.id, shown.size());
+        });
         if (ls.isEmpty())
           return checkoutRefusal(QStringLiteral("您尚未选择商品,请重新录入"));
 

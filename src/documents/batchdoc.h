@@ -125,11 +125,14 @@ struct Line {
 };
 
 // A product of a document's lines of one sign: its quantity there (a
-// magnitude) and its stock while the document is open (as Kind::stock counts
-// it); no stock when no line carries code and specification.
+// magnitude), its quantity in the stored lines the save replaces (of an
+// edit; a magnitude) and its stock while the document is open (as
+// Kind::stock counts it); no stock when no line carries code and
+// specification.
 struct DocumentStock {
   QString code, spec, name;
   double quantity = 0;
+  double stored = 0;
   std::optional<double> stock;
 };
 // Every product of the document in one statement, by code and specification.
@@ -179,6 +182,10 @@ struct CheckoutInput {
   QString partner; // Com_Ghs / Com_Kh
   QString note;    // memo_ck
   double yyqk = 0; // the partner's debt over the other documents
+  // The lines' ids in the order the list shows them (sorted by a title
+  // click): the discount and the paid amount are spread in this order.
+  // Lines it does not name follow in the order they were staged.
+  QList<qint64> order;
 };
 
 struct Checkout {

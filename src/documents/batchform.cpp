@@ -488,7 +488,7 @@ void BatchForm::partnerChange() {
   if (m_partnerInput) {
     const QStringList rows = amounts::partnerMatches(m_side, text);
     if (rows.isEmpty()) {
-      // No such partner: it owes nothing here.
+      // No such partner: it owes nothing here, and the price stays.
       u.partner->setDroppedDown(false);
       m_partnerFill = true;
       known = false;
@@ -523,7 +523,7 @@ void BatchForm::partnerChange() {
     }
   }
   const QString code = productpanel::fieldText(u.code);
-  if (!code.isEmpty())
+  if (known && !code.isEmpty())
     setText(u.price, lastPriceOf(code, u.spec->text()));
 }
 
@@ -559,6 +559,8 @@ void BatchForm::SBSureClick() {
   in.partner = u.partner->text();
   in.note = u.memo->toPlainText();
   in.yyqk = m_yyqk;
+  for (const QVariant &id : u.grid->rowKeys())
+    in.order << id.toLongLong();
   const batchdoc::Checkout c = m_doc->checkout(in, context());
   switch (c.kind) {
   case batchdoc::Checkout::Kind::Saved:

@@ -54,8 +54,18 @@ void BatchForm::showLines(qint64 id) {
                            l.total, l.paid, l.owed, l.partner, l.clerk, l.number, l.note};
     }
   }
+  // The order a title click chose lasts until the form opens again.
+  QString sortField;
+  grid::Marker marker = grid::Marker::None;
+  for (const QString &f : fields)
+    if (!m_loadflag && g->hasField(f) && g->sortMarker(f) != grid::Marker::None) {
+      sortField = f;
+      marker = g->sortMarker(f);
+    }
   g->setRows(fields, rows);
   g->setPlaceholder(QStringLiteral("商品大类"), batchdoc::placeholderText());
+  if (!sortField.isEmpty())
+    g->sortBy(sortField, marker == grid::Marker::Up ? Qt::AscendingOrder : Qt::DescendingOrder);
 
   const QString w = kind().word(plmode);
   const bool sales = m_side == Side::Sales;

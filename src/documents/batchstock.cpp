@@ -41,7 +41,9 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
           "own AS (SELECT 商品大类 AS cls, 商品名称 AS nm, 商品规格 AS s, 商品编码 AS c, sum(%1) AS q FROM %8 "
           "WHERE 单据号 = ? OR ID = ? GROUP BY 1, 2, 3, 4) "
           "SELECT d.c, d.s, d.n, d.q, f.c IS NOT NULL, %9, %10, "
-          "(SELECT sum(o.q) FROM own o WHERE o.c = f.c AND o.s = f.s AND o.cls = f.cls AND o.nm = f.nm), %11 "
+          "(SELECT sum(o.q) FROM own o WHERE o.c = f.c AND o.s = f.s AND o.cls = f.cls AND o.nm = f.nm), %11, "
+          "(SELECT sum(abs(t.%1)) FROM %8 t WHERE (t.单据号 = ? OR t.ID = ?) AND t.%1 %3 0 "
+          "AND t.商品编码 = d.c AND t.商品规格 = d.s) "
           "FROM d LEFT JOIN f ON f.c = d.c AND f.s = d.s ORDER BY d.c, d.s")
           .arg(qty, staging, returning ? QStringLiteral("<") : QStringLiteral(">="),
                firstOf(QStringLiteral("yprk"), QStringLiteral("商品大类")),
@@ -51,7 +53,7 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
                tupleSum(QStringLiteral("yprk"), QStringLiteral("入库数量")),
                tupleSum(QStringLiteral("ypck"), QStringLiteral("出库数量")),
                tupleSum(staging, qty, QStringLiteral(" AND t.单据号 = ? AND t.%1 <> 0").arg(qty)));
-  QSqlQuery q = db::exec(sql, {number, number, exceptLine, number});
+  QSqlQuery q = db::exec(sql, {number, number, exceptLine, number, number, exceptLine});
   std::vector<DocumentStock> out;
   const bool purchases = k.side == Side::Purchase;
   while (q.next()) {
@@ -60,6 +62,7 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
     p.spec = q.value(1).toString();
     p.name = q.value(2).toString();
     p.quantity = q.value(3).toDouble();
+    p.stored = q.value(9).toDouble();
     if (q.value(4).toBool()) {
       // The document's own stored lines are counted through its staging.
       const double own = q.value(7).toDouble();
@@ -76,8 +79,13 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
 std::optional<QString> Document::checkDocumentStock() const {
   const Kind &k = kind();
   // Each product's quantity in this document against its stock without the
-  // document; grid edits and many-product adds are caught here.
+  // document; grid edits and many-product adds are caught here. The stored
+  // lines an edit replaces are available again, so an edit is refused only
+  // for a product whose quantity it raises: keeping or lowering it (a new
+  // note, price, partner or date) never takes the stock further down.
   for (const DocumentStock &p : documentStock(k, m_number, m_storedLine, returning())) {
+    if (numtext::round6(p.quantity) <= numtext::round6(p.stored))
+      continue;
     const double without = numtext::roundHalfEven(p.stock.value_or(0) + p.quantity, 4);
     const QString kc = p.stock ? numtext::floatToStr(without) : QString();
     const QString who = QStringLiteral("商品“%1”(编码%2，规格%3)：").arg(p.name, p.code, p.spec);

@@ -403,9 +403,10 @@ void TestAmounts::partnerChange() {
 
   p.partner = partner;
   QStringList asked;
+  // Lines without a partner were last sold at 18.
   const PartnerResult r = partnerChanged(p, true, [&](const QString &who) {
     asked << who;
-    return std::optional<double>();
+    return who.isEmpty() ? std::optional<double>(18) : std::optional<double>();
   });
   QCOMPARE(r.error, QString());
   QCOMPARE(r.panel.total, QString("30"));
@@ -417,7 +418,9 @@ void TestAmounts::partnerChange() {
   QTEST(r.panel.yyqk, "debt");
   QTEST(r.panel.ljqk, "debt");
   QTEST(r.panel.partnerRed, "red");
-  QCOMPARE(asked, QStringList{partner == "无此人" ? QString() : partner});
+  // A partner no one is called has no price of its own: the price stays.
+  QCOMPARE(asked, partner == "无此人" ? QStringList{} : QStringList{partner});
+  QCOMPARE(r.panel.price, QString("30"));
 }
 
 void TestAmounts::partnerFilter_data() {
@@ -436,9 +439,10 @@ void TestAmounts::partnerFilter_data() {
   QTest::newRow("part of names") << 0 << true << " 甲 " << true << QStringList{"甲公司", "甲乙商行"} << open << true
                                  << "甲";
   QTest::newRow("other letter case") << 0 << true << "abc" << true << QStringList{"Abc"} << open << true << "abc";
-  QTest::newRow("no match") << 0 << true << "无此人" << false << QStringList{} << close << true << "";
-  QTest::newRow("wildcard typed") << 0 << true << "%" << false << QStringList{} << close << true << "";
-  QTest::newRow("suppliers are no customers") << 1 << true << "乙" << false << QStringList{} << close << true << "";
+  // No partner matches: no price is looked up ("-").
+  QTest::newRow("no match") << 0 << true << "无此人" << false << QStringList{} << close << true << "-";
+  QTest::newRow("wildcard typed") << 0 << true << "%" << false << QStringList{} << close << true << "-";
+  QTest::newRow("suppliers are no customers") << 1 << true << "乙" << false << QStringList{} << close << true << "-";
   QTest::newRow("emptied") << 1 << true << "" << true << QStringList{"李四", "张三", "张三丰"} << close << false << "";
   QTest::newRow("not typing") << 0 << false << "甲" << false << QStringList{} << keep << false << "甲";
 }

@@ -126,6 +126,8 @@ private slots:
   void cellEdits();
   void stockRule_data();
   void stockRule();
+  void editStockCountsItsOwnLines_data();
+  void editStockCountsItsOwnLines();
   void checkoutSavesTheDocument();
   void checkoutRefusals_data();
   void checkoutRefusals();
@@ -267,20 +269,39 @@ void TestBatchDoc::cellEdits_data() {
   QTest::addColumn<int>("kind");
   QTest::addColumn<double>("quantity");
   QTest::addColumn<double>("total");
+  QTest::addColumn<QString>("message"); // of a refusal
   const int stored = int(Result::Kind::Stored), nothing = int(Result::Kind::Nothing),
             refused = int(Result::Kind::Refused);
   // The line: quantity 1 at 2.5.
-  QTest::newRow("quantity 4") << 1 << Cell::Quantity << "4" << stored << 4.0 << 10.0;
-  QTest::newRow("price 3") << 1 << Cell::Price << "3" << stored << 1.0 << 3.0;
-  QTest::newRow("total 2") << 1 << Cell::Total << "2" << stored << 1.0 << 2.0;
-  QTest::newRow("return quantity 4 stays negative") << 2 << Cell::Quantity << "4" << stored << -4.0 << -10.0;
-  QTest::newRow("return total 7 stays negative") << 2 << Cell::Total << "7" << stored << -1.0 << -7.0;
-  QTest::newRow("return pasted minus") << 2 << Cell::Quantity << "-2" << stored << -2.0 << -5.0;
-  QTest::newRow("empty") << 1 << Cell::Quantity << "" << nothing << 1.0 << 2.5;
-  QTest::newRow("point") << 1 << Cell::Price << "." << nothing << 1.0 << 2.5;
-  QTest::newRow("no number") << 1 << Cell::Quantity << "4x" << refused << 1.0 << 2.5;
-  QTest::newRow("beyond range") << 1 << Cell::Quantity << "99999999999" << refused << 1.0 << 2.5;
-  QTest::newRow("no date") << 1 << Cell::Date << "2024-13-01" << refused << 1.0 << 2.5;
+  QTest::newRow("quantity 4") << 1 << Cell::Quantity << "4" << stored << 4.0 << 10.0 << "";
+  QTest::newRow("price 3") << 1 << Cell::Price << "3" << stored << 1.0 << 3.0 << "";
+  QTest::newRow("total 2") << 1 << Cell::Total << "2" << stored << 1.0 << 2.0 << "";
+  QTest::newRow("price 0.125: two decimals, half away from zero")
+      << 1 << Cell::Price << "0.125" << stored << 1.0 << 0.13 << "";
+  QTest::newRow("quantity 0.05: 0.125 to 0.13") << 1 << Cell::Quantity << "0.05" << stored << 0.05 << 0.13 << "";
+  QTest::newRow("return quantity 4 stays negative") << 2 << Cell::Quantity << "4" << stored << -4.0 << -10.0 << "";
+  QTest::newRow("return total 7 stays negative") << 2 << Cell::Total << "7" << stored << -1.0 << -7.0 << "";
+  QTest::newRow("return price 0.333: every decimal kept") << 2 << Cell::Price << "0.333" << stored << -1.0 << -0.333
+                                                          << "";
+  QTest::newRow("return quantity 0.2664: every decimal kept")
+      << 2 << Cell::Quantity << "0.2664" << stored << -0.2664 << -0.666 << "";
+  QTest::newRow("pasted minus quantity") << 1 << Cell::Quantity << "-5" << refused << 1.0 << 2.5
+                                         << "出货数量输入有误,应为数字！";
+  QTest::newRow("pasted minus price") << 1 << Cell::Price << "-5" << refused << 1.0 << 2.5
+                                      << "出货单价输入有误,应为数字！";
+  QTest::newRow("pasted minus total") << 1 << Cell::Total << "-5" << refused << 1.0 << 2.5
+                                      << "合计输入有误,应为数字！";
+  QTest::newRow("return pasted minus") << 2 << Cell::Quantity << "-2" << refused << -1.0 << -2.5
+                                       << "退货数量输入有误,应为数字！";
+  QTest::newRow("pasted minus zero") << 1 << Cell::Quantity << "-0" << refused << 1.0 << 2.5
+                                     << "出货数量输入有误,应为数字！";
+  QTest::newRow("empty") << 1 << Cell::Quantity << "" << nothing << 1.0 << 2.5 << "";
+  QTest::newRow("point") << 1 << Cell::Price << "." << nothing << 1.0 << 2.5 << "";
+  QTest::newRow("no number") << 1 << Cell::Quantity << "4x" << refused << 1.0 << 2.5 << "出货数量输入有误,应为数字！";
+  QTest::newRow("beyond range") << 1 << Cell::Quantity << "99999999999" << refused << 1.0 << 2.5
+                                << "出货数量超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
+  QTest::newRow("no date") << 1 << Cell::Date << "2024-13-01" << refused << 1.0 << 2.5
+                           << "出货日期输入有误,应为日期，如2024-03-05";
 }
 
 void TestBatchDoc::cellEdits() {
@@ -296,10 +317,12 @@ void TestBatchDoc::cellEdits() {
   const batchdoc::Line before = doc.lines().first();
   if (cell != Cell::Date && kind == int(Result::Kind::Stored))
     QCOMPARE(*doc.previewTotal(before, cell, text), total);
+  else if (cell != Cell::Date)
+    QVERIFY(!doc.previewTotal(before, cell, text) || kind == int(Result::Kind::Nothing));
 
   const Result r = doc.setCell(id, cell, text, context(mode));
   QCOMPARE(int(r.kind), kind);
-  QCOMPARE(r.message.isEmpty(), kind != int(Result::Kind::Refused));
+  QTEST(r.message, "message");
   const batchdoc::Line after = doc.lines().first();
   QCOMPARE(after.quantity, quantity);
   QCOMPARE(after.total, total);
@@ -364,6 +387,72 @@ void TestBatchDoc::stockRule() {
     QCOMPARE(c.kind == Checkout::Kind::Saved, message.isEmpty());
   }
   QCOMPARE(got, message);
+}
+
+// A stored document that takes 5 of 电视机 (10 bought) out, and a sale of
+// `elsewhere` since, without number. Its own 5 are available to the edit:
+// keeping or lowering them is never refused, even with the stock below zero
+// now; raising them is refused where the stock would go below zero.
+void TestBatchDoc::editStockCountsItsOwnLines_data() {
+  QTest::addColumn<Side>("side");
+  QTest::addColumn<double>("elsewhere");
+  QTest::addColumn<QString>("quantity"); // typed over the line; empty: only the note changes
+  QTest::addColumn<bool>("modify");      // the quantity through 修改 instead of the grid
+  QTest::addColumn<QString>("message");  // of the refusal; empty when saved
+  const QString raised = "修改后该商品的库存数将为负数,此次修改不成功";
+  QTest::newRow("sale: note only, stock short since") << Side::Sales << 6.0 << "" << false << "";
+  QTest::newRow("sale: lowered, stock still short") << Side::Sales << 6.0 << "4.5" << false << "";
+  QTest::newRow("sale: raised while short")
+      << Side::Sales << 6.0 << "6" << false
+      << "商品“电视机”(编码DSJ，规格39寸)：您录入的出货数量6大于该商品现有库存数4，不能销售出货";
+  QTest::newRow("sale: raised to the last piece") << Side::Sales << 1.0 << "9" << false << "";
+  QTest::newRow("sale: raised one beyond")
+      << Side::Sales << 1.0 << "9.5" << false
+      << "商品“电视机”(编码DSJ，规格39寸)：您录入的出货数量9.5大于该商品现有库存数9，不能销售出货";
+  QTest::newRow("sale: modified, quantity kept while short") << Side::Sales << 6.0 << "5" << true << "";
+  QTest::newRow("sale: modified, raised while short") << Side::Sales << 6.0 << "5.5" << true << raised;
+  QTest::newRow("purchase return: note only, stock short since") << Side::Purchase << 6.0 << "" << false << "";
+  QTest::newRow("purchase return: modified, quantity kept while short")
+      << Side::Purchase << 6.0 << "5" << true << "";
+  QTest::newRow("purchase return: raised while short")
+      << Side::Purchase << 6.0 << "6" << false
+      << "商品“电视机”(编码DSJ，规格39寸)：您录入的采购退货数量6大于该商品现有库存数4，不能采购退货";
+  QTest::newRow("purchase return: modified, raised while short") << Side::Purchase << 6.0 << "5.5" << true << raised;
+}
+
+void TestBatchDoc::editStockCountsItsOwnLines() {
+  QFETCH(Side, side);
+  QFETCH(double, elsewhere);
+  QFETCH(QString, quantity);
+  QFETCH(bool, modify);
+  QFETCH(QString, message);
+  const int mode = side == Side::Sales ? 1 : 2;
+  if (side == Side::Sales)
+    insertSale("DSJ", 5, 100, "老客户", "D1");
+  else
+    insertPurchase("电器", "电视机", "39寸", "DSJ", -5, 100, "老供货商", "D1");
+  insertSale("DSJ", elsewhere, 100, "老客户", "");
+  Document doc = Document::edit(side, mode, "D1");
+  const batchdoc::Context ctx = context(mode);
+  const qint64 id = doc.lines().first().id;
+  if (modify) {
+    // A new price with it: the price is never what the stock looks at.
+    const Result r = doc.modify(id, entry("DSJ", quantity, "120"), ctx);
+    QCOMPARE(r.message, message);
+    if (!r.stored())
+      return;
+  } else if (!quantity.isEmpty()) {
+    QVERIFY(doc.setCell(id, Cell::Quantity, quantity, ctx).stored());
+  }
+  const QString total = doc.totalText();
+  const Checkout c = doc.checkout(pay(total, total, side == Side::Sales ? "老客户" : "老供货商"), ctx);
+  QCOMPARE(c.message, message);
+  QCOMPARE(c.kind == Checkout::Kind::Saved, message.isEmpty());
+  if (!message.isEmpty())
+    return;
+  const QString table = side == Side::Sales ? "ypck" : "yprk", qty = side == Side::Sales ? "出库数量" : "入库数量";
+  QCOMPARE(db::scalar(QString("SELECT abs(%1) || '/' || 备注 FROM %2 WHERE 单据号 = 'D1'").arg(qty, table)).toString(),
+           (quantity.isEmpty() ? QString("5.0") : QString::number(quantity.toDouble(), 'f', 1)) + "/整单");
 }
 
 // --- checkout -----------------------------------------------------------------------------

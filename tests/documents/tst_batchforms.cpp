@@ -82,6 +82,8 @@ private slots:
   void gridKeys_data();
   void gridKeys();
   void f5CommitsTheOpenCellAndEnterChecksNothingOut();
+  void paidSpreadFollowsTheShownOrder();
+  void unknownPartnerKeepsThePrice();
   void salesHandOff_data();
   void salesHandOff();
   void editOpensTheChosenDocument();
@@ -242,6 +244,57 @@ void TestBatchForms::f5CommitsTheOpenCellAndEnterChecksNothingOut() {
   QCOMPARE(db::scalar("SELECT 入库数量 || '/' || 合计 FROM yprk WHERE 单据号 = ?", {number}).toString(),
            QString("4.0/10.0"));
   QCOMPARE(seed::count("ypRktemp"), 0);
+}
+
+// Two clicks on the price title show 0.3, 0.2, 0.1: the paid 0.3 goes to
+// the first line shown, also after a refused checkout showed the lines again.
+void TestBatchForms::paidSpreadFollowsTheShownOrder() {
+  m_w->activateSheet("spSkinTabSheet1");
+  QString number;
+  runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
+    Ui::TFpljh *u = f->form();
+    number = u->posdjh->text();
+    for (const QString price : {"0.1", "0.3", "0.2"})
+      addPurchaseLine(f, "1", price);
+    DataGrid *g = u->DBGridEh2;
+    QHeaderView *h = g->horizontalHeader();
+    const int section = g->gridModel()->fieldIndex("进货单价");
+    for (int i = 0; i < 2; ++i)
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                        QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    QCOMPARE(g->text(0, "进货单价"), QString("0.3"));
+    u->Edhjje->setText("1");
+    QTest::keyClick(u->Edhjje, Qt::Key_F5);
+    QCOMPARE(m_messages->last(), QString("您录入的已付金额1大于总金额0.6,请重新录入"));
+    QCOMPARE(g->text(0, "进货单价"), QString("0.3"));
+    u->Edhjje->setText("0.3");
+    QTest::keyClick(u->Edhjje, Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  QSqlQuery q = db::exec("SELECT 入库单价, 已付金额, 欠款金额 FROM yprk WHERE 单据号 = ? ORDER BY 入库单价 DESC", {number});
+  QList<QList<double>> rows;
+  while (q.next())
+    rows << QList<double>{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+  QCOMPARE(rows, (QList<QList<double>>{{0.3, 0.3, 0}, {0.2, 0, 0.2}, {0.1, 0, 0.1}}));
+}
+
+// A supplier typed that no supplier's name contains: the price typed stays
+// (no look-up for lines of some other supplier or of none).
+void TestBatchForms::unknownPartnerKeepsThePrice() {
+  m_w->activateSheet("spSkinTabSheet1");
+  runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
+    Ui::TFpljh *u = f->form();
+    u->Com_productClass->setText("电器");
+    f->Com_productClassClick();
+    QCOMPARE(u->Com_number->text(), QString("DSJ"));
+    QCOMPARE(u->CEdit_productmoney->text(), QString("80"));
+    u->CEdit_productmoney->setText("95");
+    u->Com_Ghs->lineEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(u->Com_Ghs->lineEdit(), "zz");
+    QCOMPARE(u->Com_Ghs->text(), QString("zz"));
+    QCOMPARE(u->CEdit_productmoney->text(), QString("95"));
+    f->reject();
+  });
 }
 
 // --- hand-off
