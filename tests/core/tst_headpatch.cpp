@@ -8,6 +8,7 @@
 #include "platform/dbconn.h"
 #include "support/fixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -32,6 +33,15 @@ Files snapshot(const QString &dir) {
       files.insert(name, f.readAll());
   }
   return files;
+}
+
+QByteArray digest(const Files &files) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    h.addData(it.key().toUtf8() + '\0' + QByteArray::number(it.value().size()) + '\0');
+    h.addData(it.value());
+  }
+  return h.result();
 }
 
 QString restore(const Files &files, const QString &dir) {
@@ -143,12 +153,19 @@ void TestHeadPatch::killBeforeEveryWrite() {
 
   const Run whole = runChild(restore(state, work.filePath("whole")), road, 0);
   QVERIFY2(whole.writes >= fewestWrites, qPrintable(whole.out));
+  // The next start depends on the files alone: a state two kills leave
+  // alike has had every kill of its next start tried once.
+  QSet<QByteArray> tried;
   for (int k = 1; k <= whole.writes; ++k) {
     const QString at = QString("%1, killed before write %2").arg(road).arg(k);
     const Run first = runChild(restore(state, work.filePath(QString("k%1").arg(k))), road, k);
     QVERIFY2(first.killed, qPrintable(at + ": " + first.out));
     const Files killed = snapshot(work.filePath(QString("k%1").arg(k)));
     checkLeftFile(killed, state, at);
+    checkOpens(killed, at);
+    if (tried.contains(digest(killed)))
+      continue;
+    tried.insert(digest(killed));
 
     // The next start, killed before each of its own writes.
     const Run next = runChild(restore(killed, work.filePath(QString("k%1n").arg(k))), "start", 0);
@@ -162,8 +179,8 @@ void TestHeadPatch::killBeforeEveryWrite() {
       checkLeftFile(twice, state, again);
       checkOpens(twice, again);
     }
-    checkOpens(killed, at);
   }
+  qInfo("%s: %d writes, %lld different states left", qPrintable(road), whole.writes, qlonglong(tried.size()));
 }
 
 QTEST_MAIN(TestHeadPatch)
