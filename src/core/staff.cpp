@@ -1,4 +1,5 @@
 #include "core/staff.h"
+#include "platform/dberror.h"
 #include "core/login.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
@@ -102,8 +103,8 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
     if (q.numRowsAffected() < 1)
       return {false, failed, StaffField::None};
     return {true, QStringLiteral("修改成功"), StaffField::None};
-  } catch (const Error &) {
-    return {false, failed, StaffField::None};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failed, err), StaffField::None};
   }
 }
 

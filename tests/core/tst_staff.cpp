@@ -3,8 +3,10 @@
 #include "core/login.h"
 #include "core/staff.h"
 #include "platform/dbconn.h"
+#include "platform/errors.h"
 #include "support/fixtures.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -36,6 +38,8 @@ private slots:
   void modifyKeepsOrReplacesPassword();
   void builtinIdTakenOnce();
   void deleteRemovesNamedRows();
+  void failedWriteSaysWhy_data();
+  void failedWriteSaysWhy();
   void shopOption();
 
 private:
@@ -154,6 +158,36 @@ void TestStaff::deleteRemovesNamedRows() {
   QVERIFY(userExists("amy") && userExists("cat"));
   QCOMPARE(deleteStaff({"AMY", "cat"}), 2);
   QCOMPARE(seed::count("userinfo"), 0);
+}
+
+void TestStaff::failedWriteSaysWhy_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("disk full") << "full" << "数据处理失败！数据库出错：磁盘空间不足";
+  QTest::newRow("file read-only") << "readonly" << "数据处理失败！数据库出错：文件是只读的，不能写入";
+}
+
+// A save the file refuses says why, in Chinese; no SQL reaches the box.
+void TestStaff::failedWriteSaysWhy() {
+  QFETCH(QString, fault);
+  QFETCH(QString, message);
+  if (fault == "full") {
+    // The file may not grow, and the user table's last page is filled up.
+    db::exec(QString("PRAGMA max_page_count = %1").arg(db::scalar("PRAGMA page_count").toInt()));
+    try {
+      for (int i = 0;; ++i)
+        db::exec("INSERT INTO userinfo (userId, userName) VALUES (?, 'x')", {QString("f%1").arg(i, 5, 10, QChar('0'))});
+    } catch (const Error &) {
+    }
+  } else {
+    db::exec("PRAGMA query_only = 1");
+  }
+  const QString before = seed::dump("userinfo");
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("INSERT INTO userinfo"));
+  const StaffSaveResult r = saveStaff(true, {}, user("zz", "新人", "pw"));
+  QCOMPARE(r.message, message);
+  QVERIFY(!r.saved);
+  QCOMPARE(seed::dump("userinfo"), before);
 }
 
 void TestStaff::shopOption() {
