@@ -37,6 +37,7 @@ private slots:
   void modify();
   void modifyKeepsOrReplacesPassword();
   void builtinIdTakenOnce();
+  void builtinRightsAreFixed();
   void deleteRemovesNamedRows();
   void failedWriteSaysWhy_data();
   void failedWriteSaysWhy();
@@ -148,6 +149,33 @@ void TestStaff::builtinIdTakenOnce() {
   QCOMPARE(saveStaff(false, "超级用户", user("超级用户", "老板", "new")).message, QString("修改成功"));
   QVERIFY(!login::check("超级用户", "boss"));
   QVERIFY(login::check("超级用户", "new"));
+}
+
+// The built-in account's row holds its password and name only: whatever the
+// panel held, it is stored, loaded and listed with every grant and no
+// restriction, also when an older version stored fewer rights in it.
+void TestStaff::builtinRightsAreFixed() {
+  const QString flags = "SELECT rkright || ckright || yhright || Zxsjright || Noeditright || NoHKright || ggrqright "
+                        "FROM userinfo WHERE userId = ?";
+  StaffUser boss = user("超级用户", "老板", "boss"); // 销售出货 only
+  boss.rights.ggrqright = boss.rights.NoHKright = true;
+  QVERIFY(saveStaff(true, {}, boss).saved);
+  QCOMPARE(db::scalar(flags, {"超级用户"}).toString(), QString("1111000"));
+  QVERIFY(saveStaff(false, "超级用户", boss).saved);
+  QCOMPARE(db::scalar(flags, {"超级用户"}).toString(), QString("1111000"));
+
+  db::exec("UPDATE userinfo SET yhright = 0, rkright = 0, Noeditright = 1 WHERE userId = '超级用户'");
+  StaffUser back;
+  QVERIFY(loadStaffUser("超级用户", &back));
+  QVERIFY(back.rights.yhright && back.rights.rkright && !back.rights.Noeditright && !back.rights.ggrqright);
+  QSqlQuery q = db::exec(QString("SELECT userId, rkright, yhright, Noeditright FROM (%1) ORDER BY userId").arg(staffListSql()));
+  QStringList listed;
+  while (q.next())
+    listed << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join('|');
+  QCOMPARE(listed, QStringList({"amy|0|0|0", "超级用户|1|1|0"}));
+  // Other users keep exactly what they were given.
+  QVERIFY(loadStaffUser("amy", &back));
+  QVERIFY(back.rights.ckright && !back.rights.yhright);
 }
 
 void TestStaff::deleteRemovesNamedRows() {
