@@ -1,4 +1,5 @@
 #include "accounts/OLEExpExcel.h"
+#include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -212,7 +213,7 @@ bool TOLEExcel::exportRows(excel::TableSource &source, Mode mode) {
     msg::error(m_owner, QStringLiteral("导出到 Excel 失败：%1").arg(e.message()));
     return false;
   } catch (const std::exception &e) {
-    msg::error(m_owner, QStringLiteral("导出到 Excel 失败：%1").arg(QString::fromLocal8Bit(e.what())));
+    msg::error(m_owner, dberror::failure(QStringLiteral("导出到 Excel 失败："), e));
     return false;
   }
 

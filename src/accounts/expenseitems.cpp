@@ -1,4 +1,5 @@
 #include "accounts/expenseitems.h"
+#include "platform/dberror.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -54,8 +55,8 @@ Outcome save(qint64 id, const Item &typed, const QString &previousName) {
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO hdmc (活动类型, 活动名称, 备注) VALUES (?, ?, ?)"),
                            {category, name, typed.memo});
     return {true, QStringLiteral("活动登记成功！"), false, q.lastInsertId().toLongLong()};
-  } catch (const Error &) {
-    return {false, failed};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failed, err)};
   }
 }
 

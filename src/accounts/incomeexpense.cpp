@@ -1,4 +1,5 @@
 #include "accounts/incomeexpense.h"
+#include "platform/dberror.h"
 #include "accounts/partners.h"
 #include "core/schema.h"
 #include "documents/periodfilter.h"
@@ -139,8 +140,8 @@ Outcome add(const Entry &e) {
     const qint64 id = q.lastInsertId().toLongLong();
     t.commit();
     return {true, QStringLiteral("登记成功！"), id};
-  } catch (const Error &) {
-    return {false, failedText()};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failedText(), err)};
   }
 }
 
@@ -159,8 +160,8 @@ Outcome modify(qint64 id, const Entry &e, bool noEditRight) {
              binds);
     t.commit();
     return {true, QStringLiteral("修改成功！"), id};
-  } catch (const Error &) {
-    return {false, failedText()};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failedText(), err)};
   }
 }
 

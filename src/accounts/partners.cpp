@@ -1,4 +1,5 @@
 #include "accounts/partners.h"
+#include "platform/dberror.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
@@ -165,8 +166,8 @@ Outcome add(const Partner &typed, int peotype, const QString &dwlxmc) {
     Outcome o{true, dwlxmc + QStringLiteral("增加成功")};
     o.id = q.lastInsertId().toLongLong();
     return o;
-  } catch (const Error &) {
-    return {false, failedText()};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failedText(), err)};
   }
 }
 
@@ -195,8 +196,8 @@ Outcome modify(qint64 peoid, const Partner &typed, int peotype, const QString &d
     if (q.numRowsAffected() != 1)
       return {false, failedText()};
     return {true, dwlxmc + QStringLiteral("修改成功！")};
-  } catch (const Error &) {
-    return {false, failedText()};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failedText(), err)};
   }
 }
 

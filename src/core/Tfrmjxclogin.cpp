@@ -81,9 +81,7 @@ void Tfrmjxclogin::FormCreate() {
 
   ui->Com_user->clear();
   msg::guarded(this, [&] {
-    if (created)
-      createtables();
-    else
+    if (!created) // a new file comes built whole (checkdbfile)
       updatetables();
     ui->Com_user->addItems(login::userList());
     ui->Com_user->setCurrentIndex(0);

@@ -1,5 +1,7 @@
 #include "core/dbfile.h"
+#include "core/schema.h"
 #include "platform/dbconn.h"
+#include "platform/errors.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
@@ -35,6 +37,7 @@ QString dbPath() { return programfolder::file(QStringLiteral("dbOffice.db")); }
 QString mdbPath() { return programfolder::file(QStringLiteral("dbOffice.mdb")); }
 QString tempPath() { return programfolder::file(QStringLiteral("temp.db")); }
 QString intentPath() { return programfolder::file(QStringLiteral("dbOffice.db-head")); }
+QString newPath() { return programfolder::file(QStringLiteral("dbOffice.db-new")); }
 
 Head headOf(const QString &path) {
   QFile f(path);
@@ -132,17 +135,18 @@ int syncAndClose(int fd, int e, const char *syncProbe) {
 
 // Writes `head` over bytes 0 to 15 of the file and syncs it. `touched` says
 // whether the write was tried (the bytes may then have changed).
-int writeHeadBytes(const QString &path, const QByteArray &head, bool *touched) {
+int writeHeadBytes(const QString &path, const QByteArray &head, bool *touched, const char *writeProbe = "db-write",
+                   const char *syncProbe = "db-sync") {
   *touched = false;
   const int fd = ::open(native(path).constData(), O_WRONLY | O_CLOEXEC);
   if (fd < 0)
     return errno;
-  int e = probe("db-write");
+  int e = probe(writeProbe);
   if (!e) {
     *touched = true;
     e = writeAll(fd, head);
   }
-  return syncAndClose(fd, e, "db-sync");
+  return syncAndClose(fd, e, syncProbe);
 }
 
 // The intent file: a fixed tag, the old and the new 16 bytes and a checksum,
@@ -213,6 +217,58 @@ int recoverIntent(const QString &db) {
   return 0;
 }
 
+// A new database under construction and its journal, as a start cut short
+// may have left them; never a file of the shop.
+void removeNewFiles() {
+  for (const QString &f : {dbfile::newPath(), dbfile::newPath() + QStringLiteral("-journal")})
+    ::unlink(native(f).constData());
+}
+
+QString creationFailure(const QString &cause) {
+  return QStringLiteral("新的数据库文件没有建成：\n%1\n%2。没有留下不完整的文件；解决后再启动即可。")
+      .arg(QDir::toNativeSeparators(dbfile::dbPath()), cause);
+}
+
+// Builds the new database whole under its own name (every table, in the
+// global connection pointed there for the while), marks and syncs it, and
+// only then gives it the name dbOffice.db. Nothing is left behind on failure.
+bool createNew(QString *why) {
+  const auto failed = [why](const QString &cause) {
+    removeNewFiles();
+    if (why)
+      *why = creationFailure(cause);
+    return false;
+  };
+  const auto ioFailed = [&](int err) { return failed(QStringLiteral("原因：") + dbfile::ioCause(err)); };
+  const QString fresh = dbfile::newPath();
+  if (const int e = probe("new-build"))
+    return ioFailed(e);
+  TFrmdataconn *dc = TFrmdataconn::create();
+  const QString kept = dc->databasePath();
+  dc->setDatabasePath(fresh);
+  QString buildError;
+  try {
+    createtables();
+  } catch (const Error &e) {
+    buildError = e.message();
+  }
+  dc->close();
+  dc->setDatabasePath(kept);
+  if (!buildError.isEmpty())
+    return failed(buildError);
+  bool touched = false;
+  if (const int e = writeHeadBytes(fresh, dbfile::marker(), &touched, "new-write", "new-sync"))
+    return ioFailed(e);
+  if (const int e = probe("new-rename"))
+    return ioFailed(e);
+  if (::rename(native(fresh).constData(), native(dbfile::dbPath()).constData()) != 0)
+    return ioFailed(errno);
+  // The file is whole under either name; a rename the folder did not keep
+  // only means the next start builds it again.
+  syncFolder();
+  return true;
+}
+
 bool writeHeadIfThere(const QString &path, const QByteArray &head) {
   bool touched = false;
   const int e = writeHeadBytes(path, head, &touched);
@@ -275,6 +331,7 @@ bool checkdbfile(bool *ok, QString *why) {
       *ok = good;
     return created;
   };
+  removeNewFiles();
   // A file the program may not write, or an empty one, is refused before
   // anything (also the rename) touches it.
   const QString present = QFile::exists(dbPath()) ? dbPath() : QFile::exists(mdbPath()) ? mdbPath() : QString();
@@ -291,23 +348,8 @@ bool checkdbfile(bool *ok, QString *why) {
     QFile::rename(mdbPath(), dbPath());
   if (QFile::exists(dbPath()))
     return result(patchdbfile(marker(), why), false);
-  // A new SQLite file: writing its application id gives it a header page.
-  {
-    const QString name = QStringLiteral("corvane-create");
-    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    c.setDatabaseName(dbPath());
-    bool created = c.open();
-    if (created) {
-      QSqlQuery q(c);
-      created = q.exec(QStringLiteral("PRAGMA application_id = 1129271926"));
-    }
-    c.close();
-    c = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-    if (!created)
-      return result(false, false);
-  }
-  return result(patchdbfile(marker(), why), true);
+  const bool created = createNew(why);
+  return result(created, created);
 }
 
 bool dbtableexist(const QString &name) {

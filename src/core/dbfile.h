@@ -17,6 +17,7 @@ QString dbPath();     // programfolder + "dbOffice.db"
 QString mdbPath();    // programfolder + "dbOffice.mdb"
 QString tempPath();   // programfolder + "temp.db" (the work copy of older versions)
 QString intentPath(); // programfolder + "dbOffice.db-head": a header patch under way
+QString newPath();    // programfolder + "dbOffice.db-new": a new database being built
 
 // What the first 16 bytes of a file hold.
 enum class Head { Missing, Empty, Marker, Header, Foreign };
@@ -52,10 +53,14 @@ bool patchdbfile(const QByteArray &head, QString *why = nullptr);
 
 // Makes sure dbOffice.db exists and carries the marker; renames an old
 // dbOffice.mdb when no dbOffice.db stands beside it. Returns true only when it
-// created a new file. `ok` (optional) is false when the file could not be
-// created or patched, holds a foreign header, is empty or may not be written;
-// then the file is left untouched, and `why` (optional) holds the message
-// for the user unless the file is simply not a database of this program.
+// created a new file: that one is built whole (every table, createtables)
+// under newPath(), marked and synced, and only then renamed, so a start cut
+// short leaves either no dbOffice.db or a whole one; what such a start left
+// under newPath() is removed. `ok` (optional) is false when the file could
+// not be created or patched, holds a foreign header, is empty or may not be
+// written; then the file is left untouched, and `why` (optional) holds the
+// message for the user unless the file is simply not a database of this
+// program.
 bool checkdbfile(bool *ok = nullptr, QString *why = nullptr);
 
 // True when the database holds a table or view of that name (any case).

@@ -4,6 +4,13 @@
 
 #include <QSqlRecord>
 
+Rights builtinRights() {
+  Rights g;
+  g.rkright = g.ckright = g.statright = g.kcright = g.khglright = g.yhright = g.Sjbfright = g.Sjhyright =
+      g.Zxsjright = g.SZright = g.splrright = true;
+  return g;
+}
+
 CurrentUser loadCurrentUser(const QString &loginText) {
   CurrentUser u;
   u.curuserid = loginText.trimmed();
@@ -34,11 +41,9 @@ CurrentUser loadCurrentUser(const QString &loginText) {
     g.splrright = flag("splrright");
     g.ggyhright = flag("ggyhright");
     g.ggrqright = flag("ggrqright");
-  } else if (u.curuserid == login::builtinUser()) {
-    Rights &g = u.rights;
-    g.rkright = g.ckright = g.statright = g.kcright = g.khglright = g.yhright = g.Sjbfright = g.Sjhyright =
-        g.Zxsjright = g.SZright = g.splrright = true;
   }
+  if (u.curuserid == login::builtinUser())
+    u.rights = builtinRights();
   // The login text exactly "超级用户" names the built-in account.
   if (loginText == login::builtinUser())
     u.dqyhm = login::builtinUser();

@@ -19,9 +19,14 @@ struct CurrentUser {
   Rights rights;
 };
 
+// What the built-in account holds: every grant, no restriction.
+Rights builtinRights();
+
 // Loads the user of the login text: the userinfo row of that id (any case)
-// decides; without a row the built-in account holds every grant; anyone else
-// holds nothing. Throws Error when the table cannot be read.
+// decides; anyone without a row holds nothing. The built-in account holds
+// builtinRights() whatever a row of its id says: that row only keeps its
+// password and name, so the owner can never lock himself out. Throws Error
+// when the table cannot be read.
 CurrentUser loadCurrentUser(const QString &loginText);
 
 // The refusal texts of missing grants and of restrictions.

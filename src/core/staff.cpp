@@ -1,4 +1,5 @@
 #include "core/staff.h"
+#include "platform/dberror.h"
 #include "core/login.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
@@ -27,9 +28,21 @@ bool tooLong(const StaffUser &u) {
 } // namespace
 
 QString staffListSql() {
-  return QStringLiteral("SELECT userId, userName, rkright, ckright, kcright, splrright, SZright, yhright, khglright, "
-                        "statright, Sjbfright, Sjhyright, Zxsjright, Noeditright, NoHKright, Nockqtyhright, "
-                        "ggyhright, ggrqright FROM userinfo");
+  // The built-in account's row shows what that account holds (every grant,
+  // no restriction), whatever an older version stored in it.
+  QStringList cols{QStringLiteral("userId"), QStringLiteral("userName")};
+  const auto shown = [&](const char *column, int builtin) {
+    cols << QStringLiteral("CASE WHEN userId = '%1' THEN %2 ELSE %3 END AS %3")
+                .arg(login::builtinUser())
+                .arg(builtin)
+                .arg(QString::fromLatin1(column));
+  };
+  for (const char *c : {"rkright", "ckright", "kcright", "splrright", "SZright", "yhright", "khglright", "statright",
+                        "Sjbfright", "Sjhyright", "Zxsjright"})
+    shown(c, 1);
+  for (const char *c : {"Noeditright", "NoHKright", "Nockqtyhright", "ggyhright", "ggrqright"})
+    shown(c, 0);
+  return QStringLiteral("SELECT %1 FROM userinfo").arg(cols.join(QStringLiteral(", ")));
 }
 
 bool userExists(const QString &userId) {
@@ -49,6 +62,8 @@ bool loadStaffUser(const QString &userId, StaffUser *user) {
                    &r.Nockqtyhright, &r.NoHKright,   &r.ggyhright, &r.ggrqright, &r.DRexcelright, &r.DCexcelright};
   for (size_t i = 0; i < std::size(rightColumns); ++i)
     *flags[i] = q.value(QString::fromLatin1(rightColumns[i])).toInt() != 0;
+  if (user->userId.trimmed() == login::builtinUser())
+    r = builtinRights();
   return true;
 }
 
@@ -87,7 +102,8 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
     }
     for (const char *c : rightColumns)
       cols << QString::fromLatin1(c);
-    values << rightValues(input.rights);
+    // The built-in account's row keeps its password; its rights are fixed.
+    values << rightValues(id == login::builtinUser() ? builtinRights() : input.rights);
     if (addMode) {
       db::exec(QStringLiteral("INSERT INTO userinfo (%1) VALUES (%2)")
                    .arg(cols.join(QStringLiteral(", ")), QStringList(cols.size(), QStringLiteral("?")).join(',')),
@@ -102,8 +118,8 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
     if (q.numRowsAffected() < 1)
       return {false, failed, StaffField::None};
     return {true, QStringLiteral("修改成功"), StaffField::None};
-  } catch (const Error &) {
-    return {false, failed, StaffField::None};
+  } catch (const Error &err) {
+    return {false, dberror::failure(failed, err), StaffField::None};
   }
 }
 

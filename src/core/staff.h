@@ -19,7 +19,8 @@ struct StaffUser {
 QString staffListSql();
 
 bool userExists(const QString &userId);
-// The row of that id (password left empty); false when there is none.
+// The row of that id (password left empty; the built-in account's rights
+// as it holds them); false when there is none.
 bool loadStaffUser(const QString &userId, StaffUser *user);
 
 enum class StaffField { None, Id, Name };
@@ -32,8 +33,9 @@ struct StaffSaveResult {
 // The save of the staff panel. addMode adds a user; otherwise the row
 // curyhid is rewritten (its id may change; an empty password keeps the old
 // one). The id "超级用户" is taken while no row of it exists: that row then
-// holds the built-in account's password and rights. Returns the message to
-// show and the field to focus.
+// holds the built-in account's password and name; its rights are stored as
+// every grant and no restriction, whatever the panel held. Returns the
+// message to show and the field to focus.
 StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser &input);
 
 // Deletes the users of these ids; returns how many rows went.

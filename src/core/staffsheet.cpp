@@ -1,4 +1,5 @@
 #include "core/staffsheet.h"
+#include "core/login.h"
 #include "core/staff.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -56,6 +57,7 @@ StaffSheet::StaffSheet(IniFile *sysini, QWidget *parent)
   });
   // Enter walks the login name, the name and the password; the function
   // keys of the list and the panel are the main window's (core/keyboard).
+  connect(ui->Edit_userId, &QLineEdit::textChanged, this, &StaffSheet::showBuiltinRights);
   KeyFilter::install(ui->Edit_userId, KeyFilter::EnterOnly, ui->Edit_userName);
   KeyFilter::install(ui->Edit_userName, KeyFilter::EnterOnly, ui->Edit_userPass);
 }
@@ -69,6 +71,42 @@ void StaffSheet::showEvent(QShowEvent *e) {
 
 QCheckBox *StaffSheet::grantBox(int index) const {
   return findChild<QCheckBox *>(QStringLiteral("Group_UserRight_%1").arg(index));
+}
+
+QList<QCheckBox *> StaffSheet::rightBoxes() const {
+  QList<QCheckBox *> boxes;
+  for (int i = 0; i <= 10; ++i)
+    boxes << grantBox(i);
+  return boxes << ui->ChectEdit << ui->Checkckqtyh << ui->CheckHK << ui->Checkggyh << ui->Checkggrq
+               << ui->checkDRexcel << ui->checkDCexcel;
+}
+
+void StaffSheet::setRightBoxes(const Rights &r) {
+  for (int i = 0; i <= 10; ++i)
+    grantBox(i)->setChecked(r.*grantFlags[i]);
+  ui->ChectEdit->setChecked(r.Noeditright);
+  ui->Checkckqtyh->setChecked(r.Nockqtyhright);
+  ui->CheckHK->setChecked(r.NoHKright);
+  ui->Checkggyh->setChecked(r.ggyhright);
+  ui->Checkggrq->setChecked(r.ggrqright);
+  ui->checkDRexcel->setChecked(r.DRexcelright);
+  ui->checkDCexcel->setChecked(r.DCexcelright);
+}
+
+// The built-in account holds every grant and no restriction: while the
+// login name is its id, the boxes show that and cannot be changed; another
+// name gives back what they held before.
+void StaffSheet::showBuiltinRights() {
+  const bool builtin = ui->Edit_userId->text().trimmed() == login::builtinUser();
+  if (builtin && !m_builtinShown)
+    m_keptRights = readPanel().rights;
+  if (!builtin && m_builtinShown)
+    setRightBoxes(m_keptRights);
+  if (builtin)
+    setRightBoxes(builtinRights());
+  m_builtinShown = builtin;
+  for (QCheckBox *b : rightBoxes())
+    b->setEnabled(!builtin);
 }
 
 void StaffSheet::spSkinTabSheet4Show() {
@@ -101,6 +139,7 @@ void StaffSheet::Button_addClick() {
     grantBox(i)->setChecked(i == 1);
   for (QCheckBox *b : {ui->ChectEdit, ui->Checkckqtyh, ui->CheckHK, ui->Checkggyh})
     b->setChecked(false);
+  showBuiltinRights();
   ui->Edit_userId->setFocus();
 }
 
@@ -110,15 +149,8 @@ void StaffSheet::loadPanel(const StaffUser &u) {
   // empty edit keeps it.
   ui->Edit_userPass->clear();
   ui->Edit_userName->setText(u.userName);
-  for (int i = 0; i <= 10; ++i)
-    grantBox(i)->setChecked(u.rights.*grantFlags[i]);
-  ui->ChectEdit->setChecked(u.rights.Noeditright);
-  ui->Checkckqtyh->setChecked(u.rights.Nockqtyhright);
-  ui->CheckHK->setChecked(u.rights.NoHKright);
-  ui->Checkggyh->setChecked(u.rights.ggyhright);
-  ui->Checkggrq->setChecked(u.rights.ggrqright);
-  ui->checkDRexcel->setChecked(u.rights.DRexcelright);
-  ui->checkDCexcel->setChecked(u.rights.DCexcelright);
+  setRightBoxes(u.rights);
+  showBuiltinRights();
 }
 
 StaffUser StaffSheet::readPanel() const {

@@ -2,6 +2,9 @@
 // restrictions, and the two shop options.
 #pragma once
 
+#include "core/rights.h"
+
+#include <QList>
 #include <QWidget>
 #include <memory>
 
@@ -35,6 +38,9 @@ protected:
 
 private:
   QCheckBox *grantBox(int index) const;
+  QList<QCheckBox *> rightBoxes() const;
+  void setRightBoxes(const Rights &r);
+  void showBuiltinRights();
   void loadPanel(const StaffUser &u);
   StaffUser readPanel() const;
   bool modifyMode() const;
@@ -42,4 +48,6 @@ private:
   std::unique_ptr<Ui::StaffSheet> ui;
   IniFile *m_sysini;
   QString m_curyhid;
+  bool m_builtinShown = false; // the panel shows the built-in account's rights
+  Rights m_keptRights;         // what the boxes held before
 };

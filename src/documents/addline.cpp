@@ -1,4 +1,5 @@
 #include "documents/addline.h"
+#include "platform/dberror.h"
 
 #include "core/schema.h"
 #include "documents/amounts.h"
@@ -171,8 +172,8 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
   Stored s;
   try {
     s = store(e, ctx, w);
-  } catch (const std::exception &) {
-    return refusal(r, QStringLiteral("数据处理失败！"));
+  } catch (const std::exception &err) {
+    return refusal(r, dberror::failure(QStringLiteral("数据处理失败！"), err));
   }
 
   // The partner's running debt now holds this line's owed amount; a

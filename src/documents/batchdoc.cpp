@@ -1,4 +1,5 @@
 #include "documents/batchdoc.h"
+#include "platform/dberror.h"
 
 #include "core/schema.h"
 #include "platform/dbconn.h"
@@ -108,7 +109,7 @@ R guardedRun(F fn, R (*fail)(const QString &, addline::Result::Box)) {
   } catch (const Error &e) {
     return fail(e.message(), addline::Result::Box::Error);
   } catch (const std::exception &e) {
-    return fail(QString::fromLocal8Bit(e.what()), addline::Result::Box::Error);
+    return fail(dberror::failure({}, e), addline::Result::Box::Error);
   }
 }
 
@@ -668,7 +669,7 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
         } catch (const Error &e) {
           return checkoutRefusal(QStringLiteral("数据处理失败！") + e.message(), addline::Result::Box::Error);
         } catch (const std::exception &e) {
-          return checkoutRefusal(QStringLiteral("数据处理失败！") + QString::fromLocal8Bit(e.what()),
+          return checkoutRefusal(dberror::failure(QStringLiteral("数据处理失败！"), e),
                                  addline::Result::Box::Error);
         }
         Checkout c;
@@ -707,7 +708,7 @@ QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &to
     upd.addBindValue(note);
     upd.addBindValue(ls[i].id);
     if (!upd.exec())
-      throw Error(upd.lastError().text());
+      dberror::raise(upd.lastError(), upd.lastQuery());
   }
   // One partner for every line of the document, of either sign.
   db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE 单据号 = ?").arg(k.staging, k.cols.partnerCol), {partner, m_number});

@@ -1,4 +1,5 @@
 #include "documents/modifyline.h"
+#include "platform/dberror.h"
 
 #include "documents/amounts.h"
 #include "documents/productlookup.h"
@@ -43,7 +44,7 @@ qint64 store(qint64 id, const Entry &e, const Context &ctx) {
                          QVariantList(values) << id);
   // Deleted since it was loaded: nothing to write over.
   if (q.numRowsAffected() != 1)
-    throw Error(QStringLiteral("the line %1 no longer exists").arg(id));
+    throw Error(QStringLiteral("这条记录已经不在了（ID %1）").arg(id));
   tx.commit();
   return partnerId;
 }
@@ -128,8 +129,8 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
   Result ok = r;
   try {
     ok.partnerId = store(id, e, ctx);
-  } catch (const std::exception &) {
-    return refusal(r, kFailed);
+  } catch (const std::exception &err) {
+    return refusal(r, dberror::failure(kFailed, err));
   }
   ok.kind = Result::Kind::Stored;
   ok.message = QStringLiteral("修改成功！");

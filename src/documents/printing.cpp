@@ -1,4 +1,5 @@
 #include "documents/printing.h"
+#include "platform/dberror.h"
 
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
@@ -233,7 +234,7 @@ std::optional<bool> onDocumentTemplate(TFrm_shopmanage *w, const QString &failTe
     p->xskind = st->xsmode;
     body(p, r, rows, t);
   } catch (const std::exception &e) {
-    msg::error(w, failText + QString::fromUtf8(e.what()));
+    msg::error(w, dberror::failure(failText, e));
     return std::nullopt;
   }
   rows->clearFilter();

@@ -1,9 +1,11 @@
 #include "platform/dbconn.h"
+#include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/grid/gridorder.h"
 #include "platform/numtext.h"
 
 #include <QCollator>
+#include <QDebug>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -91,25 +93,26 @@ bool TFrmdataconn::open() {
     return true;
   m_error.clear();
   if (m_path.isEmpty()) {
-    m_error = QStringLiteral("no database file");
+    m_error = QStringLiteral("没有指定数据库文件");
     return false;
   }
   QFile f(m_path);
   if (f.exists()) {
     if (!f.open(QIODevice::ReadOnly)) {
-      m_error = f.errorString();
+      qWarning().noquote() << "cannot read" << m_path << f.errorString();
+      m_error = QStringLiteral("数据库文件不能读取");
       return false;
     }
     const QByteArray head = f.read(16);
     f.close();
     if (!head.isEmpty() && head != sqliteHeader) {
-      m_error = QStringLiteral("%1 is not a database file").arg(m_path);
+      m_error = QStringLiteral("数据库出错：%1").arg(dberror::cause(SQLITE_NOTADB));
       return false;
     }
   }
   c.setDatabaseName(m_path);
   if (!c.open()) {
-    m_error = c.lastError().text();
+    m_error = dberror::text(c.lastError());
     return false;
   }
   auto *handle = *static_cast<sqlite3 *const *>(c.driver()->handle().data());
@@ -123,14 +126,14 @@ bool TFrmdataconn::open() {
   for (const char *pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=DELETE",
                              "PRAGMA foreign_keys=OFF"}) {
     if (!q.exec(QString::fromLatin1(pragma))) {
-      m_error = q.lastError().text();
+      m_error = dberror::text(q.lastError(), QString::fromLatin1(pragma));
       c.close();
       return false;
     }
   }
   // Take the exclusive lock now, not at the first write.
   if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE")) || !q.exec(QStringLiteral("COMMIT"))) {
-    m_error = q.lastError().text();
+    m_error = dberror::text(q.lastError(), q.lastQuery());
     c.close();
     return false;
   }
@@ -148,7 +151,7 @@ namespace db {
 QSqlDatabase connection() {
   TFrmdataconn *dc = TFrmdataconn::instance();
   if (!dc)
-    throw Error(QStringLiteral("database connection not created"));
+    throw Error(QStringLiteral("数据库连接还没有建立"));
   if (!dc->open())
     throw Error(dc->lastError());
   return dc->adoConn();
@@ -157,11 +160,11 @@ QSqlDatabase connection() {
 QSqlQuery exec(const QString &sql, const QVariantList &binds) {
   QSqlQuery q(connection());
   if (!q.prepare(sql))
-    throw Error(q.lastError().text() + QStringLiteral("\n") + sql);
+    dberror::raise(q.lastError(), sql);
   for (const QVariant &v : binds)
     q.addBindValue(v);
   if (!q.exec())
-    throw Error(q.lastError().text() + QStringLiteral("\n") + sql);
+    dberror::raise(q.lastError(), sql);
   return q;
 }
 
@@ -178,10 +181,9 @@ QStringList column(const QString &sql, const QVariantList &binds) {
   return out;
 }
 
-Transaction::Transaction() {
-  if (!connection().transaction())
-    throw Error(connection().lastError().text());
-}
+// BEGIN and COMMIT run as statements: the driver's own commit keeps only
+// the text of a failure, not SQLite's code.
+Transaction::Transaction() { exec(QStringLiteral("BEGIN")); }
 
 Transaction::~Transaction() {
   if (!m_done) {
@@ -191,9 +193,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-  QSqlDatabase c = connection();
-  if (!c.commit())
-    throw Error(c.lastError().text());
+  exec(QStringLiteral("COMMIT"));
   m_done = true;
 }
 

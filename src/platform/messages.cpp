@@ -1,4 +1,5 @@
 #include "platform/messages.h"
+#include "platform/dberror.h"
 #include "platform/errors.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ bool guarded(QWidget *parent, const std::function<void()> &fn) {
   } catch (const Error &e) {
     error(parent, e.message());
   } catch (const std::exception &e) {
-    error(parent, QString::fromUtf8(e.what()));
+    error(parent, dberror::failure({}, e));
   }
   return false;
 }

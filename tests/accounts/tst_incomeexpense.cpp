@@ -147,7 +147,8 @@ void TestIncomeExpense::newPartyAndLineAreOneChange() {
   const Entry e{"房租(经营支出)", "物业", "超级用户", QDate(2026, 1, 1), "10", {}};
   const Outcome o = modifying ? incomeexpense::modify(id, e, false) : incomeexpense::add(e);
   QVERIFY(!o.ok);
-  QCOMPARE(o.text, QString("数据处理失败！"));
+  // The trigger's refusal is told as SQLite codes it; never its SQL.
+  QCOMPARE(o.text, QString("数据处理失败！数据库出错：数据与已有的记录冲突"));
   QCOMPARE(otherParties("物业"), 0);
   QCOMPARE(seed::count("zjsz"), 1);
   QCOMPARE(db::scalar("SELECT 金额 FROM zjsz WHERE ID = ?", {id}).toDouble(), -1500.0);

@@ -121,6 +121,28 @@ void checkOpens(const Files &files, const QString &where) {
   QVERIFY2(after.value("dbOffice.db").startsWith(dbfile::marker()), qPrintable(where));
 }
 
+// What a first start killed anywhere left: no database file or a whole one.
+// The next start opens it (or builds one) with every table and no message,
+// and its close leaves nothing but the marked file.
+void checkNewShop(const Files &files, const QString &where) {
+  const QByteArray db = files.value("dbOffice.db");
+  QVERIFY2(!files.contains("dbOffice.db") || db.startsWith(dbfile::marker()) || db.startsWith(dbfile::header()),
+           qPrintable(where));
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  QVERIFY(!restore(files, folder.path()).isEmpty());
+  {
+    Tfrmjxclogin form;
+    QVERIFY2(rec.messages().isEmpty(), qPrintable(where + ": " + rec.texts().join('|')));
+    for (const char *table : {"userinfo", "hdmc", "ypck", "ypcktemp", "zjsz"})
+      QVERIFY2(dbtableexist(table), qPrintable(where + ": " + table));
+    QCOMPARE(db::scalar("SELECT COUNT(*) FROM hdmc").toInt(), 13);
+    QCOMPARE(db::scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    form.close();
+  }
+  QCOMPARE(snapshot(folder.path()).keys(), QStringList{"dbOffice.db"});
+}
+
 } // namespace
 
 class TestHeadPatch : public QObject {
@@ -128,7 +150,22 @@ class TestHeadPatch : public QObject {
 private slots:
   void killBeforeEveryWrite_data();
   void killBeforeEveryWrite();
+  void killWhileCreating();
 };
+
+// A first start in an empty folder, killed before each of its writes.
+void TestHeadPatch::killWhileCreating() {
+  QTemporaryDir work;
+  const Run whole = runChild(restore({}, work.filePath("whole")), "start", 0);
+  QVERIFY2(whole.writes >= 5, qPrintable(whole.out));
+  for (int k = 1; k <= whole.writes; ++k) {
+    const QString at = QString("first start, killed before write %1").arg(k);
+    const QString dir = work.filePath(QString("k%1").arg(k));
+    const Run run = runChild(restore({}, dir), "start", k);
+    QVERIFY2(run.killed, qPrintable(at + ": " + run.out));
+    checkNewShop(snapshot(dir), at);
+  }
+}
 
 void TestHeadPatch::killBeforeEveryWrite_data() {
   QTest::addColumn<bool>("open");       // the file as a running program holds it

@@ -9,6 +9,7 @@
 #include "support/fixtures.h"
 #include "ui_StaffSheet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -145,7 +146,9 @@ void TestLogin::escEndsProgramAndMarksFile() {
 }
 
 // The whole road: the staff panel gives "超级用户" a row of its own; from then
-// on its login needs that row's password and takes that row's rights.
+// on its login needs that row's password, and it keeps every grant and no
+// restriction: its boxes cannot be changed, so the owner cannot lock himself
+// out of 员工管理.
 void TestLogin::builtinAccountGetsPasswordOnStaffPanel() {
   MessageRecorder rec;
   Tfrmjxclogin form;
@@ -160,8 +163,13 @@ void TestLogin::builtinAccountGetsPasswordOnStaffPanel() {
     f->Edit_userId->setText(" 超级用户 ");
     f->Edit_userName->setText("老板");
     f->Edit_userPass->setText("boss");
-    f->Group_UserRight_1->setChecked(false);
-    f->Group_UserRight_2->setChecked(true); // 库存查看 only
+    for (QCheckBox *b : {f->Group_UserRight_1, f->Group_UserRight_5, f->Checkggrq}) {
+      QVERIFY(!b->isEnabled());
+      QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+    }
+    QVERIFY(f->Group_UserRight_1->isChecked() && f->Group_UserRight_5->isChecked() && !f->Checkggrq->isChecked());
+    // Set by code regardless, the rights are not stored.
+    f->Group_UserRight_5->setChecked(false);
     f->Checkggrq->setChecked(true);
     f->but_sure->click();
     QCOMPARE(rec.texts(), QStringList{"数据处理成功！"});
@@ -177,8 +185,10 @@ void TestLogin::builtinAccountGetsPasswordOnStaffPanel() {
   QCOMPARE(rec.messages().size(), 1);
   QVERIFY(form.mainWindow());
   const Rights &r = form.mainWindow()->rights();
-  QVERIFY(r.kcright && r.ggrqright);
-  QVERIFY(!r.ckright && !r.rkright && !r.yhright && !r.splrright);
+  QVERIFY(r.rkright && r.ckright && r.kcright && r.splrright && r.SZright && r.yhright && r.khglright &&
+          r.statright && r.Sjbfright && r.Sjhyright && r.Zxsjright);
+  QVERIFY(!r.Noeditright && !r.Nockqtyhright && !r.NoHKright && !r.ggyhright && !r.ggrqright && !r.DRexcelright &&
+          !r.DCexcelright);
   form.mainWindow()->close();
 }
 

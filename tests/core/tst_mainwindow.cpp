@@ -114,12 +114,17 @@ void TestMainWindow::rightsLoading() {
   QVERIFY(!u.rights.Noeditright && !u.rights.ggyhright && !u.rights.DCexcelright);
   QCOMPARE(u.dqyhm, QString("超级用户"));
 
-  // A row of that id decides instead.
-  seed::insertRow("userinfo", {{"userId", "超级用户"}, {"userName", "老板"}, {"ckright", 1}, {"ggrqright", 1}});
-  u = loadCurrentUser("超级用户");
-  QVERIFY(u.rights.ckright && u.rights.ggrqright);
-  QVERIFY(!u.rights.rkright && !u.rights.yhright);
-  QCOMPARE(u.dqyhm, QString("超级用户"));
+  // A row of that id (as an older version stored it, with fewer rights)
+  // holds only the password and name: the account keeps every grant.
+  seed::insertRow("userinfo", {{"userId", "超级用户"}, {"userName", "老板"}, {"ckright", 1}, {"ggrqright", 1},
+                               {"Noeditright", 1}, {"NoHKright", 1}});
+  for (const QString &login : {QString("超级用户"), QString(" 超级用户 ")}) {
+    u = loadCurrentUser(login);
+    QVERIFY(u.rights.rkright && u.rights.yhright && u.rights.splrright && u.rights.Zxsjright);
+    QVERIFY(!u.rights.ggrqright && !u.rights.Noeditright && !u.rights.NoHKright);
+  }
+  QCOMPARE(u.dqyhm, QString("老板"));
+  QCOMPARE(loadCurrentUser("超级用户").dqyhm, QString("超级用户"));
 
   seed::insertRow("userinfo", {{"userId", "Amy"}, {"userName", "艾米"}, {"statright", 1}, {"Noeditright", 1},
                                {"Dcexcelright", 1}});

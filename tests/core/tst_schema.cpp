@@ -159,8 +159,6 @@ void TestSchema::upgradeOfBuiltFileChangesNothing() {
 }
 
 void TestSchema::upgradeOldFile() {
-  checkdbfile();
-  patchdbfile(dbfile::header());
   buildOldFile();
   seed::insertRow("yprk", {{"商品编码", "A1"}, {"入库单价", 2.0}, {"入库数量", 5.0}, {"合计", 10.0}});
   seed::insertRow("yprk", {{"商品编码", "A2"}, {"入库单价", 1.5}, {"入库数量", -2.0}, {"合计", -3.0}});
@@ -210,8 +208,6 @@ void TestSchema::upgradeSalesPaidConversion() {
   QFETCH(QVariant, owed);
   QFETCH(double, paidAfter);
   QFETCH(double, totalAfter);
-  checkdbfile();
-  patchdbfile(dbfile::header());
   buildOldFile();
   seed::insertRow("ypck", {{"出库单价", price}, {"出库数量", qty}, {"合计", total}, {"欠款金额", owed}});
   QVERIFY(updatetables());
@@ -220,8 +216,6 @@ void TestSchema::upgradeSalesPaidConversion() {
 }
 
 void TestSchema::failingStepKeepsEarlierSteps() {
-  checkdbfile();
-  patchdbfile(dbfile::header());
   buildOldFile();
   // A view in place of a table makes its step fail.
   db::exec("DROP TABLE cjyhpwd");

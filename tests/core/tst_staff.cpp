@@ -3,8 +3,10 @@
 #include "core/login.h"
 #include "core/staff.h"
 #include "platform/dbconn.h"
+#include "platform/errors.h"
 #include "support/fixtures.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -35,7 +37,10 @@ private slots:
   void modify();
   void modifyKeepsOrReplacesPassword();
   void builtinIdTakenOnce();
+  void builtinRightsAreFixed();
   void deleteRemovesNamedRows();
+  void failedWriteSaysWhy_data();
+  void failedWriteSaysWhy();
   void shopOption();
 
 private:
@@ -146,6 +151,33 @@ void TestStaff::builtinIdTakenOnce() {
   QVERIFY(login::check("超级用户", "new"));
 }
 
+// The built-in account's row holds its password and name only: whatever the
+// panel held, it is stored, loaded and listed with every grant and no
+// restriction, also when an older version stored fewer rights in it.
+void TestStaff::builtinRightsAreFixed() {
+  const QString flags = "SELECT rkright || ckright || yhright || Zxsjright || Noeditright || NoHKright || ggrqright "
+                        "FROM userinfo WHERE userId = ?";
+  StaffUser boss = user("超级用户", "老板", "boss"); // 销售出货 only
+  boss.rights.ggrqright = boss.rights.NoHKright = true;
+  QVERIFY(saveStaff(true, {}, boss).saved);
+  QCOMPARE(db::scalar(flags, {"超级用户"}).toString(), QString("1111000"));
+  QVERIFY(saveStaff(false, "超级用户", boss).saved);
+  QCOMPARE(db::scalar(flags, {"超级用户"}).toString(), QString("1111000"));
+
+  db::exec("UPDATE userinfo SET yhright = 0, rkright = 0, Noeditright = 1 WHERE userId = '超级用户'");
+  StaffUser back;
+  QVERIFY(loadStaffUser("超级用户", &back));
+  QVERIFY(back.rights.yhright && back.rights.rkright && !back.rights.Noeditright && !back.rights.ggrqright);
+  QSqlQuery q = db::exec(QString("SELECT userId, rkright, yhright, Noeditright FROM (%1) ORDER BY userId").arg(staffListSql()));
+  QStringList listed;
+  while (q.next())
+    listed << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join('|');
+  QCOMPARE(listed, QStringList({"amy|0|0|0", "超级用户|1|1|0"}));
+  // Other users keep exactly what they were given.
+  QVERIFY(loadStaffUser("amy", &back));
+  QVERIFY(back.rights.ckright && !back.rights.yhright);
+}
+
 void TestStaff::deleteRemovesNamedRows() {
   QVERIFY(saveStaff(true, {}, user("bob", "鲍勃")).saved);
   QVERIFY(saveStaff(true, {}, user("cat", "凯特")).saved);
@@ -154,6 +186,36 @@ void TestStaff::deleteRemovesNamedRows() {
   QVERIFY(userExists("amy") && userExists("cat"));
   QCOMPARE(deleteStaff({"AMY", "cat"}), 2);
   QCOMPARE(seed::count("userinfo"), 0);
+}
+
+void TestStaff::failedWriteSaysWhy_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("disk full") << "full" << "数据处理失败！数据库出错：磁盘空间不足";
+  QTest::newRow("file read-only") << "readonly" << "数据处理失败！数据库出错：文件是只读的，不能写入";
+}
+
+// A save the file refuses says why, in Chinese; no SQL reaches the box.
+void TestStaff::failedWriteSaysWhy() {
+  QFETCH(QString, fault);
+  QFETCH(QString, message);
+  if (fault == "full") {
+    // The file may not grow, and the user table's last page is filled up.
+    db::exec(QString("PRAGMA max_page_count = %1").arg(db::scalar("PRAGMA page_count").toInt()));
+    try {
+      for (int i = 0;; ++i)
+        db::exec("INSERT INTO userinfo (userId, userName) VALUES (?, 'x')", {QString("f%1").arg(i, 5, 10, QChar('0'))});
+    } catch (const Error &) {
+    }
+  } else {
+    db::exec("PRAGMA query_only = 1");
+  }
+  const QString before = seed::dump("userinfo");
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("INSERT INTO userinfo"));
+  const StaffSaveResult r = saveStaff(true, {}, user("zz", "新人", "pw"));
+  QCOMPARE(r.message, message);
+  QVERIFY(!r.saved);
+  QCOMPARE(seed::dump("userinfo"), before);
 }
 
 void TestStaff::shopOption() {

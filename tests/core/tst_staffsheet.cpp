@@ -31,6 +31,7 @@ private slots:
   void addUserThroughPanel();
   void addRefusalKeepsPanel();
   void modifyClickedRow();
+  void builtinRightsShownFixed();
   void deleteAsksAndRemoves();
   void shopOptions();
 
@@ -125,6 +126,43 @@ void TestStaffSheet::modifyClickedRow() {
   QVERIFY(loadStaffUser("amy", &u));
   QCOMPARE(u.userName, QString("艾米莉"));
   QVERIFY(u.rights.rkright);
+}
+
+// While the login name is the built-in account's, its boxes show every grant
+// and no restriction and cannot be changed; another name gives them back.
+void TestStaffSheet::builtinRightsShownFixed() {
+  MessageRecorder rec;
+  const auto boxes = [this] {
+    QString shown;
+    for (QCheckBox *b : {f->Group_UserRight_0, f->Group_UserRight_1, f->Group_UserRight_5, f->Group_UserRight_10,
+                         f->ChectEdit, f->Checkggrq, f->checkDCexcel})
+      shown += QString(b->isChecked() ? "1" : "0") + (b->isEnabled() ? "" : "x");
+    return shown;
+  };
+  f->Button_add->click();
+  QCOMPARE(boxes(), QString("0100000"));
+  f->Edit_userId->setText(" 超级用户");
+  QCOMPARE(boxes(), QString("1x1x1x1x0x0x0x"));
+  f->Edit_userId->setText("bob");
+  QCOMPARE(boxes(), QString("0100000"));
+
+  addUser("amy", "艾米");
+  seed::insertRow("userinfo", {{"userId", "超级用户"}, {"userName", "老板"}, {"ckright", 1}, {"ggrqright", 1}});
+  m_sheet->spSkinTabSheet4Show();
+  DataGrid *g = f->DBGridEh4;
+  const int boss = g->rowOfKey("超级用户");
+  QCOMPARE(g->value(boss, "yhright").toInt(), 1);
+  QCOMPARE(g->value(boss, "ggrqright").toInt(), 0);
+  g->setCurrentRow(boss);
+  emit g->rowClicked(boss, "userId");
+  f->Button_change->click();
+  QCOMPARE(boxes(), QString("1x1x1x1x0x0x0x"));
+  const int amy = g->rowOfKey("amy");
+  g->setCurrentRow(amy);
+  emit g->rowClicked(amy, "userId");
+  QCOMPARE(f->Edit_userId->text(), QString("amy"));
+  QCOMPARE(boxes(), QString("0100000"));
+  QVERIFY(rec.texts() == QStringList{"数据处理成功！"});
 }
 
 void TestStaffSheet::deleteAsksAndRemoves() {

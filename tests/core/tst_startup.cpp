@@ -13,6 +13,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -81,6 +83,9 @@ private slots:
   void leftOverWorkCopyIsRemoved();
   void writeFailureLeavesFileUntouched_data();
   void writeFailureLeavesFileUntouched();
+  void creationFailureLeavesNoFile_data();
+  void creationFailureLeavesNoFile();
+  void leftOverNewFileIsRemoved();
   void fileStates_data();
   void fileStates();
   void folderStates_data();
@@ -204,6 +209,87 @@ void TestStartup::writeFailureLeavesFileUntouched() {
   QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
   QCOMPARE(zjszNote(), QString("kept"));
   again.close();
+}
+
+void TestStartup::creationFailureLeavesNoFile_data() {
+  QTest::addColumn<QByteArray>("step"); // empty: the file may grow only a little
+  QTest::addColumn<int>("err");
+  QTest::addColumn<QStringList>("causes"); // one of them is told
+  for (const char *step : {"new-build", "new-write", "new-sync", "new-rename"}) {
+    QTest::addRow("%s disk full", step) << QByteArray(step) << ENOSPC << QStringList{"磁盘空间不足"};
+    QTest::addRow("%s I/O error", step) << QByteArray(step) << EIO << QStringList{"输入/输出错误"};
+  }
+  // A real failure of SQLite's own writes in the middle of the build.
+  QTest::newRow("file size limit") << QByteArray() << 0
+                                   << QStringList{"数据库出错：磁盘空间不足", "数据库出错：输入/输出错误"};
+}
+
+// A first start that cannot build the new database says why, ends, and
+// leaves no file behind (never an empty dbOffice.db that later starts would
+// refuse); the next start builds the shop.
+void TestStartup::creationFailureLeavesNoFile() {
+  QFETCH(QByteArray, step);
+  QFETCH(int, err);
+  QFETCH(QStringList, causes);
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  {
+    struct rlimit kept {};
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+    if (step.isEmpty()) {
+      QCOMPARE(::getrlimit(RLIMIT_FSIZE, &kept), 0);
+      struct rlimit small = kept;
+      small.rlim_cur = 32 * 1024;
+      QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    } else {
+      g_failStep = step;
+      g_failErrno = err;
+      dbfile::setWriteProbe(failOnce);
+    }
+    Tfrmjxclogin form;
+    dbfile::setWriteProbe(nullptr);
+    if (step.isEmpty())
+      QCOMPARE(::setrlimit(RLIMIT_FSIZE, &kept), 0);
+    std::signal(SIGXFSZ, xfsz);
+    QVERIFY(g_failStep.isEmpty()); // the step was reached
+    QCOMPARE(rec.messages().size(), 1);
+    const QString text = rec.last();
+    QVERIFY2(std::any_of(causes.begin(), causes.end(), [&](const QString &c) { return text.contains(c); }) &&
+                 text.contains(dbfile::dbPath()) && !text.contains("CREATE") && !text.contains("error"),
+             qPrintable(text));
+    QVERIFY(form.terminating());
+    QCOMPARE(form.Com_user()->count(), 0);
+    form.close();
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+  rec.clear();
+  Tfrmjxclogin again;
+  QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
+  QCOMPARE(again.Com_user()->count(), 1);
+  QVERIFY(dbtableexist("userinfo") && dbtableexist("ypcktemp"));
+  again.close();
+}
+
+// What a first start cut short left under the new file's name is removed;
+// the shop is built as in an empty folder.
+void TestStartup::leftOverNewFileIsRemoved() {
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  for (const QString &name : {dbfile::newPath(), dbfile::newPath() + "-journal"}) {
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'x'));
+  }
+  {
+    Tfrmjxclogin form;
+    QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
+    QCOMPARE(form.Com_user()->count(), 1);
+    QCOMPARE(db::scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    form.close();
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"dbOffice.db"});
 }
 
 void TestStartup::fileStates_data() {

@@ -729,14 +729,14 @@ void TestAddLine::failureStoresNothing() {
   bool partnerWritten = false;
   addline::setStoreHook([&] {
     partnerWritten = db::scalar("SELECT COUNT(*) FROM KhGHS WHERE Peocode = ?", {e.partner}).toInt() == 1;
-    throw Error("disk full");
+    throw Error("数据库出错：磁盘空间不足");
   });
 
   Result r = addline::add(e, context(side, 1));
 
   QVERIFY(partnerWritten); // the fault came between the partner row and the line
   QCOMPARE(r.kind, Kind::Refused);
-  QCOMPARE(r.message, QString("数据处理失败！"));
+  QCOMPARE(r.message, QString("数据处理失败！数据库出错：磁盘空间不足"));
   QVERIFY(!r.ljqk);
   QCOMPARE(rowCounts(), before);
 

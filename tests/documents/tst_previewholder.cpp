@@ -233,7 +233,7 @@ void TestPreviewHolder::failedStoreKeepsEveryRow() {
   MessageRecorder rec;
   QVERIFY(p->RMReport1()->printToPdf(m_folder->file("doc.pdf")));
   QCOMPARE(rec.messages().size(), 1);
-  QVERIFY2(rec.last().contains("磁盘已满"), qPrintable(rec.last()));
+  QVERIFY2(rec.last().contains("数据库出错：") && !rec.last().contains("UPDATE"), qPrintable(rec.last()));
   QCOMPARE(numbers("ypck"), (QStringList{"", ""}));
 }
 

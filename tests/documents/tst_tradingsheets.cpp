@@ -318,7 +318,7 @@ void TestTradingSheets::initialisationErrorIsShown() {
   w->activateSheet("spSkinTabSheet1");
   QCOMPARE(m_messages->messages().size(), 1);
   QCOMPARE(m_messages->messages().first().kind, msg::Kind::Error);
-  QVERIFY2(m_messages->last().contains("yprk"), qPrintable(m_messages->last()));
+  QCOMPARE(m_messages->last(), QString("数据库出错：数据库操作没有完成（错误代码 1）")); // the SQL goes to the log
 }
 
 // --- modes --------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "support/fixtures.h"
 
 #include "core/dbfile.h"
-#include "core/schema.h"
 #include "platform/dbconn.h"
 
 namespace seed {
@@ -11,9 +10,8 @@ namespace seed {
 void freshDatabase() {
   TFrmdataconn *c = TFrmdataconn::create();
   c->setDatabasePath(dbfile::dbPath());
-  checkdbfile();
+  checkdbfile(); // builds the tables
   patchdbfile(dbfile::header());
-  createtables();
   db::connection();
 }
 

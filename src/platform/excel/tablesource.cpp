@@ -1,4 +1,5 @@
 #include "platform/excel/tablesource.h"
+#include "platform/dberror.h"
 #include "platform/errors.h"
 
 #include <QAbstractItemModel>
@@ -31,7 +32,7 @@ bool QueryTableSource::next() {
   }
   m_started = true;
   if (!ok && m_query.lastError().isValid())
-    throw Error(m_query.lastError().text());
+    dberror::raise(m_query.lastError(), m_query.lastQuery());
   return ok;
 }
 
@@ -70,7 +71,7 @@ bool ModelTableSource::next() {
   if (m_row < m_model->rowCount())
     return true;
   if (auto *sql = qobject_cast<const QSqlQueryModel *>(m_model); sql && sql->lastError().isValid())
-    throw Error(sql->lastError().text());
+    dberror::raise(sql->lastError());
   return false;
 }
 

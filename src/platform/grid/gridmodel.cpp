@@ -1,4 +1,5 @@
 #include "platform/grid/gridmodel.h"
+#include "platform/dberror.h"
 #include "platform/grid/gridsql.h"
 #include "platform/numtext.h"
 #include "platform/errors.h"
@@ -65,10 +66,10 @@ void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QS
     ok = q.exec();
   }
   if (!ok) {
-    const QString text = q.lastError().text();
+    const QString text = dberror::text(q.lastError(), sql);
     endResetModel();
     emit footersChanged();
-    throw Error(text + QStringLiteral("\n") + sql);
+    throw Error(text);
   }
   adoptFields(q.record());
   m_sql = sql;

@@ -1,0 +1,65 @@
+#include "platform/dberror.h"
+#include "platform/errors.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <new>
+#include <sqlite3.h>
+
+namespace dberror {
+
+QString cause(int sqliteCode) {
+  // An extended code keeps its primary code in the low byte.
+  switch (sqliteCode & 0xff) {
+  case SQLITE_FULL:
+    return QStringLiteral("磁盘空间不足");
+  case SQLITE_IOERR:
+    return QStringLiteral("输入/输出错误");
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+    return QStringLiteral("文件被其他程序锁定");
+  case SQLITE_CORRUPT:
+  case SQLITE_NOTADB:
+    return QStringLiteral("文件损坏");
+  case SQLITE_READONLY:
+    return QStringLiteral("文件是只读的，不能写入");
+  case SQLITE_CANTOPEN:
+    return QStringLiteral("文件打不开");
+  case SQLITE_PERM:
+  case SQLITE_AUTH:
+    return QStringLiteral("没有访问权限");
+  case SQLITE_NOMEM:
+    return QStringLiteral("内存不足");
+  case SQLITE_TOOBIG:
+    return QStringLiteral("数据太大");
+  case SQLITE_CONSTRAINT:
+    return QStringLiteral("数据与已有的记录冲突");
+  case SQLITE_INTERRUPT:
+  case SQLITE_ABORT:
+    return QStringLiteral("操作被中断");
+  default:
+    return QStringLiteral("数据库操作没有完成（错误代码 %1）").arg(sqliteCode);
+  }
+}
+
+QString text(const QSqlError &error, const QString &statement) {
+  bool numeric = false;
+  const int code = error.nativeErrorCode().toInt(&numeric);
+  qWarning().noquote() << "database error" << error.nativeErrorCode() << error.text()
+                       << (statement.isEmpty() ? QString() : QStringLiteral("in: ") + statement);
+  // Errors of the driver itself (no SQLite code) are the general case.
+  return QStringLiteral("数据库出错：") +
+         (numeric && code > 0 ? cause(code) : QStringLiteral("数据库操作没有完成"));
+}
+
+void raise(const QSqlError &error, const QString &statement) { throw Error(text(error, statement)); }
+
+QString failure(const QString &lead, const std::exception &e) {
+  if (const auto *err = dynamic_cast<const Error *>(&e))
+    return lead + err->message();
+  if (dynamic_cast<const std::bad_alloc *>(&e))
+    return lead + QStringLiteral("内存不足");
+  return lead + QString::fromUtf8(e.what());
+}
+
+} // namespace dberror
