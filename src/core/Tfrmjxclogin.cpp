@@ -80,11 +80,14 @@ void Tfrmjxclogin::FormCreate() {
   }
 
   ui->Com_user->clear();
+  // A schema step that fails is shown; the users can still log in.
   msg::guarded(this, [&] {
     if (created)
       createtables();
     else
       updatetables();
+  });
+  msg::guarded(this, [&] {
     ui->Com_user->addItems(login::userList());
     ui->Com_user->setCurrentIndex(0);
   });
