@@ -1,4 +1,5 @@
 #include "accounts/commission.h"
+#include "core/keptotals.h"
 #include "documents/unitcost.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
@@ -76,16 +77,16 @@ Range range(const Query &q, QString *periodtext) {
   return r;
 }
 
-// The per-clerk sales sums s: all time from the kept totals per clerk and
-// product, a period from the period's lines ln.
-QString salesSums(bool all) {
-  if (all)
-    return QStringLiteral("s AS (SELECT t.k AS clerk, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
-                          "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
-                          "round_half_even(sum(t.sp) / 10000.0, 3) AS 已付金额合计, "
-                          "sum(t.sa / 10000.0 - t.sq / 10000.0 * u.U) AS 员工利润 "
+// The per-clerk sales sums s: from the kept totals per clerk and product
+// (all time, when they serve), else from the period's lines ln.
+QString salesSums(bool kept) {
+  if (kept)
+    return QStringLiteral("s AS (SELECT t.k AS clerk, round_half_even(sum(%2), 3) AS 销售数量合计, "
+                          "round_half_even(sum(%3), 3) AS 销售金额合计, round_half_even(sum(%4), 3) AS 已付金额合计, "
+                          "sum(%3 - %2 * u.U) AS 员工利润 "
                           "FROM kept_clerk AS t JOIN %1 AS u ON u.pid = t.pid GROUP BY t.k)")
-        .arg(unitcost::allTimeCosts());
+        .arg(unitcost::allTimeCosts(), keptotals::sum(QStringLiteral("t.sq")), keptotals::sum(QStringLiteral("t.sa")),
+             keptotals::sum(QStringLiteral("t.sp")));
   return QStringLiteral("s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, "
                         "round_half_even(sum(amt), 3) AS 销售金额合计, "
                         "round_half_even(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(amt - qty * U) AS 员工利润 "
@@ -113,7 +114,8 @@ Statement statement(const Query &q) {
   // A month or year that names no real day: an empty range.
   const unitcost::Cte cost = unitcost::costTable(
       {all, none ? QString() : numtext::dateText(r.f), none ? QString() : numtext::dateText(r.e)});
-  const QString clerks = all ? QStringLiteral("SELECT k COLLATE BINARY AS clerk FROM kept_clerk")
+  const bool kept = all && keptotals::exact();
+  const QString clerks = kept ? QStringLiteral("SELECT k COLLATE BINARY AS clerk FROM kept_clerk")
                              : QStringLiteral("SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE ") + in(QStringLiteral("出库日期"));
   st.sql =
       QStringLiteral(
@@ -132,7 +134,7 @@ Statement statement(const Query &q) {
           "round_half_even(%5 * ?, 5) AS 提成金额 "
           "FROM ck LEFT JOIN s ON s.clerk = ck.clerk LEFT JOIN h ON h.clerk = ck.clerk ORDER BY ck.clerk DESC")
           .arg(cost.sql, unitcost::joinOn(QStringLiteral("k")), in(QStringLiteral("k.出库日期")),
-               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), salesSums(all), clerks);
+               in(QStringLiteral("HKRQ")), QString::fromUtf8(kBase[int(q.base)]), salesSums(kept), clerks);
   st.binds = cost.binds;
   st.binds << *ratio;
   return st;

@@ -1,5 +1,6 @@
 #include "accounts/profitstats.h"
 
+#include "core/keptotals.h"
 #include "documents/unitcost.h"
 #include "platform/dbconn.h"
 
@@ -105,9 +106,9 @@ QString partyKey(By by, const QString &alias) {
 
 // All time reads the kept totals per party and product, unless a box names
 // the other party (the seller on the customer tab, the customer on the staff
-// tab), which they do not hold.
+// tab), which they do not hold, or they do not serve.
 bool fromKeptTotals(By by, const Query &q) {
-  if (q.kind != StockPeriodKind::AllTime)
+  if (q.kind != StockPeriodKind::AllTime || !keptotals::exact())
     return false;
   if (q.shortcut)
     return true;
@@ -120,7 +121,9 @@ Statement master(By by, const Query &q) {
   QVariantList binds;
   if (fromKeptTotals(by, q)) {
     const QString costs = periodCosts(by, q);
-    QString cond, join;
+    // As the lines' conditions: a line without class, name or code is not
+    // listed.
+    QString cond = QStringLiteral(" AND (u.z & 11) = 0"), join;
     const std::pair<QString, const char *> product[]{
         {q.productClass, "c"}, {q.name, "n"}, {q.spec, "g"}, {q.code, "b"}};
     for (const auto &[text, col] : product) {
@@ -136,13 +139,13 @@ Statement master(By by, const Query &q) {
       cond += QStringLiteral(" AND t.k LIKE ? ESCAPE '\\'");
       binds << db::containsPattern(party);
     }
-    sums = QStringLiteral("SELECT t.k AS k, round_half_even(sum(t.sq) / 10000.0, 3) AS 销售数量合计, "
-                          "round_half_even(sum(t.sa) / 10000.0, 3) AS 销售金额合计, "
-                          "sum(t.sq / 10000.0 * u.U) AS 销售成本, "
-                          "sum(t.sa / 10000.0 - t.sq / 10000.0 * u.U) AS %1 "
+    const QString sq = keptotals::sum(QStringLiteral("t.sq")), sa = keptotals::sum(QStringLiteral("t.sa"));
+    sums = QStringLiteral("SELECT t.k AS k, round_half_even(sum(%6), 3) AS 销售数量合计, "
+                          "round_half_even(sum(%7), 3) AS 销售金额合计, sum(%6 * u.U) AS 销售成本, "
+                          "sum(%7 - %6 * u.U) AS %1 "
                           "FROM %2 AS t JOIN %3 AS u ON u.pid = t.pid%4 WHERE 1 = 1%5 GROUP BY t.k")
                .arg(profit, by == By::Customer ? QStringLiteral("kept_customer") : QStringLiteral("kept_clerk"), costs,
-                    join, cond);
+                    join, cond, sq, sa);
   } else {
     const Parts pr = parts(by, q);
     binds = pr.binds;

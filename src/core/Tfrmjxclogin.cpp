@@ -80,9 +80,12 @@ void Tfrmjxclogin::FormCreate() {
   }
 
   ui->Com_user->clear();
+  // A schema step that fails is shown; the users can still log in.
   msg::guarded(this, [&] {
     if (!created) // a new file comes built whole (checkdbfile)
       updatetables();
+  });
+  msg::guarded(this, [&] {
     ui->Com_user->addItems(login::userList());
     ui->Com_user->setCurrentIndex(0);
   });

@@ -5,19 +5,30 @@
 // tools). They let the heavy views read a few thousand rows in place of a
 // million lines.
 //
-// Sums are whole ten-thousandths (integers), so they add and subtract
-// exactly; a product is its four columns compared without regard to case,
-// a missing column counted as empty text. Months are the first seven
-// characters of the date; a line whose date does not continue with a day
-// ("-01" or above) or has no date is not kept by month: readers take such
-// lines from the lines themselves (oddDate()).
+// A sum is held as two REAL columns, x and its remainder xx (x + xx is the
+// sum): every change adds the line's stored value and keeps the rounding
+// error of that addition in the remainder, so a sum is the lines' own
+// values added exactly, whatever their decimals and signs, and a line taken
+// away leaves no trace. A line whose value is infinite or beyond 1e290 is
+// counted in kept_info.wild and added as 0; while there is one, exact()
+// is false and the views compute from the lines.
 //
-//   kept_product (pid, c, n, g, b, pq, pa, pn, pq3, pa3, sq, sa, sn)
+// A product is its four columns compared without regard to case, plus z,
+// the mask of its columns that are NULL (1 class, 2 name, 4 specification,
+// 8 code): a product with a missing column is another product than the one
+// with empty text, and no unit cost is ever found for it. Months are the
+// first seven characters of the date; a line whose date does not continue
+// with a day ("-01" or above) or has no date is not kept by month: readers
+// take such lines from the lines themselves (oddDate()).
+//
+//   kept_product (pid, c, n, g, b, z, pq, pa, pn, pq3, pa3, sq, sa, sn)
 //   kept_month (m, pid, pq, pa, pn, sq, sa, sn)
 //   kept_clerk (k, pid, sq, sa, sp, sn)      k = 出库人, sp = 已付金额
 //   kept_customer (k, pid, sq, sa, sn)       k = 客户
-//   p… purchases, s… sales; …q quantity, …a amount (合计), …n lines;
-//   pq3/pa3 the purchase lines with a positive quantity.
+//   kept_info (version, wild)
+//   p… purchases, s… sales; …q quantity, …a amount (合计), …n lines, each
+//   sum with its remainder column (pq and pqx ...); pq3/pa3 the purchase
+//   lines with a positive quantity.
 #pragma once
 
 #include <QString>
@@ -26,15 +37,24 @@ namespace keptotals {
 
 // Creates the tables and triggers when missing and fills the tables from the
 // lines when they are new, were made by another definition or disagree with
-// the number of lines; one transaction. Throws Error.
+// the number of lines; one transaction. Throws Error (in Chinese, with the
+// cause); the file then keeps what it had and exact() is false.
 void install();
+
+// The kept totals are present and hold every line's values exactly: the
+// views may read them. Otherwise they compute from the lines.
+bool exact();
 
 // Compares every kept row with a full recomputation from the lines; on a
 // difference says where in *difference.
 bool agree(QString *difference = nullptr);
 
-// An amount or quantity expression in whole ten-thousandths (NULL as 0).
-QString units(const QString &expr);
+// A line's value as the kept totals add it (NULL as 0, a wild value as 0).
+QString value(const QString &expr);
+// A kept sum: the column with its remainder, e.g. sum("t.sq").
+QString sum(const QString &column);
+// The mask of a line's missing product columns (alias.商品大类 ...).
+QString nullMask(const QString &alias);
 // The lines a month keeps, and the others (dates outside the month form or
 // missing); the second matches the partial index that finds them.
 QString monthDate(const QString &dateColumn);

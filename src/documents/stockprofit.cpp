@@ -108,9 +108,10 @@ QString stockSelect() {
   return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM tu WHERE 1 = 1");
 }
 
-// The panel's conditions: movement or stock state, and the product boxes.
+// The panel's conditions: movement or stock state, and the product boxes
+// (a product without class, name or code passes no box, empty or not).
 QString panelFilters(const StockQuery &q, bool party, QVariantList *binds) {
-  QString sql;
+  QString sql = QStringLiteral(" AND (z & 11) = 0");
   if (!(q.stockAbove || q.stockZero || q.stockBelow))
     sql += party ? QStringLiteral(" AND (S1 <> 0 OR SA1 <> 0)")
                  : QStringLiteral(" AND (Q1 <> 0 OR A1 <> 0 OR S1 <> 0 OR SA1 <> 0)");

@@ -17,9 +17,8 @@ QString round4(const QString &expr) { return QStringLiteral("round_half_even(%1,
 } // namespace
 
 QString joinOn(const QString &l, const QString &c) {
-  // A product column left NULL in an older file counts as empty.
-  return QStringLiteral("%2.c = ifnull(%1.商品大类, '') AND %2.n = ifnull(%1.商品名称, '') AND %2.g = ifnull(%1.商品规格, '') "
-                        "AND %2.b = ifnull(%1.商品编码, '')")
+  // A line with a missing product column finds no cost (z = 0 rows only).
+  return QStringLiteral("%2.c = %1.商品大类 AND %2.n = %1.商品名称 AND %2.g = %1.商品规格 AND %2.b = %1.商品编码 AND %2.z = 0")
       .arg(l, c);
 }
 
@@ -46,12 +45,15 @@ Cte costTableFromLines(const Period &p, const QString &name) {
   const QStringList names{"QA", "AA", "Q3", "A3", "Q2", "A2", "Q1", "A1", "SA", "SAA", "S2", "QS", "SP"};
   QStringList merged, nullPurchases, nullSales; // a compound's columns are named by its first select
   for (const QString &n : names) {
-    merged << QStringLiteral("max(%1) AS %1").arg(n);
+    // A product with a missing column has no figures.
+    merged << QStringLiteral("iif(z = 0, max(%1), NULL) AS %1").arg(n);
     (merged.size() <= purchases.size() ? nullPurchases : nullSales) << QStringLiteral("NULL AS ") + n;
   }
   const QString product = QStringLiteral("ifnull(商品大类, '') COLLATE NOCASE AS c, ifnull(商品名称, '') COLLATE NOCASE AS n, "
-                                         "ifnull(商品规格, '') COLLATE NOCASE AS g, ifnull(商品编码, '') COLLATE NOCASE AS b");
-  const QString group = QStringLiteral(" GROUP BY c, n, g, b");
+                                         "ifnull(商品规格, '') COLLATE NOCASE AS g, ifnull(商品编码, '') COLLATE NOCASE AS b, "
+                                         "%1 AS z")
+                              .arg(keptotals::nullMask(QStringLiteral("x")));
+  const QString group = QStringLiteral(" GROUP BY c, n, g, b, z");
 
   // Each table grouped by the product on its own, then the two merged per
   // product. Reading the lines in table order and sorting once is faster
@@ -59,9 +61,9 @@ Cte costTableFromLines(const Period &p, const QString &name) {
   Cte cte;
   cte.sql = QStringLiteral(
                 "%1(f, e) AS (SELECT ?, ?), "
-                "%2_t AS (SELECT c, n, g, b, %3 FROM ("
-                "SELECT %4, %5, %6 FROM yprk NOT INDEXED, %1%7 "
-                "UNION ALL SELECT %4, %8, %9 FROM ypck NOT INDEXED, %1%7) GROUP BY c, n, g, b), "
+                "%2_t AS (SELECT c, n, g, b, z, %3 FROM ("
+                "SELECT %4, %5, %6 FROM yprk AS x NOT INDEXED, %1%7 "
+                "UNION ALL SELECT %4, %8, %9 FROM ypck AS x NOT INDEXED, %1%7) GROUP BY c, n, g, b, z), "
                 "%2_a AS (SELECT *, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 ELSE 0 END "
                 "AS A FROM %2_t), "
                 "%2 AS (SELECT *, CASE WHEN Q1 <> 0 AND (QS IS NULL OR Q1 >= QS) THEN 1.0 * A1 / Q1 "
@@ -84,7 +86,7 @@ bool monthly(const QString &d) {
 
 // One branch of the period sums: per product id, the period's purchases and
 // sales (P…) and those before the period's end (E…), each measure in whole
-// ten-thousandths with a line count.
+// with a line count.
 struct Branch {
   QString pid, from, where;
   QString p[6]; // Ppq, Ppa, Ppn, Psq, Psa, Psn
@@ -106,8 +108,8 @@ QString neg(const QString &x) { return QStringLiteral("-") + x; }
 // or both; sign -1 takes them away.
 Branch lineBranch(bool sales, const QString &where, bool intoP, bool intoE, int sign) {
   const QString x = QStringLiteral("x");
-  const QString qty = keptotals::units(sales ? QStringLiteral("x.出库数量") : QStringLiteral("x.入库数量"));
-  const QString amt = keptotals::units(QStringLiteral("x.合计"));
+  const QString qty = keptotals::value(sales ? QStringLiteral("x.出库数量") : QStringLiteral("x.入库数量"));
+  const QString amt = keptotals::value(QStringLiteral("x.合计"));
   const QString one = QStringLiteral("1");
   auto sg = [sign](const QString &v) { return sign < 0 ? neg(v) : v; };
   Branch b;
@@ -142,7 +144,7 @@ std::vector<Branch> monthBranches(const QString &pn, const QString &em, bool *fo
   months.where = QStringLiteral("m >= %1.fm AND m < %1.em").arg(pn);
   const char *const pc[] = {"pq", "pa", "pn", "sq", "sa", "sn"};
   for (int i = 0; i < 6; ++i)
-    months.p[i] = QString::fromUtf8(pc[i]);
+    months.p[i] = i % 3 == 2 ? QString::fromUtf8(pc[i]) : keptotals::sum(QString::fromUtf8(pc[i]));
   // Two subqueries: min and max together would scan the table.
   QSqlQuery span = db::exec(QStringLiteral("SELECT (SELECT min(m) FROM kept_month), (SELECT max(m) FROM kept_month)"));
   *forward = true;
@@ -155,8 +157,10 @@ std::vector<Branch> monthBranches(const QString &pn, const QString &em, bool *fo
   before.from = QStringLiteral("kept_month, %1").arg(pn);
   before.where = *forward ? QStringLiteral("m < %1.em").arg(pn) : QStringLiteral("m >= %1.em").arg(pn);
   const char *const ec[] = {"pq", "pa", "pn", "sq"};
-  for (int i = 0; i < 4; ++i)
-    before.e[i] = *forward ? QString::fromUtf8(ec[i]) : neg(QString::fromUtf8(ec[i]));
+  for (int i = 0; i < 4; ++i) {
+    const QString v = i == 2 ? QString::fromUtf8(ec[i]) : keptotals::sum(QString::fromUtf8(ec[i]));
+    before.e[i] = *forward ? v : neg(v);
+  }
   return {months, before};
 }
 
@@ -183,7 +187,7 @@ std::vector<Branch> lineBranches(const QString &pn, bool cutStart, bool cutEnd, 
     total.where = QStringLiteral("1");
     const char *const ec[] = {"pq", "pa", "pn", "sq"};
     for (int i = 0; i < 4; ++i)
-      total.e[i] = QString::fromUtf8(ec[i]);
+      total.e[i] = i == 2 ? QString::fromUtf8(ec[i]) : keptotals::sum(QString::fromUtf8(ec[i]));
     out.push_back(total);
   }
   return out;
@@ -213,20 +217,28 @@ QString periodSums(const Period &p, const QString &pn, QVariantList *binds) {
 }
 
 // The per-product columns of the cost table from kept_product (k) and the
-// period's sums (x).
+// period's sums (x); quantities rounded as the lines' sums are. A product
+// with a missing column has no figures.
 QStringList costColumns(bool all) {
-  const QString q = QStringLiteral("CASE WHEN %1 > 0 THEN %2 / 10000.0 END");
-  QStringList cols{q.arg("k.pn", "k.pq") + " AS QA", q.arg("k.pn", "k.pa") + " AS AA",
-                   q.arg("k.pq3", "k.pq3") + " AS Q3", q.arg("k.pq3", "k.pa3") + " AS A3",
-                   q.arg("k.sn", "k.sq") + " AS SA", q.arg("k.sn", "k.sa") + " AS SAA"};
+  auto q = [](const QString &lines, const QString &sum) {
+    return QStringLiteral("CASE WHEN k.z = 0 AND %1 > 0 THEN %2 END").arg(lines, round4(sum));
+  };
+  auto a = [](const QString &lines, const QString &sum) {
+    return QStringLiteral("CASE WHEN k.z = 0 AND %1 > 0 THEN %2 END").arg(lines, sum);
+  };
+  const QString pq = keptotals::sum("k.pq"), pa = keptotals::sum("k.pa"), pq3 = keptotals::sum("k.pq3");
+  const QString sq = keptotals::sum("k.sq"), sa = keptotals::sum("k.sa");
+  QStringList cols{q("k.pn", pq) + " AS QA", a("k.pn", pa) + " AS AA",
+                   q(pq3, pq3) + " AS Q3", a(pq3, keptotals::sum("k.pa3")) + " AS A3",
+                   q("k.sn", sq) + " AS SA", a("k.sn", sa) + " AS SAA"};
   if (all)
-    cols << q.arg("k.pn", "k.pq") + " AS Q1" << q.arg("k.pn", "k.pa") + " AS A1" << q.arg("k.pn", "k.pq") + " AS Q2"
-         << q.arg("k.pn", "k.pa") + " AS A2" << q.arg("k.sn", "k.sq") + " AS S2" << q.arg("k.sn", "k.sq") + " AS QS"
-         << q.arg("k.sn", "k.sa") + " AS SP";
+    cols << q("k.pn", pq) + " AS Q1" << a("k.pn", pa) + " AS A1" << q("k.pn", pq) + " AS Q2"
+         << a("k.pn", pa) + " AS A2" << q("k.sn", sq) + " AS S2" << q("k.sn", sq) + " AS QS"
+         << a("k.sn", sa) + " AS SP";
   else
-    cols << q.arg("x.Ppn", "x.Ppq") + " AS Q1" << q.arg("x.Ppn", "x.Ppa") + " AS A1" << q.arg("x.Epn", "x.Epq") + " AS Q2"
-         << q.arg("x.Epn", "x.Epa") + " AS A2" << QStringLiteral("x.Esq / 10000.0 AS S2")
-         << q.arg("x.Psn", "x.Psq") + " AS QS" << q.arg("x.Psn", "x.Psa") + " AS SP";
+    cols << q("x.Ppn", "x.Ppq") + " AS Q1" << a("x.Ppn", "x.Ppa") + " AS A1" << q("x.Epn", "x.Epq") + " AS Q2"
+         << a("x.Epn", "x.Epa") + " AS A2" << QStringLiteral("CASE WHEN k.z = 0 THEN %1 END AS S2").arg(round4("x.Esq"))
+         << q("x.Psn", "x.Psq") + " AS QS" << a("x.Psn", "x.Psa") + " AS SP";
   return cols;
 }
 
@@ -243,7 +255,7 @@ qint64 totalChanges() { return db::scalar(QStringLiteral("SELECT total_changes()
 } // namespace
 
 Cte costTable(const Period &p, const QString &name) {
-  if (!p.all && !(monthly(p.from) && monthly(p.end)))
+  if (!keptotals::exact() || (!p.all && !(monthly(p.from) && monthly(p.end))))
     return costTableFromLines(p, name);
   const QString pn = name + QStringLiteral("_p");
   Cte cte;
@@ -252,7 +264,7 @@ Cte costTable(const Period &p, const QString &name) {
                 "%1(f, e, fm, em, f01, e01) AS (SELECT ?, ?%3), "
                 "%2_x AS (SELECT pid, sum(Ppq) AS Ppq, sum(Ppa) AS Ppa, sum(Ppn) AS Ppn, sum(Psq) AS Psq, sum(Psa) AS Psa, "
                 "sum(Psn) AS Psn, sum(Epq) AS Epq, sum(Epa) AS Epa, sum(Epn) AS Epn, sum(Esq) AS Esq FROM (%4) GROUP BY pid), "
-                "%2_t AS (SELECT k.pid, k.c, k.n, k.g, k.b, ")
+                "%2_t AS (SELECT k.pid, k.c, k.n, k.g, k.b, k.z, ")
                 .arg(pn, name, p.all ? QStringLiteral(", NULL, NULL, NULL, NULL") : QStringLiteral(", ?, ?, ?, ?"), sums);
   // Materialized: joined to many lines or totals, the table is looked up by
   // an index made once instead of computed again per row.
@@ -279,20 +291,24 @@ QString costs(const Period &p, const QString &name) {
     // Keyed by the product (one look-up per line finds U) and indexed by
     // pid with U (one look-up per kept row, without the table).
     db::exec(QStringLiteral("CREATE TEMP TABLE %1 (c TEXT COLLATE NOCASE NOT NULL, n TEXT COLLATE NOCASE NOT NULL, "
-                            "g TEXT COLLATE NOCASE NOT NULL, b TEXT COLLATE NOCASE NOT NULL, pid INTEGER, U REAL, "
-                            "PRIMARY KEY (c, n, g, b)) WITHOUT ROWID")
+                            "g TEXT COLLATE NOCASE NOT NULL, b TEXT COLLATE NOCASE NOT NULL, z INTEGER NOT NULL, "
+                            "pid INTEGER, U REAL, PRIMARY KEY (c, n, g, b, z)) WITHOUT ROWID")
                  .arg(name));
     db::exec(QStringLiteral("CREATE INDEX temp.%1_pid ON %1 (pid, U)").arg(name));
   }
   db::exec(QStringLiteral("DELETE FROM ") + table);
   const Cte cost = costTable(p);
-  // The lines' own table has no product id: the kept one's is looked up.
+  // The lines' own table has no product id: the kept one's is looked up
+  // (none is read while the kept totals do not serve). A product with a
+  // missing column has no unit cost.
   const bool kept = cost.sql.contains(QStringLiteral("kept_product AS k"));
+  const QString pid = kept                ? QStringLiteral("pid")
+                      : keptotals::exact() ? QStringLiteral("(SELECT k.pid FROM kept_product AS k WHERE k.c = spcb.c AND "
+                                                            "k.n = spcb.n AND k.g = spcb.g AND k.b = spcb.b AND k.z = spcb.z)")
+                                           : QStringLiteral("NULL");
   db::exec(QStringLiteral("WITH ") + cost.sql +
-               QStringLiteral(" INSERT INTO %1 (pid, c, n, g, b, U) SELECT %2, c, n, g, b, U FROM spcb")
-                   .arg(table, kept ? QStringLiteral("pid")
-                                    : QStringLiteral("(SELECT k.pid FROM kept_product AS k WHERE k.c = spcb.c AND "
-                                                     "k.n = spcb.n AND k.g = spcb.g AND k.b = spcb.b)")),
+               QStringLiteral(" INSERT INTO %1 (pid, c, n, g, b, z, U) SELECT %2, c, n, g, b, z, iif(z = 0, U, NULL) FROM spcb")
+                   .arg(table, pid),
            cost.binds);
   f = {p.all, p.from, p.end, totalChanges()};
   return table;

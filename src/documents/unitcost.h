@@ -12,9 +12,10 @@
 //
 // The sums come from the kept totals (core/keptotals.h): whole months from
 // the monthly totals, the rest of a month and lines with odd dates from the
-// lines themselves, so a period reads a few thousand rows. Quantities and
-// amounts are sums in whole ten-thousandths; a product column left NULL in
-// an older file counts as empty text.
+// lines themselves, so a period reads a few thousand rows; while the kept
+// totals do not serve (keptotals::exact()) everything comes from the lines.
+// A product with a missing (NULL) column is a product of its own with no
+// figures: its lines find no unit cost.
 #pragma once
 
 #include <QString>
@@ -32,6 +33,7 @@ struct Period {
 // WITH-clause entries (no leading WITH, no trailing comma) defining the table
 // `name` with one row per product:
 //   c, n, g, b      the product (商品大类, 商品名称, 商品规格, 商品编码)
+//   z               the mask of its missing columns (keptotals::nullMask())
 //   QA, AA          all purchases: quantity, amount
 //   Q3, A3          purchase rows with a positive quantity
 //   Q1, A1          purchases in the period
@@ -53,7 +55,8 @@ Cte costTable(const Period &p, const QString &name = QStringLiteral("spcb"));
 Cte costTableFromLines(const Period &p, const QString &name = QStringLiteral("spcb"));
 
 // Fills the temporary table `name` with every product's unit cost for the
-// period (c, n, g, b, pid, U; keyed by the product, indexed by pid) from
+// period (c, n, g, b, z, pid, U; keyed by the product, indexed by pid; U
+// NULL for a product with a missing column) from
 // costTable() and returns its name ("temp." + name). A table filled for the
 // same period with no change to the database since is used as it stands, so
 // a list and the lines behind its rows value them once. Statements that look

@@ -13,13 +13,17 @@ namespace {
 void item(const QString &text, double amount, const QString &date) {
   seed::insertRow("zjsz", {{"活动名称", text}, {"金额", amount}, {"日期", date}});
 }
-void buy(const QString &product, const QString &date, double qty, double total, double paid, const QVariant &spec = {}) {
-  seed::insertRow("yprk", {{"商品名称", product}, {"商品规格", spec}, {"入库日期", date}, {"入库数量", qty}, {"合计", total},
-                           {"已付金额", paid}});
+// A line of the product 类/product/spec/product (a product with a missing
+// column finds no unit cost and has no profit).
+void buy(const QString &product, const QString &date, double qty, double total, double paid,
+         const QVariant &spec = QStringLiteral("规")) {
+  seed::insertRow("yprk", {{"商品大类", "类"}, {"商品名称", product}, {"商品规格", spec}, {"商品编码", product},
+                           {"入库日期", date}, {"入库数量", qty}, {"合计", total}, {"已付金额", paid}});
 }
-void sell(const QString &product, const QString &date, double qty, double total, double paid, const QVariant &spec = {}) {
-  seed::insertRow("ypck", {{"商品名称", product}, {"商品规格", spec}, {"出库日期", date}, {"出库数量", qty}, {"合计", total},
-                           {"已付金额", paid}});
+void sell(const QString &product, const QString &date, double qty, double total, double paid,
+          const QVariant &spec = QStringLiteral("规")) {
+  seed::insertRow("ypck", {{"商品大类", "类"}, {"商品名称", product}, {"商品规格", spec}, {"商品编码", product},
+                           {"出库日期", date}, {"出库数量", qty}, {"合计", total}, {"已付金额", paid}});
 }
 
 } // namespace

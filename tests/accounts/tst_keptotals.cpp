@@ -1,19 +1,28 @@
 // The kept totals against a full recomputation from the lines after every
 // kind of change (adds, returns, modifies, deletes, repayments, batch
 // inserts, plain statements of other code), their rebuild when they
-// disagree, and the unit costs read from them against those read from the
-// lines for periods of every kind.
+// disagree, the unit costs read from them against those read from the
+// lines for periods of every kind, and every view that reads them against
+// the same view computed from the lines.
+#include "accounts/commission.h"
+#include "accounts/finalincome.h"
+#include "accounts/profitstats.h"
 #include "accounts/repayment.h"
 #include "core/keptotals.h"
+#include "core/schema.h"
 #include "documents/addline.h"
 #include "documents/modifyline.h"
+#include "documents/stockprofit.h"
 #include "documents/unitcost.h"
 #include "platform/dbconn.h"
+#include "platform/numtext.h"
 #include "support/fixtures.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -77,6 +86,96 @@ QStringList costRows(const unitcost::Cte &cte) {
   return out;
 }
 
+// A statement's rows as the grids show them: figures rounded by the
+// statement as they come, the unrounded ones ("#0.##") to two decimals.
+QStringList shown(const QString &sql, const QVariantList &binds) {
+  static const QStringList twoDecimals{"累计销售成本", "销售成本", "累计利润", "利润", "客户利润", "员工利润"};
+  QSqlQuery q = db::exec(sql, binds);
+  QStringList out;
+  while (q.next()) {
+    const QSqlRecord rec = q.record();
+    QStringList r;
+    for (int i = 0; i < rec.count(); ++i) {
+      const QVariant v = q.value(i);
+      QString t = v.isNull() ? QStringLiteral("-") : v.toString();
+      if (!v.isNull() && v.typeId() == QMetaType::Double) {
+        const double d = twoDecimals.contains(rec.fieldName(i)) ? numtext::roundHalfEven(v.toDouble(), 2) : v.toDouble();
+        t = numtext::floatToStr(d == 0 ? 0.0 : d);
+      }
+      r << rec.fieldName(i) + QLatin1Char('=') + t;
+    }
+    out << r.join(QLatin1Char(' '));
+  }
+  return out;
+}
+
+// Every view that reads the kept totals, for all time, February 2024 and
+// the year 2024: stock and profit, final income, customer profit, staff
+// performance (masters, and a customer's total against his detail lines)
+// and staff commission.
+QStringList views() {
+  QStringList out;
+  const std::pair<StockPeriodKind, commission::Period> kinds[] = {{StockPeriodKind::AllTime, commission::Period::All},
+                                                                  {StockPeriodKind::Month, commission::Period::Month},
+                                                                  {StockPeriodKind::Year, commission::Period::Year}};
+  for (const auto &[kind, commissionKind] : kinds) {
+    StockQuery sq;
+    sq.kind = kind;
+    sq.month = QStringLiteral("2");
+    sq.year = QStringLiteral("2024");
+    sq.shortcut = true;
+    const StockStatement st = stockStatement(sq);
+    out << shown(st.sql, st.binds);
+    QStringList income;
+    for (const QVariant &v : finalincome::row(finalincome::compute(sq)))
+      income << numtext::floatToStr(v.toDouble());
+    out << income.join(QLatin1Char(' '));
+    profitstats::Query pq;
+    pq.kind = kind;
+    pq.month = sq.month;
+    pq.year = sq.year;
+    pq.shortcut = true;
+    for (const profitstats::By by : {profitstats::By::Customer, profitstats::By::Staff}) {
+      const profitstats::Statement m = profitstats::master(by, pq);
+      out << shown(m.sql, m.binds);
+    }
+    const profitstats::Statement d = profitstats::detail(profitstats::By::Customer, pq, QStringLiteral("张三"));
+    out << QStringLiteral("张三's lines: %1")
+               .arg(numtext::floatToStr(numtext::roundHalfEven(
+                   db::scalar(QStringLiteral("SELECT sum(出货合计) FROM (%1)").arg(d.sql), d.binds).toDouble(), 3)));
+    commission::Query cq;
+    cq.base = commission::Base::Profit;
+    cq.ratio = QStringLiteral("0.1");
+    cq.period = commissionKind;
+    cq.month = sq.month;
+    cq.year = sq.year;
+    const commission::Statement c = commission::statement(cq);
+    out << shown(c.sql, c.binds);
+  }
+  return out;
+}
+
+// The views as they read the kept totals and as they compute from the lines
+// (while a wild line is counted, the kept totals do not serve).
+std::pair<QStringList, QStringList> keptAndFromLines() {
+  if (!keptotals::exact())
+    return {{QStringLiteral("the kept totals do not serve")}, {}};
+  const QStringList kept = views();
+  db::exec(QStringLiteral("UPDATE kept_info SET wild = wild + 1"));
+  const QStringList lines = views();
+  db::exec(QStringLiteral("UPDATE kept_info SET wild = wild - 1"));
+  return {kept, lines};
+}
+
+// A sales or purchase line of the product 类/品/规/code on its own.
+void line(bool sales, const QString &code, double qty, double total, const QString &date,
+          const QString &party = QStringLiteral("张三"), const QString &clerk = QStringLiteral("店员")) {
+  seed::insertRow(sales ? "ypck" : "yprk", {{"商品大类", "类"}, {"商品名称", "品"}, {"商品规格", "规"}, {"商品编码", code},
+                                            {sales ? "出库数量" : "入库数量", qty}, {"合计", total},
+                                            {"已付金额", total * 0.7}, {sales ? "客户" : "供货商", party},
+                                            {sales ? "出库人" : "入库人", clerk}, {sales ? "出库日期" : "入库日期", date}});
+}
+
 } // namespace
 
 class TestKeptTotals : public QObject {
@@ -92,6 +191,11 @@ private slots:
   void rebuiltWhenMissingOrDisagreeing();
   void costsFromKeptTotals_data();
   void costsFromKeptTotals();
+  void viewsShowTheLinesFigures_data();
+  void viewsShowTheLinesFigures();
+  void linesWithoutAProductColumn_data();
+  void linesWithoutAProductColumn();
+  void hugeAndWildAmounts();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -220,6 +324,175 @@ void TestKeptTotals::costsFromKeptTotals() {
   const QStringList kept = costRows(unitcost::costTable(p));
   QCOMPARE(kept.size(), 4);
   QCOMPARE(kept, costRows(unitcost::costTableFromLines(p)));
+}
+
+void TestKeptTotals::viewsShowTheLinesFigures_data() {
+  // Lines "side code quantity total date customer clerk [times]"; side P or S.
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("half ten-thousandths, many times")
+      << QStringList{"P A 20 20.137 2024-01-05 供 店员", "S A 0.5 0.61715 2024-02-03 张三 店员 23",
+                     "S A 0.5 0.61715 2024-01-20 李四 王五 7"};
+  QTest::newRow("fifth and sixth decimals")
+      << QStringList{"P A 3.123456 7.777777 2024-01-05 供 店员", "P B 2.000001 4.000003 2024-02-01 供 店员",
+                     "S A 1.000005 2.345675 2024-02-03 张三 店员 3", "S B 0.999999 3.141593 2024-02-04 李四 王五",
+                     "S A -0.000001 -0.000002 2024-02-05 张三 店员", "S B 1.5 0.0000015 2024-01-09 张三 王五 5"};
+  QTest::newRow("halves at every shown place")
+      << QStringList{"P A 4 0.0002 2024-01-05 供 店员", "S A 0.00005 0.00005 2024-02-03 张三 店员 3",
+                     "S A 2 1.0005 2024-02-08 张三 店员", "P B 1 0.0625 2024-02-01 供 店员",
+                     "S B 1 0.125 2024-02-09 李四 王五", "S B 0.00015 2.0025 2024-02-10 张三 王五 5"};
+  QTest::newRow("mixed signs, purchases that cancel out")
+      << QStringList{"P A 10 100.55555 2024-01-05 供 店员", "P A -10 -100.55555 2024-02-05 供 店员",
+                     "P A 3 30.00003 2024-01-06 供 店员", "S A 5 80.12345 2024-02-03 张三 店员",
+                     "S A -2 -32.04938 2024-02-04 张三 店员", "S B -1 -9.99995 2024-02-05 李四 王五",
+                     "P B -2 -3.33333 2024-02-06 供 店员", "S B 3 0.33335 2024-01-30 张三 王五 9"};
+}
+
+void TestKeptTotals::viewsShowTheLinesFigures() {
+  QFETCH(QStringList, lines);
+  for (const QString &l : lines) {
+    const QStringList f = l.split(QLatin1Char(' '));
+    for (int i = 0; i < (f.size() > 7 ? f[7].toInt() : 1); ++i)
+      line(f[0] == QStringLiteral("S"), f[1], f[2].toDouble(), f[3].toDouble(), f[4], f[5], f[6]);
+  }
+  // A line modified and one deleted: the triggers take them away again.
+  db::exec(QStringLiteral("UPDATE ypck SET 合计 = 合计 * 3, 出库数量 = 出库数量 + 0.00005 WHERE id = (SELECT min(id) FROM ypck)"));
+  db::exec(QStringLiteral("DELETE FROM ypck WHERE id = (SELECT max(id) FROM ypck)"));
+  QCOMPARE(agreement(), QString());
+  const auto [kept, fromLines] = keptAndFromLines();
+  QCOMPARE(kept, fromLines);
+}
+
+void TestKeptTotals::linesWithoutAProductColumn_data() {
+  QTest::addColumn<bool>("kept");
+  QTest::addColumn<StockPeriodKind>("kind");
+  QTest::newRow("all time, kept totals") << true << StockPeriodKind::AllTime;
+  QTest::newRow("all time, from the lines") << false << StockPeriodKind::AllTime;
+  QTest::newRow("month, kept totals") << true << StockPeriodKind::Month;
+  QTest::newRow("month, from the lines") << false << StockPeriodKind::Month;
+}
+
+void TestKeptTotals::linesWithoutAProductColumn() {
+  QFETCH(bool, kept);
+  QFETCH(StockPeriodKind, kind);
+  // The product 类/品/(empty)/A, and lines whose specification or class is
+  // missing: another product, found by no unit cost.
+  auto add = [](bool sales, const QVariant &productClass, const QVariant &spec, double qty, double total) {
+    seed::insertRow(sales ? "ypck" : "yprk",
+                    {{"商品大类", productClass}, {"商品名称", "品"}, {"商品规格", spec}, {"商品编码", "A"},
+                     {sales ? "出库数量" : "入库数量", qty}, {"合计", total}, {"已付金额", total},
+                     {sales ? "客户" : "供货商", "张三"}, {sales ? "出库人" : "入库人", "店员"},
+                     {sales ? "出库日期" : "入库日期", "2024-02-03"}});
+  };
+  const QVariant none;
+  add(false, "类", "", 10, 100);
+  add(false, "类", none, 10, 500);
+  add(true, "类", "", 2, 30);
+  add(true, "类", none, 1, 20);
+  add(true, none, "规", 1, 7);
+  if (!kept)
+    db::exec(QStringLiteral("UPDATE kept_info SET wild = wild + 1"));
+  QCOMPARE(keptotals::exact(), kept);
+
+  // Customer and staff: the line without a class is not listed; the one
+  // without a specification counts in quantity and amount, not in cost.
+  profitstats::Query pq;
+  pq.kind = kind;
+  pq.month = QStringLiteral("2");
+  pq.year = QStringLiteral("2024");
+  pq.shortcut = true;
+  for (const profitstats::By by : {profitstats::By::Customer, profitstats::By::Staff}) {
+    const profitstats::Statement m = profitstats::master(by, pq);
+    QSqlQuery q = db::exec(m.sql, m.binds);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), 3.0);
+    QCOMPARE(q.value(2).toDouble(), 50.0);
+    QCOMPARE(q.value(3).toDouble(), 20.0);
+    QCOMPARE(q.value(4).toDouble(), 10.0);
+    QVERIFY(!q.next());
+  }
+  // Commission: every line of the clerk, the profit of those with a cost.
+  commission::Query cq;
+  cq.base = commission::Base::Profit;
+  cq.ratio = QStringLiteral("1");
+  cq.period = kind == StockPeriodKind::AllTime ? commission::Period::All : commission::Period::Month;
+  cq.month = pq.month;
+  cq.year = pq.year;
+  const commission::Statement c = commission::statement(cq);
+  QSqlQuery q = db::exec(c.sql, c.binds);
+  QVERIFY(q.next());
+  QCOMPARE(q.value(2).toDouble(), 4.0);
+  QCOMPARE(q.value(3).toDouble(), 57.0);
+  QCOMPARE(q.value(5).toDouble(), 10.0);
+  // Final income: the product's own profit alone.
+  StockQuery sq;
+  sq.kind = kind;
+  sq.month = pq.month;
+  sq.year = pq.year;
+  QCOMPARE(finalincome::compute(sq).productProfit, 10.0);
+  // Stock and profit: the product's purchases are its own; the others are
+  // listed without figures.
+  sq.shortcut = true;
+  const StockStatement st = stockStatement(sq);
+  q = db::exec(st.sql, st.binds);
+  int rows = 0, withFigures = 0;
+  while (q.next()) {
+    ++rows;
+    const QSqlRecord r = q.record();
+    if (r.value("累计进货金额").isNull() && r.value("累计出货金额").isNull()) {
+      QVERIFY(r.value("利润").isNull());
+      continue;
+    }
+    ++withFigures;
+    QCOMPARE(r.value("累计进货金额").toDouble(), 100.0);
+    QCOMPARE(r.value("单件成本").toDouble(), 10.0);
+    QCOMPARE(r.value("利润").toDouble(), 10.0);
+  }
+  QCOMPARE(rows, 3);
+  QCOMPARE(withFigures, 1);
+}
+
+void TestKeptTotals::hugeAndWildAmounts() {
+  // A file from before the kept totals (or with another definition of them)
+  // whose lines, summed per product, pass every 64-bit count of
+  // ten-thousandths: the start builds them.
+  for (const char *t : {"kept_yprk_insert", "kept_yprk_delete", "kept_yprk_update", "kept_ypck_insert",
+                        "kept_ypck_delete", "kept_ypck_update"})
+    db::exec(QStringLiteral("DROP TRIGGER %1").arg(QString::fromUtf8(t)));
+  for (const char *t : {"kept_product", "kept_month", "kept_clerk", "kept_customer", "kept_info"})
+    db::exec(QStringLiteral("DROP TABLE %1").arg(QString::fromUtf8(t)));
+  db::exec(QStringLiteral("CREATE TABLE kept_info (version INTEGER NOT NULL)"));
+  db::exec(QStringLiteral("INSERT INTO kept_info (version) VALUES (1)"));
+  line(false, "A", 3e15, 1.5e15, "2024-01-05");
+  line(true, "A", 1e15, 1e15, "2024-02-03");
+  line(true, "A", 1e15, 1e15, "2024-02-04");
+  line(true, "A", 0.5, 0.61715, "2024-02-05");
+  QVERIFY(updatetables());
+  QCOMPARE(agreement(), QString());
+  QVERIFY(keptotals::exact());
+  auto [kept, fromLines] = keptAndFromLines();
+  QCOMPARE(kept, fromLines);
+  // Nothing of the small line is lost beside the big ones.
+  QCOMPARE(db::scalar(QStringLiteral("SELECT (sa - 2e15) + sax FROM kept_product")).toDouble(), 0.61715);
+
+  // A value no sum holds (infinite): the views compute from the lines until
+  // it goes, and the kept totals follow throughout.
+  line(true, "A", 1, std::numeric_limits<double>::infinity(), "2024-02-06");
+  QVERIFY(!keptotals::exact());
+  QCOMPARE(agreement(), QString());
+  StockQuery sq;
+  sq.kind = StockPeriodKind::AllTime;
+  sq.shortcut = true;
+  const StockStatement st = stockStatement(sq);
+  {
+    QSqlQuery q = db::exec(st.sql, st.binds);
+    QVERIFY(q.next());
+    QVERIFY(std::isinf(q.record().value("累计出货金额").toDouble()));
+  }
+  db::exec(QStringLiteral("DELETE FROM ypck WHERE abs(合计) > 1e300"));
+  QVERIFY(keptotals::exact());
+  std::tie(kept, fromLines) = keptAndFromLines();
+  QCOMPARE(kept, fromLines);
+  QCOMPARE(agreement(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestKeptTotals)
