@@ -305,17 +305,33 @@ int run(const QApplication &app) {
     w.runHandler(QStringLiteral("qbxsjlClick"));
     DataGrid *g = XsSheet::of(&w)->DBGridEh2();
     QElapsedTimer t;
+    std::vector<double> bs;
+    for (int r = 0; r < 3; ++r)
+      bs.push_back(scanB());
+    const double bMs = median(bs);
     // A title click while rows are unread: the statement runs again ordered.
-    t.start();
-    g->sortBy(QStringLiteral("合计"), Qt::DescendingOrder);
-    const double lazyMs = shopgen::msSince(t);
-    const auto [lazyNow, lazyPeak] = residentMb();
-    out << QStringLiteral("| sales list sorted by 合计 before reading (statement again, %1 rows read) | %2 | | | %3 (%4) |")
-               .arg(g->rowCount())
-               .arg(lazyMs, 0, 'f', 0)
-               .arg(lazyNow, 0, 'f', 0)
-               .arg(lazyPeak, 0, 'f', 0)
-        << Qt::endl;
+    auto sortBeforeReading = [&](const QString &what) {
+      QElapsedTimer s;
+      s.start();
+      g->sortBy(QStringLiteral("合计"), Qt::DescendingOrder);
+      const double ms = shopgen::msSince(s);
+      const auto [now, peak] = residentMb();
+      out << QStringLiteral("| sales list sorted by 合计 before reading%1 (%2 rows read) | %3 | %4 | %5× | %6 (%7) |")
+                 .arg(what)
+                 .arg(g->rowCount())
+                 .arg(ms, 0, 'f', 0)
+                 .arg(bMs, 0, 'f', 0)
+                 .arg(bMs > 0 ? ms / bMs : 0, 0, 'f', 1)
+                 .arg(now, 0, 'f', 0)
+                 .arg(peak, 0, 'f', 0)
+          << Qt::endl;
+    };
+    sortBeforeReading(QString());
+    // The same with a line selected: the list reads as far as its new place.
+    w.runHandler(QStringLiteral("qbxsjlClick"));
+    g->selectRow(5);
+    sortBeforeReading(QStringLiteral(", a line selected"));
+    out << QStringLiteral("(the selected line is now row %1)").arg(g->currentRow()) << Qt::endl;
     w.runHandler(QStringLiteral("qbxsjlClick"));
     t.start();
     g->fetchAll();

@@ -2,6 +2,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "platform/errors.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridfooter.h"
 #include "platform/grid/gridlayoutfile.h"
 #include "platform/programfolder.h"
 
@@ -61,7 +62,10 @@ int contentWidth(const DataGrid *g, int position) {
   const QString sample = longestForm(g->fieldAt(position));
   const int fixed = sample.isEmpty() ? 0 : textWidth(g, sample);
   const int title = g->horizontalHeader()->sectionSizeHint(logical);
-  return std::max({std::min(rows, kWidestFit), fixed, title}) + grid;
+  // A footer always shows whole, however wide: a sum cut short reads as
+  // another number (its width holds the cell's line already).
+  const int footer = g->footerRow()->neededWidth(logical);
+  return std::max(std::max({std::min(rows, kWidestFit), fixed, title}) + grid, footer);
 }
 
 QString folder() { return programfolder::file(QStringLiteral("jxcplcolumn/")); }

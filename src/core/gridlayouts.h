@@ -34,8 +34,8 @@ void clearcolumns(TFrm_shopmanage *w);
 void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVariantList &binds);
 
 // The width the column at a position needs in the grid's font: its title,
-// the rows read so far (up to a limit for long free texts) and the longest
-// form of a date or document number.
+// its footer text, the rows read so far (up to a limit for long free texts)
+// and the longest form of a date or document number.
 int contentWidth(const DataGrid *g, int position);
 
 // Widths of the columns at positions 1 to widths.size() (position 0 keeps

@@ -1,10 +1,13 @@
 #include "documents/TFrmKCDD.h"
 #include "core/TFrm_shopmanage.h"
+#include "platform/grid/gridmodel.h"
 #include "ui_TFrmKCDD.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 TFrmKCDD::TFrmKCDD(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TFrmKCDD>()) {
@@ -54,4 +57,32 @@ TFrmKCDD::Run::~Run() {
 void TFrmKCDD::Run::setProgress(int done, int total) const {
   if (m_box)
     m_box->setProgress(done, total);
+}
+
+namespace {
+
+class GridWaitBox : public grid::LongWork {
+public:
+  void begin(QObject *owner) override {
+    auto *widget = qobject_cast<QWidget *>(owner);
+    auto *w = widget ? qobject_cast<TFrm_shopmanage *>(widget->window()) : nullptr;
+    // Only over a window already on the screen (as for a long list's load).
+    if (w && w->windowHandle() && w->windowHandle()->isExposed())
+      m_run.emplace(w);
+  }
+  void progress(qint64 done, qint64 total) override {
+    if (m_run && total > 0)
+      m_run->setProgress(int(std::min<qint64>(done, total) * 100 / total), 100);
+  }
+  void end() override { m_run.reset(); }
+
+private:
+  std::optional<TFrmKCDD::Run> m_run;
+};
+
+} // namespace
+
+void installGridWaitBox() {
+  static GridWaitBox box;
+  grid::LongWork::install(&box);
 }

@@ -42,3 +42,7 @@ public:
 private:
   std::unique_ptr<Ui::TFrmKCDD> ui;
 };
+
+// Shows the wait box, with its progress, while a list grid of a main window
+// on the screen sorts a long list (installed once for the program).
+void installGridWaitBox();

@@ -1,5 +1,6 @@
 #include "documents/documentsheets.h"
 #include "core/TFrm_shopmanage.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/cgsheet.h"
 #include "documents/kcsheet.h"
 #include "documents/xssheet.h"
@@ -14,4 +15,7 @@ QWidget *makeDocumentSheet(const QString &objectName, TFrm_shopmanage *w) {
   return nullptr;
 }
 
-void installDocumentSheets() { TFrm_shopmanage::setSheetFactory(&makeDocumentSheet); }
+void installDocumentSheets() {
+  TFrm_shopmanage::setSheetFactory(&makeDocumentSheet);
+  installGridWaitBox();
+}

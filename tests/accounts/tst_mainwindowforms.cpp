@@ -10,6 +10,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
+#include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridfooter.h"
 #include "platform/widgets/scrollcontent.h"
@@ -17,6 +18,7 @@
 #include "support/mainwindow.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +81,8 @@ private slots:
   void entryFields_data();
   void entryFields();
   void footerTextsAreAccessible();
+  void footersShowWhole_data();
+  void footersShowWhole();
 
 private:
   std::unique_ptr<TFrm_shopmanage> open();
@@ -238,6 +242,25 @@ void TestMainWindowForms::entryFields() {
   QVERIFY(seen);
 }
 
+namespace {
+
+// The accessible object of a widget, looked for from an interface down.
+QAccessibleInterface *findAccessible(QAccessibleInterface *node, QObject *target, int depth = 0) {
+  if (!node || depth > 60)
+    return nullptr;
+  if (node->object() == target)
+    return node;
+  const QAccessible::Role role = node->role();
+  if (role == QAccessible::Cell || role == QAccessible::ColumnHeader || role == QAccessible::RowHeader)
+    return nullptr;
+  for (int i = 0; i < node->childCount(); ++i)
+    if (QAccessibleInterface *found = findAccessible(node->child(i), target, depth + 1))
+      return found;
+  return nullptr;
+}
+
+} // namespace
+
 // The painted footer row of a list tells its texts to screen readers too.
 void TestMainWindowForms::footerTextsAreAccessible() {
   seed::insertRow("yprk", {{"商品大类", "电器"}, {"入库数量", 2.0}, {"合计", 6.5}, {"入库日期", "2024-03-05"}});
@@ -250,10 +273,75 @@ void TestMainWindowForms::footerTextsAreAccessible() {
   QCOMPARE(footer->accessibleName(), QString("合计行"));
   const QString said = footer->accessibleDescription();
   QVERIFY2(said.contains("合计：6.5") && said.contains("进货数量：2"), qPrintable(said));
+  // A screen reader finds it from the window, as the grid's last child.
+  QAccessibleInterface *row = findAccessible(QAccessible::queryAccessibleInterface(w.get()), footer);
+  QVERIFY(row);
+  QCOMPARE(row->text(QAccessible::Name), QString("合计行"));
+  QCOMPARE(row->text(QAccessible::Description), said);
+  QCOMPARE(row->parent()->object(), g);
+  QCOMPARE(row->parent()->indexOfChild(row), row->parent()->childCount() - 1);
+  QVERIFY(row->parent()->tableInterface()); // still the table it was
   // It follows the list.
   seed::insertRow("yprk", {{"商品大类", "电器"}, {"入库数量", 1.0}, {"合计", 1.0}, {"入库日期", "2024-03-06"}});
   QVERIFY(w->runHandler("But_findall1Click"));
   QVERIFY2(footer->accessibleDescription().contains("合计：7.5"), qPrintable(footer->accessibleDescription()));
+}
+
+// Footers of large totals show whole on the trading lists and a profit sheet:
+// every footer cell shows its text uncut (no leading digits lost).
+void TestMainWindowForms::footersShowWhole_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("opener");
+  QTest::addColumn<QString>("lister");
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<double>("total");
+  for (double total : {1e6, 1e9, -1e9}) {
+    const QByteArray t = QByteArray::number(total, 'g', 3);
+    QTest::newRow("purchases " + t) << "yprk" << "SBCgjhClick" << "But_findall1Click" << "DBGridEh1" << total;
+    QTest::newRow("sales " + t) << "ypck" << "SBXschClick" << "qbxsjlClick" << "DBGridEh2" << total;
+    QTest::newRow("customer profit " + t) << "ypck" << "MenuKHLRClick" << "BTQBKHLRClick" << "DGkhlr" << total;
+  }
+}
+
+void TestMainWindowForms::footersShowWhole() {
+  QFETCH(QString, table);
+  QFETCH(QString, opener);
+  QFETCH(QString, lister);
+  QFETCH(QString, grid);
+  QFETCH(double, total);
+  const bool purchase = table == "yprk";
+  // 250 lines of total / 250 each, and one of 0.5: the sum has decimals too.
+  db::Transaction tr;
+  for (int i = 0; i <= 250; ++i) {
+    const double line = i == 250 ? 0.5 : total / 250;
+    seed::insertRow(table, {{"商品大类", "电器"},
+                            {"商品名称", "电视机"},
+                            {purchase ? "入库数量" : "出库数量", 1.0},
+                            {purchase ? "入库单价" : "出库单价", line},
+                            {"合计", line},
+                            {"已付金额", line},
+                            {"欠款金额", 0.0},
+                            {purchase ? "入库日期" : "出库日期", "2024-03-05"},
+                            {purchase ? "入库人" : "出库人", "超级用户"},
+                            {purchase ? "供货商" : "客户", "李四"}});
+  }
+  tr.commit();
+  auto w = open();
+  QVERIFY(w->runHandler(opener));
+  QVERIFY(w->runHandler(lister));
+  auto *g = w->findChild<DataGrid *>(grid);
+  QVERIFY(g);
+  QApplication::processEvents();
+  const QString whole = QString::number(total + 0.5, 'f', 1);
+  bool shown = false;
+  for (int c = 0; c < g->columnCount(); ++c) {
+    const QString text = g->gridModel()->footerText(c);
+    if (!g->isColumnVisible(g->fields().value(c)) || text.isEmpty())
+      continue;
+    QCOMPARE(g->footerRow()->shownText(c), text);
+    shown = shown || text == whole;
+  }
+  QVERIFY2(shown, qPrintable(g->footerTexts().join(" ")));
 }
 
 QTEST_MAIN(TestMainWindowForms)

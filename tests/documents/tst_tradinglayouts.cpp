@@ -46,6 +46,16 @@ QList<int> fitted(DataGrid *g, const QList<int> &table) {
   return out;
 }
 
+// The list's footers on another grid, as the tab sets them after a layout.
+void copyFooters(DataGrid *from, DataGrid *to) {
+  for (const QString &f : from->fields()) {
+    if (from->footerKind(f) == DataGrid::Footer::Sum)
+      to->setFooterSum(f);
+    else if (from->footerKind(f) == DataGrid::Footer::Text)
+      to->setFooterText(f, from->footerText(f));
+  }
+}
+
 // The shown columns as "field:width", in order.
 QStringList columns(DataGrid *g) {
   QStringList out;
@@ -145,11 +155,14 @@ void TestTradingLayouts::defaultsWhenMissing() {
   QVERIFY(!g->isColumnVisible("id"));
   QVERIFY(m_messages->texts().isEmpty());
 
-  // The file holds what the grid showed: a fresh grid takes it back.
+  // The file holds what the grid showed: a fresh grid takes it back, and
+  // with the list's footers (set after the layout, as the tab sets them) it
+  // widens the same columns to them.
   DataGrid copy;
   copy.setQuery(g->statement(), mode.startsWith("cg") ? TradingState::of(w.get())->cgsql.binds
                                                       : TradingState::of(w.get())->xssql.binds);
   QVERIFY(copy.loadLayout(layout(file)));
+  copyFooters(g, &copy);
   QCOMPARE(widths(&copy), widths(g));
   QVERIFY(!copy.isColumnVisible("id"));
 }
@@ -327,6 +340,7 @@ void TestTradingLayouts::damagedFileFallsBack() {
   DataGrid copy;
   copy.setQuery(g->statement());
   QVERIFY(copy.loadLayout(layout("cgjhcolumn.ini")));
+  copyFooters(g, &copy);
   QCOMPARE(widths(&copy), widths(g));
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -458,6 +459,45 @@ private slots:
     QCOMPARE(g.selectedRows(), QList<int>{994});
   }
 
+  // A title click on a list read in part finds where the selected row goes
+  // without reading up to it first: it lands where a sort of every row puts
+  // it, ties kept in the statement's order, and the rows read end with the
+  // batch that holds it.
+  void sortingLazyListKeepsSelection_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<int>("row");
+    QTest::newRow("numbers with ties, ascending") << "数量" << Qt::AscendingOrder << 5;
+    QTest::newRow("numbers with ties, descending") << "数量" << Qt::DescendingOrder << 200;
+    QTest::newRow("all equal") << "单价" << Qt::DescendingOrder << 100;
+    QTest::newRow("all empty") << "备注" << Qt::AscendingOrder << 7;
+    QTest::newRow("texts, descending") << "名称" << Qt::DescendingOrder << 3;
+    QTest::newRow("first row, ascending") << "ID" << Qt::AscendingOrder << 0;
+  }
+
+  void sortingLazyListKeepsSelection() {
+    QFETCH(QString, field);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(int, row);
+    createTable(manyRows(1000));
+    DataGrid whole;
+    whole.setQuery(listSql);
+    whole.fetchAll();
+    whole.sortBy(field, order);
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    QVERIFY(g.rowCount() < 1000);
+    g.selectRow(row);
+    const QVariant key = g.keyAt(row);
+    g.sortBy(field, order);
+    QCOMPARE(g.selectedKeys(), QVariantList{key});
+    QCOMPARE(g.currentKey(), key);
+    QCOMPARE(g.currentRow(), whole.rowOfKey(key));
+    QVERIFY(g.rowCount() <= std::min(1000, g.currentRow() + 256));
+    QCOMPARE(g.rowKeys(), whole.rowKeys());
+  }
+
   // --- selection and clicks -------------------------------------------------------
 
   void multiSelectKeys() {
@@ -694,6 +734,48 @@ private slots:
     QVERIFY(!footer->grab().isNull());
     g.clearFooter(QStringLiteral("单价"));
     QTRY_VERIFY(!footer->isVisible());
+  }
+
+  // A footer always shows whole: its column widens to it whoever sets the
+  // width, and only a border the user drags narrower cuts it, at its end
+  // (the leading digits stay) with "…", the whole text as the tooltip.
+  void footerShowsWhole() {
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    const QString sum = QStringLiteral("1764639710.48");
+    g.setRows({QStringLiteral("ID"), QStringLiteral("金额")}, {{1, 1764639710.0}, {2, 0.48}});
+    const int col = g.gridModel()->fieldIndex(QStringLiteral("金额"));
+    auto *footer = g.footerRow();
+    g.setColumnWidth(QStringLiteral("金额"), 30);
+    g.setFooterSum(QStringLiteral("金额"));
+    QCOMPARE(footer->shownText(col), sum);
+    QVERIFY(g.columnWidth(QStringLiteral("金额")) >= footer->neededWidth(col));
+    g.setColumnWidth(QStringLiteral("金额"), 20);
+    QCOMPARE(footer->shownText(col), sum);
+
+    // The user drags the border to 40 pixels.
+    QHeaderView *h = g.horizontalHeader();
+    const int edge = h->sectionViewportPosition(col) + h->sectionSize(col) - 1;
+    const QPoint from(edge, h->height() / 2), to(edge - (h->sectionSize(col) - 40), h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, h->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(g.columnWidth(QStringLiteral("金额")), 40);
+    const QString cut = footer->shownText(col);
+    QVERIFY2(cut.endsWith(QStringLiteral("…")) && sum.startsWith(cut.chopped(1)) && cut.size() > 1, qPrintable(cut));
+    const QPoint at = footer->cellRect(col).center();
+    QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
+    QApplication::sendEvent(footer, &help);
+    QTRY_COMPARE(QToolTip::text(), sum);
+    // A new sum keeps the user's width; a layout loaded again fits it.
+    g.setValue(1, QStringLiteral("金额"), 0.5);
+    QCOMPARE(g.columnWidth(QStringLiteral("金额")), 40);
+    QVERIFY(footer->shownText(col).endsWith(QStringLiteral("…")));
+    const QString file = m_folder->file(QStringLiteral("sum.ini"));
+    QVERIFY(g.saveLayout(file));
+    QVERIFY(g.loadLayout(file));
+    QCOMPARE(footer->shownText(col), QStringLiteral("1764639710.5"));
   }
 
   // --- layouts ---------------------------------------------------------------------

@@ -37,8 +37,10 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  grid::installFooterAccessibility();
   m_footer = new grid::GridFooter(m_header, m_model, this);
   m_footer->hide();
+  connect(m_footer, &grid::GridFooter::textsSettled, this, &DataGrid::fitFooterWidths);
 
   // The header forgets widths, order and hidden columns on a reset; they are
   // kept in the column collection and put back after it.
@@ -57,8 +59,14 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
     emit tickToggled(row, keyAt(row), m_model->fields().value(column), ticked);
   });
   connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-    if (!m_applying && size > 0 && logical < m_model->columnCount() && !isColumnHidden(logical))
-      m_model->spec(logical).width = size;
+    if (m_applying || size <= 0 || logical >= m_model->columnCount() || isColumnHidden(logical))
+      return;
+    ColumnSpec &spec = m_model->spec(logical);
+    spec.width = size;
+    // Narrowed by hand below its footer: the footer is cut, not the choice.
+    spec.userWidth = m_header->userResizing() && (!m_model->footersCheap() || size < m_footer->neededWidth(logical));
+    if (!spec.userWidth)
+      fitFooterWidths();
   });
   connect(m_header, &grid::GridHeader::titleClicked, this, &DataGrid::onTitleClicked);
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
@@ -139,8 +147,31 @@ void DataGrid::applyView() {
       m_header->moveSection(from, v);
   }
   m_applying = false;
+  fitFooterWidths();
   updateGeometries();
   m_footer->update();
+}
+
+void DataGrid::fitFooterWidths() {
+  if (!m_footer || m_fitting || !m_model->hasFooters())
+    return;
+  if (!m_model->footersCheap()) {
+    m_footer->scheduleRefresh();
+    return;
+  }
+  m_fitting = true;
+  const bool applying = std::exchange(m_applying, true);
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    ColumnSpec &s = m_model->spec(c);
+    if (isColumnHidden(c) || s.userWidth)
+      continue;
+    if (const int need = m_footer->neededWidth(c); need > m_header->sectionSize(c)) {
+      s.width = need;
+      m_header->resizeSection(c, need);
+    }
+  }
+  m_applying = applying;
+  m_fitting = false;
 }
 
 void DataGrid::updateGeometries() {
@@ -203,6 +234,8 @@ void DataGrid::setColumnVisible(const QString &field, bool visible) {
   if (const int c = column(field); c >= 0) {
     setColumnHidden(c, !visible);
     m_model->spec(c).hidden = !visible;
+    if (visible)
+      fitFooterWidths();
     m_header->updateGeometry();
     updateGeometries();
   }
@@ -218,9 +251,11 @@ bool DataGrid::isColumnVisible(const QString &field) const {
 void DataGrid::setColumnWidth(const QString &field, int width) {
   if (const int c = column(field); c >= 0) {
     m_model->spec(c).width = width;
+    m_model->spec(c).userWidth = false;
     m_applying = true;
     m_header->resizeSection(c, width);
     m_applying = false;
+    fitFooterWidths();
   }
 }
 
@@ -249,6 +284,7 @@ void DataGrid::setDefaultWidth(const QString &field, int width) {
     m_applying = true;
     m_header->resizeSection(c, width);
     m_applying = false;
+    fitFooterWidths();
   }
 }
 

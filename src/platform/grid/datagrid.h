@@ -8,7 +8,10 @@
 //   place in the shown order, counting hidden columns, from 0.
 // - Titles "group|column" draw as two rows with shared group cells.
 // - A footer row under the table: sums, row counts or fixed text per column,
-//   numbers shown as "#0.##" by default.
+//   numbers shown as "#0.##" by default. A column is never narrower than its
+//   footer text, whoever sets its width, except where the user drags it
+//   narrower: the footer then shows the text cut with "…" and tells it whole
+//   as a tooltip.
 // - A title click sorts every row by that column (ascending first, then
 //   alternating; one marker at a time) and emits titleClicked. Markers can be
 //   set without sorting; a new load clears them.
@@ -291,6 +294,10 @@ private:
   void captureView();
   void applyView();
   void placeFooter();
+  // Widens the shown columns whose footer text does not fit (not those the
+  // user made narrower): at once when the footers are worked out, else once
+  // the footer row has worked them out.
+  void fitFooterWidths();
   void onTitleClicked(int logical);
   // Editing, for the delegate.
   friend class grid::GridDelegate;
@@ -310,6 +317,7 @@ private:
   bool m_sortOnTitleClick = true;
   bool m_applying = false;
   bool m_footerShown = false;
+  bool m_fitting = false;
   bool m_skipCapture = false; // columns were cleared since the last load
   CommitFn m_commit;
   QPointer<QLineEdit> m_editor;

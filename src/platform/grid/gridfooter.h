@@ -1,11 +1,19 @@
 // The footer row of a DataGrid: one cell under each shown column with the
 // column's footer text, placed by the title row's section positions so it
 // follows horizontal scrolling, resizing and moving of columns. It only reads
-// footer texts that the model has worked out. Painted only, so its texts are
-// also its accessible description ("title: text" per shown column); while
-// the sums would need the statement run again (a list read as it scrolls),
-// the description follows once the event loop runs, so setting several
-// footers in a row works them out once.
+// footer texts that the model has worked out.
+//
+// A text is never clipped: the grid widens a column to its footer (see
+// neededWidth()), and where the user has dragged a column narrower the text
+// is cut at its end with "…" (a sum keeps its leading digits, so it cannot
+// pass for a smaller number) and the whole text is the cell's tooltip.
+//
+// For screen readers the row is an object of its own ("合计行", a child of
+// the grid's accessible table) whose description holds its texts ("title：
+// text" per shown column). While the sums would need the statement run again
+// (a list read as it scrolls), the description follows once the event loop
+// runs, so setting several footers in a row works them out once; textsSettled
+// tells when it did.
 #pragma once
 
 #include <QWidget>
@@ -23,18 +31,32 @@ public:
   QSize sizeHint() const override;
   // The cell under a column, in this widget's coordinates.
   QRect cellRect(int logicalIndex) const;
+  // The width a column needs to show its footer text whole; 0 without one.
+  int neededWidth(int logicalIndex) const;
+  // The footer text as its cell shows it at the column's present width.
+  QString shownText(int logicalIndex) const;
+  // Works the texts out (at once when that is cheap, else once the event
+  // loop runs), updates the description and emits textsSettled.
+  void scheduleRefresh();
+
+signals:
+  void textsSettled();
 
 protected:
+  bool event(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
 
 private:
-  void updateAccessibleText();
-  void scheduleAccessibleText();
+  void refresh();
 
-  bool m_accessiblePending = false;
+  bool m_refreshPending = false;
 
   QHeaderView *m_header;
   GridModel *m_model;
 };
+
+// Lets a screen reader reach a grid's footer row: installed once, it gives
+// every DataGrid an accessible table with the footer row as its last child.
+void installFooterAccessibility();
 
 } // namespace grid

@@ -53,8 +53,19 @@ QSize GridHeader::sizeHint() const {
   return s;
 }
 
+void GridHeader::mousePressEvent(QMouseEvent *event) {
+  m_mouseDown = true;
+  QHeaderView::mousePressEvent(event);
+}
+
+void GridHeader::mouseDoubleClickEvent(QMouseEvent *event) {
+  m_mouseDown = true;
+  QHeaderView::mouseDoubleClickEvent(event);
+}
+
 void GridHeader::mouseReleaseEvent(QMouseEvent *event) {
   m_releasePos = event->position().toPoint();
+  m_mouseDown = false; // what a title click does next is not a drag
   QHeaderView::mouseReleaseEvent(event);
 }
 

@@ -18,12 +18,17 @@ public:
   // Any shown title holds a "|".
   bool twoLevel() const;
   QSize sizeHint() const override;
+  // A mouse button is down on the titles: a width changing now is the
+  // user's (dragging a border, or a double click on one).
+  bool userResizing() const { return m_mouseDown; }
 
 signals:
   void titleClicked(int logicalIndex);
 
 protected:
   void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -31,6 +36,7 @@ private:
   int rowHeight() const;
   void drawCell(QPainter *painter, const QRect &rect, int logicalIndex, const QString &text, bool withMarker) const;
   QPoint m_releasePos;
+  bool m_mouseDown = false;
 };
 
 } // namespace grid

@@ -9,7 +9,8 @@
 // Sorting: while rows of an unedited statement are still unread, the
 // statement runs again ordered by the column (gridorder.h) and its rows are
 // read lazily again, as far as the rows the view keeps (selection, current
-// cell) lie; otherwise the rows in memory are reordered. Either way the order
+// cell) lie, their new places counted by the database; otherwise the rows in
+// memory are reordered. Either way the order
 // is the same and the footers stay as they are.
 //
 // The column collection keeps per field name what a grid shows about a
@@ -43,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace grid {
@@ -75,8 +77,35 @@ struct ColumnSpec {
   bool button = false; // a drop-down button drawn in every cell
   // View state, kept by the grid.
   int width = -1; // -1: the grid's default
+  bool userWidth = false; // the user dragged it: its footer does not widen it
   bool hidden = false;
   int position = -1; // -1: select order
+};
+
+// Long work of a grid's model (a long list sorted by its statement and read
+// as far as the rows kept): the program shows its wait box for it by
+// installing one; without, nothing shows.
+class LongWork {
+public:
+  virtual ~LongWork() = default;
+  // Begins a run for the object that owns the model (the grid).
+  virtual void begin(QObject *owner) = 0;
+  virtual void progress(qint64 done, qint64 total) = 0;
+  virtual void end() = 0;
+  static void install(LongWork *work);
+
+  // One run: begins when long, ends when it goes.
+  class Run {
+  public:
+    Run(QObject *model, bool isLong);
+    ~Run();
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+    void progress(qint64 done, qint64 total) const;
+
+  private:
+    LongWork *m_work = nullptr;
+  };
 };
 
 class GridModel : public QAbstractTableModel {
@@ -189,6 +218,8 @@ private:
   void showReadRows();
   quint32 seqOf(int row) const { return m_seq.empty() ? quint32(row) : m_seq[size_t(row)]; }
   bool sortByStatement(int column, Qt::SortOrder order);
+  bool countPlaces(const QSqlDatabase &db, int column, Qt::SortOrder order, const std::map<quint32, QVariant> &kept,
+                   std::unordered_map<quint32, int> &newRow) const;
   void sortInMemory(int column, Qt::SortOrder order);
   void invalidateFooters();
   void ensureFooters() const;
