@@ -8,6 +8,7 @@
 #include "documents/printing.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/widgets/combobox.h"
 #include "platform/report/datalink.h"
 #include "ui_TFrmqkhk.h"
 
@@ -118,14 +119,15 @@ void TFrmqkhk::btqbhyqkClick() { loadDebts({}); }
 
 void TFrmqkhk::btnqkcxClick() {
   plqkcx->show();
-  Com_Kh1->clear();
-  Com_Kh1->addItems(debtstats::owingParties(kind));
+  // Only the list: the box keeps what it holds (empty at first), so a query
+  // is not narrowed to a party nobody chose.
+  Com_Kh1->setItems(debtstats::owingParties(kind));
 }
 
 void TFrmqkhk::But_find1Click() {
   debtstats::Filter f;
   debtPeriod->fill(&f);
-  f.party = Com_Kh1->currentText();
+  f.party = Com_Kh1->text();
   plqkcx->hide();
   loadDebts(f);
 }
@@ -166,14 +168,13 @@ void TFrmqkhk::BTNXFALLClick() {
 
 void TFrmqkhk::spSkinButton3Click() {
   plhkjl->show();
-  Com_Kh->clear();
-  Com_Kh->addItems(debtstats::historyParties(kind));
+  Com_Kh->setItems(debtstats::historyParties(kind));
 }
 
 void TFrmqkhk::btnczcxClick() {
   debtstats::Filter f;
   historyPeriod->fill(&f);
-  f.party = Com_Kh->currentText();
+  f.party = Com_Kh->text();
   f.number = EDDJH->text();
   f.note = edbz->text();
   loadHistory(f);

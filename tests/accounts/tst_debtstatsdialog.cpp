@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/report/gridprinter.h"
 #include "platform/report/prepared.h"
+#include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 
@@ -60,6 +61,8 @@ private slots:
   void openers_data();
   void openers();
   void debtPageAndQuery();
+  void queryPanelsStartUnnarrowed_data();
+  void queryPanelsStartUnnarrowed();
   void deleteHistory_data();
   void deleteHistory();
   void prints();
@@ -168,7 +171,7 @@ void TestDebtStatsDialog::debtPageAndQuery() {
     QCOMPARE(d->Com_Kh1->count(), 2);
     // The owing customers in pinyin order; the query is for 张三.
     QCOMPARE(d->Com_Kh1->itemText(0), QString("李四"));
-    d->Com_Kh1->setCurrentIndex(d->Com_Kh1->findText("张三"));
+    d->Com_Kh1->setItemIndex(d->Com_Kh1->indexOf("张三"));
     d->debtPeriod->RB_SeltimeType->button(3)->click();
     QCOMPARE(d->debtPeriod->DateEditFrom->date(), QDate::currentDate().addDays(-30));
     d->debtPeriod->DateEditFrom->setDate({2026, 1, 1});
@@ -195,6 +198,54 @@ void TestDebtStatsDialog::debtPageAndQuery() {
     TOLEExcel::setOutputFolder(QString());
     QCOMPARE(opened.size(), 1);
     QVERIFY(opened[0].startsWith("销售出货应收（欠款）报表-"));
+  });
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestDebtStatsDialog::queryPanelsStartUnnarrowed_data() {
+  QTest::addColumn<QString>("handler");
+  QTest::addColumn<bool>("history");
+  QTest::newRow("customer debts") << "MKHQKClick" << false;
+  QTest::newRow("customer history") << "MKHQKClick" << true;
+  QTest::newRow("supplier debts") << "MGHSQKClick" << false;
+  QTest::newRow("supplier history") << "MGHSQKClick" << true;
+}
+
+// The party box of a query panel offers the parties but holds no choice:
+// 按月查询 with it untouched lists everybody of the month.
+void TestDebtStatsDialog::queryPanelsStartUnnarrowed() {
+  QFETCH(QString, handler);
+  QFETCH(bool, history);
+  const bool supplier = handler == "MGHSQKClick";
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  for (const QString &party : {QStringLiteral("李四"), QStringLiteral("张三")}) {
+    seed::insertRow(supplier ? "yprk" : "ypck", {{"商品名称", "货"}, {"合计", 50.0}, {"已付金额", 0.0},
+                                                 {"欠款金额", 50.0}, {supplier ? "供货商" : "客户", party},
+                                                 {supplier ? "入库日期" : "出库日期", today}});
+    seed::insertRow("hkjl", {{"PeoHYcode", party}, {"HKRQ", today}, {"HKJE", 5.0},
+                             {"HDLX", supplier ? "还供货商款" : "客户还款"}});
+  }
+  auto w = open({"all"});
+  run(w.get(), handler, [&](TFrmqkhk *d) {
+    d->pgqkhk->setCurrentIndex(history ? 1 : 0);
+    ComboBox *box = history ? d->Com_Kh : d->Com_Kh1;
+    PeriodChoice *period = history ? d->historyPeriod : d->debtPeriod;
+    DataGrid *grid = history ? d->DBhkjl : d->DBGridEh1;
+    for (int opening = 0; opening < 2; ++opening) {
+      button(d, history ? "spSkinButton3" : "spSkinButton10")->click();
+      QCOMPARE(box->items(), (QStringList{"李四", "张三"}));
+      QCOMPARE(box->text(), QString());
+      period->RB_SeltimeType->button(1)->click();
+      button(d, history ? "btnczcx" : "But_find1")->click();
+      const QStringList listed = column(grid, supplier ? "供货商" : "客户");
+      QCOMPARE(QSet<QString>(listed.begin(), listed.end()), (QSet<QString>{"李四", "张三"}));
+    }
+    // A party typed in stays for the next opening and narrows the query.
+    box->setText("张");
+    button(d, history ? "spSkinButton3" : "spSkinButton10")->click();
+    QCOMPARE(box->text(), QString("张"));
+    button(d, history ? "btnczcx" : "But_find1")->click();
+    QCOMPARE(column(grid, supplier ? "供货商" : "客户"), QStringList{"张三"});
   });
   QVERIFY(m_messages->texts().isEmpty());
 }
