@@ -298,7 +298,9 @@ void ProfitSheet::run() {
       ui->masterGrid->setFooterSum(f);
       ui->masterGrid->setFooterAlignment(f, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    ui->masterGrid->setSortMarker(profit, DataGrid::Marker::Down);
+    // The marker tells the order the rows come in: customers by profit,
+    // staff by the clerk.
+    ui->masterGrid->setSortMarker(m_by == By::Customer ? profit : keyColumn(m_by), DataGrid::Marker::Down);
     ui->masterGrid->setCurrentRow(0);
   }
   ui->runLabel->setText(runLabel(m_by, text, q.shortcut ? QString() : q.customer, q.shortcut ? QString() : q.seller));

@@ -195,6 +195,7 @@ void TestProfitStats::sheets() {
     QCOMPARE(sheet->masterGrid()->rowCount(), 1); // this month only
     QCOMPARE(sheet->detailGrid()->rowCount(), 1);
     QCOMPARE(sheet->masterGrid()->footerText("客户"), QString("合计"));
+    QCOMPARE(sheet->masterGrid()->sortMarker("客户利润"), DataGrid::Marker::Down);
     QVERIFY(!sheet->shortcutRunning());
 
     QVERIFY(w.runHandler("BTQBKHLRClick"));
@@ -223,6 +224,9 @@ void TestProfitStats::sheets() {
     auto *staff = qobject_cast<ProfitSheet *>(w.pagecontrol_xz()->currentWidget());
     QVERIFY(staff && staff->objectName() == "TabSheetYGLR");
     QCOMPARE(staff->masterGrid()->value(0, "员工名").toString(), QString("老甲"));
+    // The staff come by the clerk, descending, and the marker says so.
+    QCOMPARE(staff->masterGrid()->sortMarker("员工"), DataGrid::Marker::Down);
+    QCOMPARE(staff->masterGrid()->sortMarker("员工利润"), DataGrid::Marker::None);
   }
 }
 
