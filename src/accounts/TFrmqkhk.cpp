@@ -1,6 +1,7 @@
 #include "accounts/TFrmqkhk.h"
 #include "accounts/gridoutput.h"
 #include "core/TFrm_shopmanage.h"
+#include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/Tfpreview.h"
@@ -9,6 +10,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/screenfit.h"
 #include "platform/report/datalink.h"
 #include "ui_TFrmqkhk.h"
 
@@ -21,6 +23,8 @@ using debtstats::Kind;
 TFrmqkhk::TFrmqkhk(Kind k, TFrm_shopmanage *w) : QDialog(w), kind(k), ui(std::make_unique<Ui::TFrmqkhk>()), m_w(w) {
   ui->setupUi(this);
   bindWidgets();
+  // Room for the owed lines' columns up to their amounts.
+  resizeWithinScreen(this, QSize(1200, 700));
   const bool supplier = k == Kind::Supplier;
   setObjectName(supplier ? QStringLiteral("TFrmGHSqkhk") : QStringLiteral("TFrmKHqkhk"));
   setWindowTitle(debtstats::caption(k));
@@ -111,6 +115,7 @@ void TFrmqkhk::loadDebts(const debtstats::Filter &f) {
     for (const QString &c : {QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")})
       DBGridEh1->setFooterSum(c);
   }
+  gridlayouts::fitColumns(DBGridEh1);
   if (DBGridEh1->isEnabled())
     DBGridEh1->setFocus();
 }
@@ -143,6 +148,8 @@ void TFrmqkhk::showDetail(int row) {
                              QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")})
       DBGridEh2->setFooterSum(c);
   }
+  // Fitted, the amounts show without scrolling sideways.
+  gridlayouts::fitColumns(DBGridEh2);
 }
 
 // --- history ---------------------------------------------------------------------------
@@ -156,6 +163,7 @@ void TFrmqkhk::loadHistory(const debtstats::Filter &f) {
     DBhkjl->setFooterText(repayment::words(kind).partyCol, QStringLiteral("合计"));
     DBhkjl->setFooterSum(QStringLiteral("还款金额"));
   }
+  gridlayouts::fitColumns(DBhkjl);
   id = QVariant();
 }
 

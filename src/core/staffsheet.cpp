@@ -1,4 +1,5 @@
 #include "core/staffsheet.h"
+#include "core/gridlayouts.h"
 #include "core/staff.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -80,6 +81,7 @@ void StaffSheet::spSkinTabSheet4Show() {
     if (QString::fromLatin1(field).endsWith(QLatin1String("right")))
       g->setTickColumn(QString::fromLatin1(field));
   }
+  gridlayouts::fitColumns(g);
   ui->pan_usermaneage->hide();
   ui->Button_add->setFocus();
   ui->CheckFKC->setCheckedNotify(readFkc());

@@ -14,6 +14,7 @@
 #include "platform/report/prepared.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 
 #include <QButtonGroup>
@@ -61,6 +62,7 @@ private slots:
   void openers_data();
   void openers();
   void debtPageAndQuery();
+  void owedLinesFit();
   void queryPanelsStartUnnarrowed_data();
   void queryPanelsStartUnnarrowed();
   void deleteHistory_data();
@@ -198,6 +200,31 @@ void TestDebtStatsDialog::debtPageAndQuery() {
     TOLEExcel::setOutputFolder(QString());
     QCOMPARE(opened.size(), 1);
     QVERIFY(opened[0].startsWith("销售出货应收（欠款）报表-"));
+  });
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+// An owed line with long texts, in a dialog 1000 pixels wide: its columns
+// show whole, and the amounts up to 欠款金额 without scrolling sideways.
+void TestDebtStatsDialog::owedLinesFit() {
+  seed::insertRow("ypck", {{"商品大类", "家用电器"}, {"商品名称", "小天鹅洗衣机"}, {"商品规格", "BCD-215KJZF"},
+                           {"商品编码", "6901234567890"}, {"出库数量", 3.0}, {"出库单价", 2599.0},
+                           {"合计", 7797.0}, {"已付金额", 5000.0}, {"欠款金额", 2797.12345}, {"客户", "孙小美"},
+                           {"出库人", "王小二"}, {"单据号", "202612280002B"}, {"备注", "客户要求下周三前送货到门口"},
+                           {"出库日期", "2026-12-28"}});
+  auto w = open({"all"});
+  run(w.get(), "KHQKTJClick", [&](TFrmqkhk *d) {
+    d->resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    clickRow(d->DBGridEh1, 0);
+    DataGrid *lines = d->DBGridEh2;
+    QCOMPARE(lines->rowCount(), 1);
+    for (DataGrid *g : {d->DBGridEh1, lines}) {
+      const QStringList cut = gridcheck::cutColumns(g);
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    }
+    const int owed = lines->gridModel()->fieldIndex("欠款金额");
+    QVERIFY(lines->columnViewportPosition(owed) + lines->columnWidth(owed) <= lines->viewport()->width());
   });
   QVERIFY(m_messages->texts().isEmpty());
 }
