@@ -1,11 +1,13 @@
 #include "accounts/TFrmCYDX.h"
 
 #include "accounts/bulksms.h"
+#include "core/gridlayouts.h"
 #include "documents/modifyline.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
 #include "ui_TFrmCYDX.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -37,6 +39,8 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
   sbxz = ui->sbxz;
   sbcancel = ui->sbcancel;
   DBGridEh1->setKeyField(QStringLiteral("ID"));
+  DBGridEh1->setWordWrap(true);
+  connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionResized, DBGridEh1, &QTableView::resizeRowsToContents);
   limitMemoLength(edDX, 500);
 
   connect(DBGridEh1, &DataGrid::rowClicked, this, [this](int row, const QString &) { DBGridEh1CellClick(row); });
@@ -58,6 +62,9 @@ void TFrmCYDX::showEvent(QShowEvent *e) {
 void TFrmCYDX::reload() {
   DBGridEh1->setQuery(QStringLiteral("SELECT * FROM cydx"));
   DBGridEh1->setColumnVisibleAt(0, false);
+  // The text is the list: the whole width, a long one on more lines.
+  gridlayouts::fillWidth(DBGridEh1, QStringLiteral("短信内容"));
+  DBGridEh1->resizeRowsToContents();
 }
 
 void TFrmCYDX::DBGridEh1CellClick(int row) {

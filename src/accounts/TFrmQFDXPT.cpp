@@ -2,6 +2,7 @@
 
 #include "accounts/TFrmCYDX.h"
 #include "core/TFrm_shopmanage.h"
+#include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
@@ -149,10 +150,13 @@ void TFrmQFDXPT::runRecipients() {
   DBKH->setQuery(bulksms::recipientsSql(), {kind()});
   DBKH->setTickColumn(QStringLiteral("选中"));
   DBKH->setColumnVisible(QStringLiteral("PeoId"), false);
-  const QList<QPair<const char *, int>> widths = {{"选中", 30},   {"供货商简称", 40}, {"主联系人", 40},
-                                                  {"联系电话", 60}, {"手机", 50},       {"公司名", 80}};
-  for (const auto &[field, width] : widths)
-    DBKH->setColumnWidth(QString::fromUtf8(field), width);
+  // Widened where a phone number or a name needs more.
+  gridlayouts::setWidths(DBKH, {{QStringLiteral("选中"), 30},
+                                {QStringLiteral("供货商简称"), 40},
+                                {QStringLiteral("主联系人"), 40},
+                                {QStringLiteral("联系电话"), 60},
+                                {QStringLiteral("手机"), 50},
+                                {QStringLiteral("公司名"), 80}});
 }
 
 void TFrmQFDXPT::RBGLHYClick() {

@@ -1,6 +1,7 @@
 #include "accounts/TFrmYGTC.h"
 #include "accounts/gridoutput.h"
 #include "core/TFrm_shopmanage.h"
+#include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/periodfilter.h"
@@ -155,18 +156,20 @@ void TFrmYGTC::BtsureClick() {
     GBTCB->setTitle(commission::listTitle(t));
     for (const QString &f : DBYGTC->fields())
       DBYGTC->setTitle(f, commission::columnTitle(f, t, q.base));
-    if (DBYGTC->model()->rowCount() == 0)
-      return;
-    DBYGTC->setFooterText(QStringLiteral("员工"), QStringLiteral("合计"));
-    const QStringList sums{QStringLiteral("销售数量合计"), QStringLiteral("销售金额合计"), QStringLiteral("已付金额合计"),
-                           QStringLiteral("员工利润"), QStringLiteral("还款金额")};
-    for (const QString &f : sums) {
-      DBYGTC->setFooterSum(f, f == sums.last() ? QString() : QStringLiteral("#0.##"));
-      DBYGTC->setFooterAlignment(f, Qt::AlignLeft | Qt::AlignVCenter);
-      if (f != sums.last())
-        DBYGTC->setDisplayFormat(f, QStringLiteral("#0.##"));
+    if (DBYGTC->model()->rowCount() > 0) {
+      DBYGTC->setFooterText(QStringLiteral("员工"), QStringLiteral("合计"));
+      const QStringList sums{QStringLiteral("销售数量合计"), QStringLiteral("销售金额合计"),
+                             QStringLiteral("已付金额合计"), QStringLiteral("员工利润"), QStringLiteral("还款金额")};
+      for (const QString &f : sums) {
+        DBYGTC->setFooterSum(f, f == sums.last() ? QString() : QStringLiteral("#0.##"));
+        DBYGTC->setFooterAlignment(f, Qt::AlignLeft | Qt::AlignVCenter);
+        if (f != sums.last())
+          DBYGTC->setDisplayFormat(f, QStringLiteral("#0.##"));
+      }
+      DBYGTC->setSortMarker(QStringLiteral("已付金额合计"), DataGrid::Marker::Down);
     }
-    DBYGTC->setSortMarker(QStringLiteral("已付金额合计"), DataGrid::Marker::Down);
+    // The titles carry the period ("12月员工业绩(利润)").
+    gridlayouts::fitColumns(DBYGTC);
   });
 }
 

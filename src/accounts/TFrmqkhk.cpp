@@ -1,6 +1,7 @@
 #include "accounts/TFrmqkhk.h"
 #include "accounts/gridoutput.h"
 #include "core/TFrm_shopmanage.h"
+#include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/Tfpreview.h"
@@ -8,6 +9,8 @@
 #include "documents/printing.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/widgets/combobox.h"
+#include "platform/widgets/screenfit.h"
 #include "platform/report/datalink.h"
 #include "ui_TFrmqkhk.h"
 
@@ -20,6 +23,8 @@ using debtstats::Kind;
 TFrmqkhk::TFrmqkhk(Kind k, TFrm_shopmanage *w) : QDialog(w), kind(k), ui(std::make_unique<Ui::TFrmqkhk>()), m_w(w) {
   ui->setupUi(this);
   bindWidgets();
+  // Room for the owed lines' columns up to their amounts.
+  resizeWithinScreen(this, QSize(1200, 700));
   const bool supplier = k == Kind::Supplier;
   setObjectName(supplier ? QStringLiteral("TFrmGHSqkhk") : QStringLiteral("TFrmKHqkhk"));
   setWindowTitle(debtstats::caption(k));
@@ -110,6 +115,7 @@ void TFrmqkhk::loadDebts(const debtstats::Filter &f) {
     for (const QString &c : {QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")})
       DBGridEh1->setFooterSum(c);
   }
+  gridlayouts::fitColumns(DBGridEh1);
   if (DBGridEh1->isEnabled())
     DBGridEh1->setFocus();
 }
@@ -118,14 +124,15 @@ void TFrmqkhk::btqbhyqkClick() { loadDebts({}); }
 
 void TFrmqkhk::btnqkcxClick() {
   plqkcx->show();
-  Com_Kh1->clear();
-  Com_Kh1->addItems(debtstats::owingParties(kind));
+  // Only the list: the box keeps what it holds (empty at first), so a query
+  // is not narrowed to a party nobody chose.
+  Com_Kh1->setItems(debtstats::owingParties(kind));
 }
 
 void TFrmqkhk::But_find1Click() {
   debtstats::Filter f;
   debtPeriod->fill(&f);
-  f.party = Com_Kh1->currentText();
+  f.party = Com_Kh1->text();
   plqkcx->hide();
   loadDebts(f);
 }
@@ -141,6 +148,8 @@ void TFrmqkhk::showDetail(int row) {
                              QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")})
       DBGridEh2->setFooterSum(c);
   }
+  // Fitted, the amounts show without scrolling sideways.
+  gridlayouts::fitColumns(DBGridEh2);
 }
 
 // --- history ---------------------------------------------------------------------------
@@ -154,6 +163,7 @@ void TFrmqkhk::loadHistory(const debtstats::Filter &f) {
     DBhkjl->setFooterText(repayment::words(kind).partyCol, QStringLiteral("合计"));
     DBhkjl->setFooterSum(QStringLiteral("还款金额"));
   }
+  gridlayouts::fitColumns(DBhkjl);
   id = QVariant();
 }
 
@@ -166,14 +176,13 @@ void TFrmqkhk::BTNXFALLClick() {
 
 void TFrmqkhk::spSkinButton3Click() {
   plhkjl->show();
-  Com_Kh->clear();
-  Com_Kh->addItems(debtstats::historyParties(kind));
+  Com_Kh->setItems(debtstats::historyParties(kind));
 }
 
 void TFrmqkhk::btnczcxClick() {
   debtstats::Filter f;
   historyPeriod->fill(&f);
-  f.party = Com_Kh->currentText();
+  f.party = Com_Kh->text();
   f.number = EDDJH->text();
   f.note = edbz->text();
   loadHistory(f);

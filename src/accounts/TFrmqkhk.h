@@ -22,7 +22,7 @@ namespace Ui {
 class TFrmqkhk;
 }
 class DataGrid;
-class QComboBox;
+class ComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -51,7 +51,7 @@ public:
   DataGrid *DBhkjl = nullptr;    // history
   QWidget *plqkcx = nullptr, *plhkjl = nullptr;
   PeriodChoice *debtPeriod = nullptr, *historyPeriod = nullptr;
-  QComboBox *Com_Kh1 = nullptr, *Com_Kh = nullptr;
+  ComboBox *Com_Kh1 = nullptr, *Com_Kh = nullptr;
   QLineEdit *EDDJH = nullptr, *edbz = nullptr;
   QPushButton *BTNSCHKJL = nullptr;
 

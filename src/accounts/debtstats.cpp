@@ -28,8 +28,9 @@ Statement totals(Kind kind, const Filter &f) {
   QVariantList binds;
   periodfilter::condition(&where, &binds, w.dateCol, {f.period, f.day, f.month, f.year, f.from, f.to});
   contains(&where, &binds, w.partyCol, f.party);
-  return {QStringLiteral("SELECT * FROM (SELECT %1, ROUND(sum(合计), 4) AS 合计, ROUND(sum(已付金额), 4) AS 已付金额, "
-                         "ROUND(sum(欠款金额), 4) AS 欠款金额 FROM %2 WHERE 欠款金额 <> 0%3 GROUP BY %1) "
+  return {QStringLiteral("SELECT * FROM (SELECT %1, round_half_even(sum(合计), 4) AS 合计, "
+                         "round_half_even(sum(已付金额), 4) AS 已付金额, "
+                         "round_half_even(sum(欠款金额), 4) AS 欠款金额 FROM %2 WHERE 欠款金额 <> 0%3 GROUP BY %1) "
                          "WHERE 欠款金额 <> 0 ORDER BY %1")
               .arg(w.partyCol, w.table, where),
           binds};

@@ -1,6 +1,7 @@
 #include "accounts/profitstatsheet.h"
 
 #include "core/TFrm_shopmanage.h"
+#include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "documents/TFrmKCDD.h"
@@ -298,9 +299,13 @@ void ProfitSheet::run() {
       ui->masterGrid->setFooterSum(f);
       ui->masterGrid->setFooterAlignment(f, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    ui->masterGrid->setSortMarker(profit, DataGrid::Marker::Down);
+    // The marker tells the order the rows come in: customers by profit,
+    // staff by the clerk.
+    ui->masterGrid->setSortMarker(m_by == By::Customer ? profit : keyColumn(m_by), DataGrid::Marker::Down);
     ui->masterGrid->setCurrentRow(0);
   }
+  // The titles carry the period ("12月员工业绩(利润)").
+  gridlayouts::fitColumns(ui->masterGrid);
   ui->runLabel->setText(runLabel(m_by, text, q.shortcut ? QString() : q.customer, q.shortcut ? QString() : q.seller));
   showDetail(ui->masterGrid->isEmpty() ? -1 : 0);
   // The detail's sums are worked out now, under the wait box, not at the
@@ -331,6 +336,7 @@ void ProfitSheet::showDetail(int row) {
     ui->detailGrid->setFooterAlignment(QString::fromUtf8(f), Qt::AlignLeft | Qt::AlignVCenter);
   }
   ui->detailGrid->setSortMarker(QStringLiteral("出货日期"), DataGrid::Marker::Down);
+  gridlayouts::fitColumns(ui->detailGrid);
 }
 
 void ProfitSheet::monthClick() {

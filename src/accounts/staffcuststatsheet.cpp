@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QDate>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QRadioButton>
@@ -58,6 +59,8 @@ void PartySalesSheet::makeSeries() {
   m_pie = new QPieSeries(m_chart);
   m_pie->setObjectName(m_party == Staff ? QStringLiteral("Series2") : QStringLiteral("PieSeries1"));
   m_chart->addSeries(m_pie);
+  // Names and shares beside the slices stay whole as the chart narrows.
+  connect(m_chart, &QChart::plotAreaChanged, m_pie, [this](const QRectF &plot) { fitPieLabels(m_pie, plot); });
   if (m_party == Customer) {
     m_bars = new QBarSeries(m_chart);
     m_bars->setObjectName(QStringLiteral("Series4"));
@@ -159,17 +162,22 @@ void PartySalesSheet::fillChart() {
       m_bars->append(set);
     }
   }
+  fitPieLabels(m_pie, m_chart->plotArea());
 }
 
 void PartySalesSheet::showSeries() {
-  if (!m_bars)
-    return;
-  const bool pie = ui->display1->isChecked();
-  m_pie->setVisible(pie);
-  m_bars->setVisible(!pie);
-  m_fit->categoryAxis()->setVisible(!pie);
-  m_fit->valueAxis()->setVisible(!pie);
-  m_fit->refit();
+  if (m_bars) {
+    const bool pie = ui->display1->isChecked();
+    m_pie->setVisible(pie);
+    m_bars->setVisible(!pie);
+    m_fit->categoryAxis()->setVisible(!pie);
+    m_fit->valueAxis()->setVisible(!pie);
+    m_fit->refit();
+  }
+  // Each slice's label tells its name and share beside it: a legend row per
+  // slice would only repeat that, cut short once there are a few.
+  for (QLegendMarker *m : m_chart->legend()->markers(m_pie))
+    m->setVisible(false);
 }
 
 // --- series ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/programfolder.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -17,8 +18,9 @@ namespace gridlayouts {
 
 namespace {
 
-// Free texts (names, notes) may be long: a default never grows past this.
-constexpr int kWidestFit = 200;
+// Free texts (names, notes) may be long: a default never grows past this
+// many characters of the grid's font.
+constexpr int kWidestFitChars = 15;
 // Rows looked at for a default width.
 constexpr int kRowsMeasured = 200;
 
@@ -42,6 +44,42 @@ int textWidth(const DataGrid *g, const QString &text) {
   return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), g).width();
 }
 
+// The columns from a position on that no default width names keep their
+// width where their content fits (a note after the listed columns).
+void widenRest(DataGrid *g, int from) {
+  for (int p = from; p < g->columnCount(); ++p)
+    g->setColumnWidthAt(p, std::max(g->columnWidth(g->fieldAt(p)), contentWidth(g, p)));
+}
+
+// Keeps one column filling the view as the view is resized.
+class Filler : public QObject {
+public:
+  QString field;
+
+  Filler(DataGrid *g, const QString &field) : QObject(g), field(field), m_grid(g) {
+    setObjectName(QStringLiteral("gridlayouts_filler"));
+    g->viewport()->installEventFilter(this);
+  }
+  void apply() const {
+    const int p = m_grid->positionOf(field);
+    if (p < 0 || !m_grid->isColumnVisible(field))
+      return;
+    int others = 0;
+    for (int i = 0; i < m_grid->columnCount(); ++i)
+      if (i != p && m_grid->isColumnVisible(m_grid->fieldAt(i)))
+        others += m_grid->columnWidth(m_grid->fieldAt(i));
+    m_grid->setColumnWidthAt(p, std::max(contentWidth(m_grid, p), m_grid->viewport()->width() - others));
+  }
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::Resize && watched == m_grid->viewport())
+      apply();
+    return false;
+  }
+
+private:
+  DataGrid *m_grid;
+};
+
 } // namespace
 
 int contentWidth(const DataGrid *g, int position) {
@@ -62,10 +100,11 @@ int contentWidth(const DataGrid *g, int position) {
   const QString sample = longestForm(g->fieldAt(position));
   const int fixed = sample.isEmpty() ? 0 : textWidth(g, sample);
   const int title = g->horizontalHeader()->sectionSizeHint(logical);
+  const int widest = textWidth(g, QString(kWidestFitChars, QChar(0x4E2D)));
   // A footer always shows whole, however wide: a sum cut short reads as
   // another number (its width holds the cell's line already).
   const int footer = g->footerRow()->neededWidth(logical);
-  return std::max(std::max({std::min(rows, kWidestFit), fixed, title}) + grid, footer);
+  return std::max(std::max({std::min(rows, widest), fixed, title}) + grid, footer);
 }
 
 QString folder() { return programfolder::file(QStringLiteral("jxcplcolumn/")); }
@@ -108,6 +147,7 @@ void applyWidths(DataGrid *g, const QList<int> &widths) {
     throw Error(QStringLiteral("列索引超出范围 (%1)").arg(widths.size()));
   for (int i = 0; i < widths.size(); ++i)
     g->setColumnWidthAt(i + 1, std::max(widths[i], contentWidth(g, i + 1)));
+  widenRest(g, int(widths.size()) + 1);
 }
 
 void save(DataGrid *g, const QString &file) {
@@ -130,12 +170,36 @@ void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWid
   const int n = std::min<int>(defaultWidths.size(), g->columnCount() - 1);
   for (int i = 0; i < n; ++i)
     g->setColumnWidthAt(i + 1, std::max(defaultWidths[i], contentWidth(g, i + 1)));
+  widenRest(g, n + 1);
   save(g, file);
 }
 
 void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths) {
   applyWidths(g, widths);
   save(g, file);
+}
+
+void fitColumns(DataGrid *g) {
+  for (int p = 0; p < g->columnCount(); ++p)
+    if (g->isColumnVisible(g->fieldAt(p)))
+      g->setColumnWidthAt(p, contentWidth(g, p));
+}
+
+void setWidths(DataGrid *g, const QList<std::pair<QString, int>> &widths) {
+  for (const auto &[field, width] : widths) {
+    const int p = g->positionOf(field);
+    if (p >= 0)
+      g->setColumnWidthAt(p, std::max(width, contentWidth(g, p)));
+  }
+}
+
+void fillWidth(DataGrid *g, const QString &field) {
+  auto *f = dynamic_cast<Filler *>(
+      g->findChild<QObject *>(QStringLiteral("gridlayouts_filler"), Qt::FindDirectChildrenOnly));
+  if (!f)
+    f = new Filler(g, field);
+  f->field = field;
+  f->apply();
 }
 
 } // namespace gridlayouts

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <utility>
 
 class DataGrid;
 class TFrm_shopmanage;
@@ -61,5 +62,17 @@ void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWid
 
 // "恢复初始列宽": applies the widths, then saves.
 void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths);
+
+// Grids without a saved layout. Each shown column as wide as its
+// contentWidth(), narrower or wider than it was: call after the load and the
+// titles.
+void fitColumns(DataGrid *g);
+// The named columns at these widths, each widened to its contentWidth() where
+// too narrow; a field the grid lacks is skipped.
+void setWidths(DataGrid *g, const QList<std::pair<QString, int>> &widths);
+// The field's column takes the room the other shown columns leave in the
+// view, never less than its contentWidth(), and keeps doing so as the view
+// is resized (a name or a text that is the point of the list).
+void fillWidth(DataGrid *g, const QString &field);
 
 } // namespace gridlayouts

@@ -1,4 +1,5 @@
 #include "core/staffsheet.h"
+#include "core/gridlayouts.h"
 #include "core/login.h"
 #include "core/staff.h"
 #include "platform/inifile.h"
@@ -118,6 +119,7 @@ void StaffSheet::spSkinTabSheet4Show() {
     if (QString::fromLatin1(field).endsWith(QLatin1String("right")))
       g->setTickColumn(QString::fromLatin1(field));
   }
+  gridlayouts::fitColumns(g);
   ui->pan_usermaneage->hide();
   ui->Button_add->setFocus();
   ui->CheckFKC->setCheckedNotify(readFkc());

@@ -1,6 +1,7 @@
 #include "documents/TFrm_findcodepl.h"
 
 #include "core/TFrm_shopmanage.h"
+#include "core/gridlayouts.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
@@ -80,11 +81,13 @@ void TFrm_findcodepl::showListed() {
              rows);
   g->setColumnVisible(QStringLiteral("no"), false);
   g->setTickColumn(kTick);
-  for (const QString &f : {kTick, QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                           QStringLiteral("商品编码")})
-    g->setColumnWidth(f, 90);
-  g->setColumnWidth(QStringLiteral("商品名称"), 160);
   g->setSortMarker(kTick, DataGrid::Marker::Down);
+  QList<std::pair<QString, int>> widths;
+  for (const QString &f : {kTick, QStringLiteral("商品大类"), QStringLiteral("商品规格"), QStringLiteral("商品编码")})
+    widths.push_back({f, 90});
+  gridlayouts::setWidths(g, widths);
+  // The name tells the products apart: it gets the room left.
+  gridlayouts::fillWidth(g, QStringLiteral("商品名称"));
 }
 
 void TFrm_findcodepl::DBGridEhCXCellClick(int row, const QString &field) {

@@ -8,6 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 
 #include <QButtonGroup>
@@ -92,6 +93,43 @@ private slots:
     QCOMPARE(m_messages->texts(), QStringList{"对不起，您无此权限"});
     QCOMPARE(w->sysini().readInteger("Sys", "RBYGTC"), 0);
     QCOMPARE(w->sysini().readString("Sys", "EdYGTCBL"), QString("0.05"));
+  }
+
+  // The titles carry the period and the base: each shows whole, as do the
+  // cells, with or without rows.
+  void titlesShowWhole_data() {
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::newRow("December, by sales") << 1 << 0 << "12" << "2024";
+    QTest::newRow("December, by repayments, no rows") << 1 << 4 << "12" << "2023";
+    QTest::newRow("July, by profit") << 1 << 2 << "7" << "2024";
+    QTest::newRow("all time, by quantity") << 4 << 3 << "" << "";
+  }
+  void titlesShowWhole() {
+    QFETCH(int, period);
+    QFETCH(int, base);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    seed::insertRow("ypck", {{"商品大类", "A"}, {"商品名称", "X"}, {"商品规格", "g"}, {"商品编码", "1"},
+                             {"出库数量", 3}, {"合计", 31188.5}, {"已付金额", 20000}, {"出库人", "王小二"},
+                             {"出库日期", "2024-12-05"}});
+    auto w = open({"splrright"});
+    QStringList cut{"not run"};
+    m_drive = [&](TFrmYGTC *d) {
+      d->RBYGTC->button(base)->click();
+      d->RBYGTCSJD->button(period)->click();
+      if (!month.isEmpty()) {
+        d->com_seltimeYGLR->setEditText(month);
+        d->cbbcomyearYGLR->setEditText(year);
+      }
+      d->BTCSTC->click();
+      cut = gridcheck::cutColumns(d->DBYGTC);
+    };
+    QVERIFY(w->runHandler("BTYGTCClick"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    QVERIFY(m_messages->texts().isEmpty());
   }
 
   void badRatioIsKeptAndShown() {

@@ -74,6 +74,8 @@ private slots:
 
   void totals_data();
   void totals();
+  void totalsRoundHalvesToEven_data();
+  void totalsRoundHalvesToEven();
   void linesOfParty();
   void history_data();
   void history();
@@ -124,6 +126,27 @@ void TestDebtStats::totals() {
   line(Kind(kind) == Kind::Customer ? Kind::Supplier : Kind::Customer, "外人", 9, "2026-01-05");
   const Kind k = Kind(kind);
   QCOMPARE(rows(debtstats::totals(k, filter), {repayment::words(k).partyCol, "欠款金额"}), expected);
+}
+
+void TestDebtStats::totalsRoundHalvesToEven_data() {
+  QTest::addColumn<QList<double>>("owed");
+  QTest::addColumn<QStringList>("expected"); // party/合计/已付金额/欠款金额
+  QTest::newRow("half after an even digit stays") << QList<double>{114.19725} << QStringList{"张三/124.1972/10/114.1972"};
+  QTest::newRow("half after an odd digit goes up") << QList<double>{114.19735} << QStringList{"张三/124.1974/10/114.1974"};
+  QTest::newRow("negative half") << QList<double>{-114.19725} << QStringList{"张三/-104.1972/10/-114.1972"};
+  QTest::newRow("sum of lines") << QList<double>{100.1, 14.09725} << QStringList{"张三/134.1972/20/114.1972"};
+  // Rounded to nothing, the party owes nothing and is not listed.
+  QTest::newRow("half of the last place") << QList<double>{0.00005} << QStringList{};
+}
+
+void TestDebtStats::totalsRoundHalvesToEven() {
+  QFETCH(QList<double>, owed);
+  QFETCH(QStringList, expected);
+  for (const Kind k : {Kind::Customer, Kind::Supplier}) {
+    for (const double o : owed)
+      line(k, "张三", o, "2026-01-05");
+    QCOMPARE(rows(debtstats::totals(k, {}), {repayment::words(k).partyCol, "合计", "已付金额", "欠款金额"}), expected);
+  }
 }
 
 void TestDebtStats::linesOfParty() {

@@ -12,7 +12,9 @@
 #include "platform/inifile.h"
 #include "platform/report/gridprinter.h"
 #include "platform/report/prepared.h"
+#include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 
 #include <QButtonGroup>
@@ -60,6 +62,9 @@ private slots:
   void openers_data();
   void openers();
   void debtPageAndQuery();
+  void owedLinesFit();
+  void queryPanelsStartUnnarrowed_data();
+  void queryPanelsStartUnnarrowed();
   void deleteHistory_data();
   void deleteHistory();
   void prints();
@@ -168,7 +173,7 @@ void TestDebtStatsDialog::debtPageAndQuery() {
     QCOMPARE(d->Com_Kh1->count(), 2);
     // The owing customers in pinyin order; the query is for 张三.
     QCOMPARE(d->Com_Kh1->itemText(0), QString("李四"));
-    d->Com_Kh1->setCurrentIndex(d->Com_Kh1->findText("张三"));
+    d->Com_Kh1->setItemIndex(d->Com_Kh1->indexOf("张三"));
     d->debtPeriod->RB_SeltimeType->button(3)->click();
     QCOMPARE(d->debtPeriod->DateEditFrom->date(), QDate::currentDate().addDays(-30));
     d->debtPeriod->DateEditFrom->setDate({2026, 1, 1});
@@ -195,6 +200,79 @@ void TestDebtStatsDialog::debtPageAndQuery() {
     TOLEExcel::setOutputFolder(QString());
     QCOMPARE(opened.size(), 1);
     QVERIFY(opened[0].startsWith("销售出货应收（欠款）报表-"));
+  });
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+// An owed line with long texts, in a dialog 1000 pixels wide: its columns
+// show whole, and the amounts up to 欠款金额 without scrolling sideways.
+void TestDebtStatsDialog::owedLinesFit() {
+  seed::insertRow("ypck", {{"商品大类", "家用电器"}, {"商品名称", "小天鹅洗衣机"}, {"商品规格", "BCD-215KJZF"},
+                           {"商品编码", "6901234567890"}, {"出库数量", 3.0}, {"出库单价", 2599.0},
+                           {"合计", 7797.0}, {"已付金额", 5000.0}, {"欠款金额", 2797.12345}, {"客户", "孙小美"},
+                           {"出库人", "王小二"}, {"单据号", "202612280002B"}, {"备注", "客户要求下周三前送货到门口"},
+                           {"出库日期", "2026-12-28"}});
+  auto w = open({"all"});
+  run(w.get(), "KHQKTJClick", [&](TFrmqkhk *d) {
+    d->resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    clickRow(d->DBGridEh1, 0);
+    DataGrid *lines = d->DBGridEh2;
+    QCOMPARE(lines->rowCount(), 1);
+    for (DataGrid *g : {d->DBGridEh1, lines}) {
+      const QStringList cut = gridcheck::cutColumns(g);
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    }
+    const int owed = lines->gridModel()->fieldIndex("欠款金额");
+    QVERIFY(lines->columnViewportPosition(owed) + lines->columnWidth(owed) <= lines->viewport()->width());
+  });
+  QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestDebtStatsDialog::queryPanelsStartUnnarrowed_data() {
+  QTest::addColumn<QString>("handler");
+  QTest::addColumn<bool>("history");
+  QTest::newRow("customer debts") << "MKHQKClick" << false;
+  QTest::newRow("customer history") << "MKHQKClick" << true;
+  QTest::newRow("supplier debts") << "MGHSQKClick" << false;
+  QTest::newRow("supplier history") << "MGHSQKClick" << true;
+}
+
+// The party box of a query panel offers the parties but holds no choice:
+// 按月查询 with it untouched lists everybody of the month.
+void TestDebtStatsDialog::queryPanelsStartUnnarrowed() {
+  QFETCH(QString, handler);
+  QFETCH(bool, history);
+  const bool supplier = handler == "MGHSQKClick";
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  for (const QString &party : {QStringLiteral("李四"), QStringLiteral("张三")}) {
+    seed::insertRow(supplier ? "yprk" : "ypck", {{"商品名称", "货"}, {"合计", 50.0}, {"已付金额", 0.0},
+                                                 {"欠款金额", 50.0}, {supplier ? "供货商" : "客户", party},
+                                                 {supplier ? "入库日期" : "出库日期", today}});
+    seed::insertRow("hkjl", {{"PeoHYcode", party}, {"HKRQ", today}, {"HKJE", 5.0},
+                             {"HDLX", supplier ? "还供货商款" : "客户还款"}});
+  }
+  auto w = open({"all"});
+  run(w.get(), handler, [&](TFrmqkhk *d) {
+    d->pgqkhk->setCurrentIndex(history ? 1 : 0);
+    ComboBox *box = history ? d->Com_Kh : d->Com_Kh1;
+    PeriodChoice *period = history ? d->historyPeriod : d->debtPeriod;
+    DataGrid *grid = history ? d->DBhkjl : d->DBGridEh1;
+    for (int opening = 0; opening < 2; ++opening) {
+      button(d, history ? "spSkinButton3" : "spSkinButton10")->click();
+      QCOMPARE(box->items(), (QStringList{"李四", "张三"}));
+      QCOMPARE(box->text(), QString());
+      period->RB_SeltimeType->button(1)->click();
+      button(d, history ? "btnczcx" : "But_find1")->click();
+      const QStringList listed = column(grid, supplier ? "供货商" : "客户");
+      QCOMPARE(QSet<QString>(listed.begin(), listed.end()), (QSet<QString>{"李四", "张三"}));
+    }
+    // A party typed in stays for the next opening and narrows the query.
+    box->setText("张");
+    button(d, history ? "spSkinButton3" : "spSkinButton10")->click();
+    QCOMPARE(box->text(), QString("张"));
+    button(d, history ? "btnczcx" : "But_find1")->click();
+    QCOMPARE(column(grid, supplier ? "供货商" : "客户"), QStringList{"张三"});
   });
   QVERIFY(m_messages->texts().isEmpty());
 }

@@ -147,7 +147,8 @@ void TestPartnerSheet::openers() {
   QCOMPARE(listed(g), names);
   QVERIFY(!g->isColumnVisible("peoid"));
   QVERIFY(!g->isColumnVisible("peotype"));
-  QCOMPARE(g->columnWidth(word + "简称"), 80);
+  // The table's widths, widened where the title (with its sort marker) needs more.
+  QCOMPARE(g->columnWidth(word + "简称"), std::max(80, gridlayouts::contentWidth(g, 1)));
   QCOMPARE(g->columnWidth("备注"), 90);
   QVERIFY(QFile::exists(gridlayouts::path(file)));
   if (kind == 1)
@@ -315,13 +316,14 @@ void TestPartnerSheet::layouts() {
   auto w = open({"all"});
   QVERIFY(w->runHandler("SBKhglClick"));
   DataGrid *g = form(w.get())->DBGridEh5;
-  QCOMPARE(g->columnWidth("主联系人"), 60);
+  const int contact = std::max(60, gridlayouts::contentWidth(g, g->positionOf("主联系人")));
+  QCOMPARE(g->columnWidth("主联系人"), contact);
   // A saved layout comes back at the next list of that kind only.
   g->setColumnWidth(QString("主联系人"), 150);
   g->moveColumn("备注", 2);
   gridlayouts::save(g, "khcolumn.ini");
   QVERIFY(w->runHandler("MenuItem6Click"));
-  QCOMPARE(g->columnWidth("主联系人"), 60);
+  QCOMPARE(g->columnWidth("主联系人"), contact);
   QCOMPARE(g->positionOf("备注"), 15);
   QVERIFY(w->runHandler("SBKhglClick"));
   QCOMPARE(g->columnWidth("主联系人"), 150);
@@ -333,7 +335,7 @@ void TestPartnerSheet::layouts() {
   file.write("garbage");
   file.close();
   QVERIFY(w->runHandler("SBKHGLAllClick"));
-  QCOMPARE(g->columnWidth("主联系人"), 60);
+  QCOMPARE(g->columnWidth("主联系人"), contact);
   QVERIFY(QFileInfo(gridlayouts::path("khcolumn.ini")).size() > 7);
 }
 

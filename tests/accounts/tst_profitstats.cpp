@@ -16,9 +16,12 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/report/prepared.h"
+#include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -82,6 +85,8 @@ private slots:
   void sheets();
   void crossButtons_data();
   void crossButtons();
+  void titlesShowWhole_data();
+  void titlesShowWhole();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -195,6 +200,7 @@ void TestProfitStats::sheets() {
     QCOMPARE(sheet->masterGrid()->rowCount(), 1); // this month only
     QCOMPARE(sheet->detailGrid()->rowCount(), 1);
     QCOMPARE(sheet->masterGrid()->footerText("客户"), QString("合计"));
+    QCOMPARE(sheet->masterGrid()->sortMarker("客户利润"), DataGrid::Marker::Down);
     QVERIFY(!sheet->shortcutRunning());
 
     QVERIFY(w.runHandler("BTQBKHLRClick"));
@@ -223,6 +229,9 @@ void TestProfitStats::sheets() {
     auto *staff = qobject_cast<ProfitSheet *>(w.pagecontrol_xz()->currentWidget());
     QVERIFY(staff && staff->objectName() == "TabSheetYGLR");
     QCOMPARE(staff->masterGrid()->value(0, "员工名").toString(), QString("老甲"));
+    // The staff come by the clerk, descending, and the marker says so.
+    QCOMPARE(staff->masterGrid()->sortMarker("员工"), DataGrid::Marker::Down);
+    QCOMPARE(staff->masterGrid()->sortMarker("员工利润"), DataGrid::Marker::None);
   }
 }
 
@@ -271,6 +280,40 @@ void TestProfitStats::crossButtons() {
     QCOMPARE(opens.startsWith("TFrm") ? dialogs.value(0) : w.pagecontrol_xz()->currentWidget()->objectName(), opens);
   }
   QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestProfitStats::titlesShowWhole_data() {
+  QTest::addColumn<QString>("tab"); // KHLR or YGLR
+  QTest::addColumn<QString>("month");
+  QTest::newRow("customer profit, December") << "KHLR" << "12";
+  QTest::newRow("staff performance, December") << "YGLR" << "12";
+  QTest::newRow("staff performance, March") << "YGLR" << "3";
+}
+
+// The period goes into the titles ("12月员工业绩(利润)"): each shows whole,
+// as do the cells of both grids.
+void TestProfitStats::titlesShowWhole() {
+  QFETCH(QString, tab);
+  QFETCH(QString, month);
+  installAccountSheets();
+  sell("2024-12-05", "C1", "孙小美", "王小二", 3, 7797, "BCD-215KJZF");
+  Tfrmjxclogin login;
+  auto window = openMainWindow(&login, {"all"}, Shown::Visible);
+  TFrm_shopmanage &w = *window;
+  QVERIFY(w.runHandler("Menu" + tab + "Click"));
+  auto *sheet = qobject_cast<ProfitSheet *>(w.pagecontrol_xz()->currentWidget());
+  QVERIFY(sheet);
+  QVERIFY(w.runHandler("BTFind" + tab + "Click"));
+  sheet->findChild<QWidget *>("RB_SeltimeType" + tab)->findChildren<QAbstractButton *>().value(1)->click();
+  sheet->findChild<ComboBox *>("com_seltime" + tab)->setText(month);
+  sheet->findChild<ComboBox *>("cbbcomyear" + tab)->setText("2024");
+  QVERIFY(w.runHandler("btnCX" + tab + "Click"));
+  QVERIFY(m_messages->texts().isEmpty());
+  QVERIFY(sheet->masterGrid()->rowCount() > 0);
+  for (DataGrid *g : {sheet->masterGrid(), sheet->detailGrid()}) {
+    const QStringList cut = gridcheck::cutColumns(g);
+    QVERIFY2(cut.isEmpty(), qPrintable(g->objectName() + ": " + cut.join("; ")));
+  }
 }
 
 QTEST_MAIN(TestProfitStats)

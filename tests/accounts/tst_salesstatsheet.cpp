@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QStyleOptionFrame>
 #include <QtTest>
 
 namespace {
@@ -68,6 +69,8 @@ private slots:
   void dailyRefused();
   void readableCharts_data();
   void readableCharts();
+  void choiceBoxesShowWhole_data();
+  void choiceBoxesShowWhole();
   void print();
 
 private:
@@ -262,6 +265,40 @@ void TestSalesStatSheet::dailyRefused() {
   s->yearBox()->setItemIndex(0);
   QCOMPARE(m_messages->messages().size(), 1);
   QVERIFY(s->grid()->isEmpty());
+}
+
+void TestSalesStatSheet::choiceBoxesShowWhole_data() {
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<bool>("daily");
+  QTest::newRow("daily at 1024x768") << QSize(1024, 768) << true;
+  QTest::newRow("monthly at 1024x768") << QSize(1024, 768) << false;
+  QTest::newRow("daily at 1280x720") << QSize(1280, 720) << true;
+}
+
+// However narrow the window, the year and the month show whole in their
+// boxes ("2026", not "026").
+void TestSalesStatSheet::choiceBoxesShowWhole() {
+  QFETCH(QSize, window);
+  QFETCH(bool, daily);
+  auto w = open({"statright"});
+  w->resize(window);
+  QVERIFY(w->runHandler(daily ? "NRXSTJClick" : "N1Click"));
+  SalesStatSheet *s = SalesStatSheet::of(w.get(), daily ? SalesStatSheet::Daily : SalesStatSheet::Monthly);
+  if (s->monthBox())
+    s->monthBox()->setText("12");
+  QCoreApplication::processEvents();
+  for (ComboBox *box : {s->yearBox(), s->monthBox()}) {
+    if (!box || !box->isVisible())
+      continue;
+    QLineEdit *edit = box->lineEdit();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit) - edit->textMargins();
+    const int room = text.width() - 4; // the edit's own margin, 2 pixels a side
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= room,
+             qPrintable(QString("%1 \"%2\": room %3").arg(box->objectName(), edit->text()).arg(room)));
+  }
 }
 
 void TestSalesStatSheet::readableCharts_data() {

@@ -11,6 +11,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 
 #include <QAbstractButton>
@@ -214,6 +215,28 @@ private slots:
     f->RBGLHY->button((kind + 1) % 3)->click();
     QVERIFY(ticked().isEmpty());
     QVERIFY(f->Edt_Sms_Phone->toPlainText().isEmpty());
+  }
+
+  // Names, phone and mobile numbers show whole in the recipients list, for
+  // every kind of partner.
+  void recipientsShowWhole_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("customers") << 0;
+    QTest::newRow("suppliers") << 1;
+    QTest::newRow("other parties") << 2;
+  }
+  void recipientsShowWhole() {
+    QFETCH(int, kind);
+    seed::insertRow("KhGHS", {{"Peocode", "孙小美"}, {"Peotype", QString::number(kind + 1)},
+                              {"PeoContPeoname", "孙小美"}, {"PeoTel", "0571-88886666"},
+                              {"Peomobil", "13800138000"}, {"PeoCompanyname", "某公司"}});
+    auto *f = openForm();
+    f->RBGLHY->button(kind)->click();
+    QCOMPARE(f->DBKH->rowCount(), 1);
+    const QStringList cut = gridcheck::cutColumns(f->DBKH);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    // Where the text is short the form's own width stands.
+    QCOMPARE(f->DBKH->columnWidth("公司名"), 80);
   }
 
   void selectAll() {

@@ -52,6 +52,29 @@ private slots:
     m_folder.reset();
   }
 
+  // The list shows each stored text whole: across the list's width, on as
+  // many lines as it takes.
+  void textsShowWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << "新品到店";
+    QTest::newRow("greeting") << "欢度春节，全场商品享受8折优惠，部分商品买一送一，来店消费均有赠品相送！";
+    QTest::newRow("long") << QString("本店周年庆，全场家电八折，满千送百，欢迎新老顾客光临选购！").repeated(3);
+  }
+  void textsShowWhole() {
+    QFETCH(QString, text);
+    seed::insertRow("cydx", {{"短信内容", text}});
+    auto *d = open();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    DataGrid *g = d->DBGridEh1;
+    QTRY_COMPARE(g->columnWidth("短信内容"), g->viewport()->width());
+    const int col = g->gridModel()->fieldIndex("短信内容");
+    const QRect cell = g->visualRect(g->model()->index(0, col));
+    // The text's lines within the cell, a few pixels of margin a side.
+    const QRect lines = g->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 8, 10000), Qt::TextWordWrap, text);
+    QVERIFY2(lines.height() <= cell.height(),
+             qPrintable(QString("needs %1, has %2").arg(lines.height()).arg(cell.height())));
+  }
+
   void add_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("stored");

@@ -56,6 +56,8 @@ private slots:
   void staff();
   void customers();
   void customerBarsReadable();
+  void pieLabelsWhole_data();
+  void pieLabelsWhole();
   void refusedYear();
   void print();
 
@@ -238,6 +240,37 @@ void TestStaffCustStatSheet::customerBarsReadable() {
   QCoreApplication::processEvents();
   auto *bars = qobject_cast<QBarSeries *>(s->chart()->series().value(1));
   QVERIFY(bars && bars->isLabelsVisible());
+  const QStringList faults = chartcheck::faults(s->chart());
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestStaffCustStatSheet::pieLabelsWhole_data() {
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<bool>("customers");
+  QTest::newRow("staff at 1024x768") << QSize(1024, 768) << false;
+  QTest::newRow("staff at 1280x720") << QSize(1280, 720) << false;
+  QTest::newRow("customers at 1024x768") << QSize(1024, 768) << true;
+}
+
+// Measured on the shown pie: every slice's name and share whole, none
+// covering another, and no legend row cut short either.
+void TestStaffCustStatSheet::pieLabelsWhole() {
+  QFETCH(QSize, window);
+  QFETCH(bool, customers);
+  const QStringList names{"张三", "李四", "王小二", "孙小美", "赵六儿"};
+  for (int i = 0; i < names.size(); ++i)
+    line(QDate(2024, 3, 1 + i), names[i], names[i], 1000.5 * (i + 3));
+  auto w = open({"statright"});
+  w->resize(window);
+  QVERIFY(w->runHandler(customers ? "NKHXSTJClick" : "N2Click"));
+  PartySalesSheet *s = PartySalesSheet::of(w.get(), customers ? Customer : Staff);
+  s->yearBox()->setText("2024");
+  s->monthBox()->setText("3");
+  if (customers)
+    QTest::mouseClick(s->displayItem(1), Qt::LeftButton);
+  QTRY_VERIFY(s->chart()->plotArea().width() > 100);
+  QCoreApplication::processEvents();
+  QVERIFY(s->seriesVisible(0));
   const QStringList faults = chartcheck::faults(s->chart());
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }

@@ -5,6 +5,7 @@
 #include "platform/dbconn.h"
 #include "platform/inifile.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "ui_StaffSheet.h"
 
 #include <QtTest>
@@ -60,6 +61,10 @@ void TestStaffSheet::listShowsNoPassword() {
   QCOMPARE(titles.size(), 18);
   QCOMPARE(titles.at(2), QString("员工享有权限|采购进货/退货"));
   QCOMPARE(titles.last(), QString("不允许更改出货日期"));
+  // Every title shows whole, "客户/供货商/往来单位管理" and the long
+  // restrictions too.
+  const QStringList cut = gridcheck::cutColumns(g);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 void TestStaffSheet::addUserThroughPanel() {

@@ -19,6 +19,7 @@
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 #include "ui_TFplch.h"
 #include "ui_TFpljh.h"
@@ -88,6 +89,7 @@ private slots:
   void salesHandOff();
   void editOpensTheChosenDocument();
   void picker();
+  void pickerColumnsFit();
   void manyProductsFromThePicker();
 
 private:
@@ -440,6 +442,27 @@ void TestBatchForms::picker() {
   QCOMPARE(d->result(), int(QDialog::Accepted));
   QCOMPARE(seed::dump("yprk"), yprk);
   QVERIFY(!db::scalar("SELECT 1 FROM sqlite_master WHERE name = 'spxxtemp'").isValid());
+}
+
+// The 13-digit code shows whole, and the name takes the room the other
+// columns leave.
+void TestBatchForms::pickerColumnsFit() {
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "冰箱"}, {"商品规格", "BCD-215KJZF"},
+                           {"商品编码", "6901234567890"}, {"入库数量", 1.0}, {"入库日期", "2024-03-01"}});
+  TFrm_findcodepl *d = findCodeplDialog(m_w.get());
+  d->show();
+  QVERIFY(QTest::qWaitForWindowExposed(d));
+  DataGrid *g = d->form()->DBGridEhCX;
+  auto used = [g] {
+    int sum = 0;
+    for (const DataGrid::ColumnInfo &c : g->visibleColumns())
+      sum += c.width;
+    return sum;
+  };
+  QTRY_COMPARE(used(), g->viewport()->width());
+  const QStringList cut = gridcheck::cutColumns(g);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+  d->reject();
 }
 
 void TestBatchForms::manyProductsFromThePicker() {

@@ -10,6 +10,7 @@
 #include "documents/xssheet.h"
 #include "platform/grid/datagrid.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 #include "support/mainwindow.h"
 #include "ui_CgSheet.h"
 #include "ui_XsSheet.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QtTest>
 
@@ -351,43 +351,39 @@ void TestTradingLayouts::defaultsFitTheirContent_data() {
   QTest::newRow("purchases") << "cg" << kCgDefault << 0;
   QTest::newRow("sales") << "xs" << kXsDefault << 0;
   QTest::newRow("sales, a large font") << "xs" << kXsDefault << 16;
+  // The notes stand after the columns the table gives widths.
+  QTest::newRow("purchase returns") << "cgth" << kCgDefault << 0;
+  QTest::newRow("customer returns") << "xsth" << kXsDefault << 0;
 }
 
-// Dates and document numbers show whole in the font the grid uses, before
-// and after such rows are listed; where the table's width is enough it stays.
+// Dates, document numbers, notes and titles show whole in the font the grid uses,
+// before and after such rows are listed; where the table's width is enough
+// it stays.
 void TestTradingLayouts::defaultsFitTheirContent() {
   QFETCH(QString, mode);
   QFETCH(QList<int>, table);
   QFETCH(int, fontSize);
   auto w = open();
   enter(w.get(), mode);
-  DataGrid *g = mode == "cg" ? CgSheet::of(w.get())->DBGridEh1() : XsSheet::of(w.get())->DBGridEh2();
+  DataGrid *g = mode.startsWith("cg") ? CgSheet::of(w.get())->DBGridEh1() : XsSheet::of(w.get())->DBGridEh2();
   if (fontSize > 0) {
     QFont f = g->font();
     f.setPointSize(fontSize);
     g->setFont(f);
   }
   QVERIFY(QDir(m_folder->file("jxcplcolumn")).removeRecursively());
-  seed::insertRow(mode == "cg" ? "yprk" : "ypck",
-                  {{"商品大类", "电器"}, {"单据号", "202612280001W"},
-                   {mode == "cg" ? "入库日期" : "出库日期", "2026-12-28"}});
-  QVERIFY(w->runHandler(mode == "cg" ? "But_findall1Click" : "qbxsjlClick"));
+  const bool purchase = mode.startsWith("cg");
+  seed::insertRow(purchase ? "yprk" : "ypck",
+                  {{"商品大类", "电器"}, {"单据号", "202612280001W"}, {"备注", "客户要求下周三前送货到门口"},
+                   {purchase ? "入库数量" : "出库数量", mode.endsWith("th") ? -1 : 1},
+                   {purchase ? "入库日期" : "出库日期", "2026-12-28"}});
+  QVERIFY(w->runHandler(purchase ? "But_findall1Click" : "qbxsjlClick"));
   QVERIFY(g->rowCount() > 0);
   const QString dateField = g->fieldAt(5);
   QVERIFY(dateField.endsWith("日期"));
-  for (const QString &field : {dateField, QString("单据号")}) {
-    const int col = g->gridModel()->fieldIndex(field);
-    for (int r = 0; r < g->rowCount(); ++r) {
-      const QModelIndex index = g->model()->index(r, col);
-      QStyleOptionViewItem opt;
-      opt.initFrom(g);
-      opt.font = g->font();
-      opt.fontMetrics = QFontMetrics(g->font());
-      const int needed = g->itemDelegateForIndex(index)->sizeHint(opt, index).width();
-      QVERIFY2(needed <= g->columnWidth(field),
-               qPrintable(QString("%1 needs %2, has %3").arg(field).arg(needed).arg(g->columnWidth(field))));
-    }
-  }
+  // Every shown column, these among them.
+  const QStringList cut = gridcheck::cutColumns(g);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
   QVERIFY(g->columnWidth(dateField) > table[4]);
   // Short product names fit in the table's width: it stays.
   if (fontSize == 0)

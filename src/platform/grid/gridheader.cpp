@@ -63,6 +63,25 @@ void GridHeader::mouseDoubleClickEvent(QMouseEvent *event) {
   QHeaderView::mouseDoubleClickEvent(event);
 }
 
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
+  QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
+  const QString title = titleOf(logicalIndex);
+  const qsizetype bar = title.indexOf(QLatin1Char('|'));
+  if (bar >= 0) {
+    // As QHeaderView measures a title: in bold, to be safe.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logicalIndex;
+    QFont bold = font();
+    bold.setBold(true);
+    opt.fontMetrics = QFontMetrics(bold);
+    opt.text = title.mid(bar + 1);
+    s.setWidth(style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).width());
+  }
+  s.rwidth() += markerWidth;
+  return s;
+}
+
 void GridHeader::mouseReleaseEvent(QMouseEvent *event) {
   m_releasePos = event->position().toPoint();
   m_mouseDown = false; // what a title click does next is not a drag

@@ -26,6 +26,10 @@ signals:
   void titleClicked(int logicalIndex);
 
 protected:
+  // Room for the title as drawn: the lower row of a two-level title (its
+  // group cell is shared) and the sort marker beside it, which any title
+  // may get by a click.
+  QSize sectionSizeFromContents(int logicalIndex) const override;
   void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;

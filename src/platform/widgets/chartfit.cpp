@@ -7,6 +7,8 @@
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -232,4 +234,26 @@ void ChartFit::writeValues(const Written &w) {
     taken = x + box.width();
     m_values << t.release();
   }
+}
+
+void fitPieLabels(QPieSeries *pie, const QRectF &plotArea) {
+  constexpr qreal kLargest = 0.7; // the series' own default
+  constexpr qreal kSmallest = 0.2;
+  qreal widest = 0, tallest = 0, arm = 0;
+  for (QPieSlice *s : pie->slices()) {
+    if (!s->isLabelVisible() || s->labelPosition() != QPieSlice::LabelOutside)
+      continue;
+    const QFontMetricsF fm(s->labelFont());
+    widest = std::max(widest, fm.horizontalAdvance(s->label()) + 2 * kGap);
+    tallest = std::max(tallest, fm.height() + kGap);
+    arm = std::max(arm, s->labelArmLengthFactor());
+  }
+  const qreal side = std::min(plotArea.width(), plotArea.height());
+  if (side <= 0)
+    return;
+  // A label's arm starts a small gap outside the slice, and the label runs
+  // from the arm's end sideways by its width (up or down by its height at
+  // the top and bottom).
+  const qreal radius = std::min(plotArea.width() / 2 - widest, plotArea.height() / 2 - tallest) / (1 + arm) - kGap;
+  pie->setPieSize(std::clamp(2 * radius / side, kSmallest, kLargest));
 }

@@ -25,6 +25,7 @@
 
 class QAbstractBarSeries;
 class QAbstractSeries;
+class QPieSeries;
 class QCategoryAxis;
 class QGraphicsSimpleTextItem;
 class QChart;
@@ -104,3 +105,8 @@ private:
   QList<QGraphicsSimpleTextItem *> m_values; // the line values written
   bool m_fitting = false;
 };
+
+// Sizes a pie whose slice labels stand outside it so that the labels fit
+// beside it in the plot area (never larger than the size it had by
+// default). Call after the slices change and whenever the plot area does.
+void fitPieLabels(QPieSeries *pie, const QRectF &plotArea);

@@ -1,6 +1,8 @@
 #include "platform/widgets/combobox.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,6 +224,28 @@ bool ComboBox::isFixedList() const { return m_fixed; }
 void ComboBox::setFixedList(bool fixed) {
   m_fixed = fixed;
   m_edit->setReadOnly(m_fixed || m_readOnly);
+}
+
+void ComboBox::setMinimumText(const QString &text) {
+  m_minimumText = text;
+  updateGeometry();
+}
+
+QSize ComboBox::minimumSizeHint() const {
+  QSize s = QWidget::minimumSizeHint();
+  if (m_minimumText.isEmpty())
+    return s;
+  // As a line edit measures its contents: the text, the edit's own margins
+  // (two pixels a side and the cursor) and the style's frame.
+  const QMargins tm = m_edit->textMargins();
+  const int text = m_edit->fontMetrics().horizontalAdvance(m_minimumText) + tm.left() + tm.right() + 5;
+  QStyleOptionFrame opt;
+  opt.initFrom(m_edit);
+  opt.lineWidth = m_edit->hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_edit) : 0;
+  opt.state |= QStyle::State_Sunken;
+  const QSize edit = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, m_edit->fontMetrics().height()), m_edit);
+  s.setWidth(std::max(s.width(), edit.width() + m_arrow->sizeHint().width()));
+  return s;
 }
 
 bool ComboBox::isReadOnly() const { return m_readOnly; }

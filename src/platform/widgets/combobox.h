@@ -59,6 +59,7 @@ class ComboBox : public QWidget {
   Q_PROPERTY(int dropDownCount READ dropDownCount WRITE setDropDownCount)
   Q_PROPERTY(bool fixedList READ isFixedList WRITE setFixedList)
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+  Q_PROPERTY(QString minimumText READ minimumText WRITE setMinimumText)
 
 public:
   explicit ComboBox(QWidget *parent = nullptr);
@@ -96,6 +97,11 @@ public:
   // The user can neither type nor pick; the program still can.
   bool isReadOnly() const;
   void setReadOnly(bool readOnly);
+  // A text the edit always has room for, however a layout squeezes the
+  // combo ("2026" in a year box); empty for none.
+  QString minimumText() const { return m_minimumText; }
+  void setMinimumText(const QString &text);
+  QSize minimumSizeHint() const override;
 
   QLineEdit *lineEdit() const;
   QListView *listView() const; // the open list's view (for tests and looks)
@@ -140,4 +146,5 @@ private:
   bool m_open = false;
   bool m_fixed = false;
   bool m_readOnly = false;
+  QString m_minimumText;
 };
