@@ -316,6 +316,8 @@ void TestMainWindowForms::footersShowWhole() {
     const double line = i == 250 ? 0.5 : total / 250;
     seed::insertRow(table, {{"商品大类", "电器"},
                             {"商品名称", "电视机"},
+                            {"商品规格", "42寸"},
+                            {"商品编码", "DSJ"},
                             {purchase ? "入库数量" : "出库数量", 1.0},
                             {purchase ? "入库单价" : "出库单价", line},
                             {"合计", line},
