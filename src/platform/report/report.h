@@ -111,11 +111,14 @@ public:
   // splrcb.chm, XSDJ.chm, XSTHDJ.chm, CGDJ.chm, CGTHDJ.chm, KHQK.chm,
   // GHSQK.chm, KHLR.chm, YGLR.chm (spelled exactly so).
   static const QStringList &templateFileNames();
-  // Loads a template. A missing or unreadable file, or one that is not a
-  // template, changes nothing (the template and file name loaded before
-  // stay) and returns false with errorString() telling why.
+  // Loads a template. A missing or unreadable file, one that is not a
+  // template, or one with an expression nested deeper than
+  // report::maxExpressionDepth changes nothing (the template and file name
+  // loaded before stay) and returns false with errorString() telling why.
   bool loadFromFile(const QString &path);
   // Saves to path (a temporary file, then a rename); fileName() becomes path.
+  // A template that could not be loaded again (an expression nested too
+  // deep) is not written: false, the file as it was.
   bool saveToFile(const QString &path);
   // Saves to fileName().
   bool save();
