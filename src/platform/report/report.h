@@ -12,7 +12,10 @@
 // for it the detail header, each detail row and the detail footer; after the
 // last row the master footer and the summary; the page footer closes every
 // page at its bottom. A band that does not fit below the last one starts a
-// new page. Bands keep their designed heights.
+// new page. A band grows where a text wraps to more lines than its box
+// holds: the box and the boxes beside it grow, the boxes below move down,
+// up to a page's height. The page header and footer keep their heights;
+// their texts, and what a page cannot hold, print in a smaller font.
 //
 // Sum(x) and Count() in a memo work over:
 //  - in the page header or footer: the rows of the band printed on that page;
