@@ -25,7 +25,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -99,6 +101,8 @@ private slots:
   void listPrint_data();
   void listPrint();
   void stockReport();
+  void longNamesShowWhole_data();
+  void longNamesShowWhole();
   void printAfterBatchSave();
   void oldSalesTemplateCorrected();
   void headerDialog();
@@ -375,6 +379,77 @@ void TestPrinting::stockReport() {
   QCOMPARE(page.text("jhs"), kc->periodtext + "\n进货数");
   QCOMPARE(page.textsOf("vjhs").size(), 1);
   QCOMPARE(kc->DBGridEh3()->rowCount(), 2);
+}
+
+// A long product name and specification wrap in their cells: the row grows
+// to hold them, its cells keep one height, the next row starts below it,
+// and the printed PDF holds them whole.
+void TestPrinting::longNamesShowWhole_data() {
+  QTest::addColumn<QString>("handler");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("nameMemo");
+  QTest::addColumn<QString>("specMemo");
+  QTest::newRow("document") << "MenuItem7Click" << "XSDJ.chm" << "Memo13" << "Memo14";
+  QTest::newRow("sales list") << "cButton_spintClick" << "xsbb.chm" << "Memo5" << "Memo7";
+  QTest::newRow("stock list") << "spSkinButton9Click" << "kcck.chm" << "Memo9" << "Memo12";
+}
+
+void TestPrinting::longNamesShowWhole() {
+  QFETCH(QString, handler);
+  QFETCH(QString, file);
+  QFETCH(QString, nameMemo);
+  QFETCH(QString, specMemo);
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  QVERIFY2(!pdftotext.isEmpty(), "pdftotext not found: scripts/install-deps.sh installs poppler-utils");
+  const QString name = "全自动滚筒洗衣机（变频静音款）", spec = "10公斤 银灰色 带烘干";
+  const bool stock = handler == "spSkinButton9Click";
+  const qint64 id = line(stock, "张三", 1);
+  line(stock, "张三", 2);
+  db::exec(QStringLiteral("UPDATE %1 SET 商品名称 = ?, 商品规格 = ? WHERE id = ?").arg(stock ? "yprk" : "ypck"),
+           {name, spec, id});
+  TFrm_shopmanage *w = open(false);
+  if (stock)
+    QVERIFY(w->runHandler("SBKCCKClick"));
+  shown.print = true;
+
+  QVERIFY(w->runHandler(handler));
+
+  QCOMPARE(shown.file, file);
+  QCOMPARE(shown.pages.size(), 1);
+  const PreparedPage &page = shown.pages.first();
+  // Nothing on the page is cut: every text fits its box.
+  for (const PlacedText &t : page.texts)
+    QVERIFY2(t.text.isEmpty() || textFits(TextMetrics(t.font), t.text, t.rect.size(), t.wordWrap),
+             qPrintable(t.objectName + ": " + t.text));
+  QList<PlacedText> rows;
+  for (const PlacedText &t : page.texts)
+    if (t.objectName == nameMemo)
+      rows << t;
+  QCOMPARE(rows.size(), 2);
+  std::sort(rows.begin(), rows.end(), [](const PlacedText &a, const PlacedText &b) { return a.rect.top() < b.rect.top(); });
+  const PlacedText &grown = rows[0].text == name ? rows[0] : rows[1];
+  const PlacedText &plain = rows[0].text == name ? rows[1] : rows[0];
+  QCOMPARE(grown.text, name);
+  QVERIFY(grown.rect.height() > plain.rect.height() + 1);
+  QVERIFY(rows[1].rect.top() >= rows[0].rect.bottom() - 1e-6);
+  bool specShown = false;
+  for (const PlacedText &t : page.inBand("MasterData1")) {
+    if (t.rect.top() != grown.rect.top())
+      continue;
+    QCOMPARE(t.rect.height(), grown.rect.height()); // one row of cells
+    specShown = specShown || (t.objectName == specMemo && t.text == spec);
+  }
+  QVERIFY(specShown);
+  for (const PlacedText &t : page.inBand("Summary1"))
+    QVERIFY(t.rect.top() >= rows[1].rect.bottom() - 1e-6);
+
+  QProcess text;
+  text.start(pdftotext, {"-raw", shown.pdf, "-"});
+  QVERIFY(text.waitForFinished(30000));
+  QString out = QString::fromUtf8(text.readAllStandardOutput());
+  out.remove(QRegularExpression("\\s"));
+  QVERIFY2(out.contains(name), qPrintable(out));
+  QVERIFY2(out.contains(QString(spec).remove(' ')), qPrintable(out));
 }
 
 // --- after a batch save ------------------------------------------------------------------

@@ -102,6 +102,8 @@ private slots:
   void linkFilters();
   void linkOverModel();
   void eventsAndPrinting();
+  void textsNeverCut_data();
+  void textsNeverCut();
   void pdfShowsChinese();
 };
 
@@ -490,6 +492,79 @@ void TstReport::eventsAndPrinting() {
   r.setMemoText(QStringLiteral("vname"), QStringLiteral("[RMDBDataSet1.\"进货数量\"]"));
   QVERIFY_THROWS_EXCEPTION(Error, r.showPreview());
   QCOMPARE(previews, 1);
+}
+
+// A text longer than its box: a band grows to hold it (the boxes beside it
+// with it, those below it moved down); a page header, a box without
+// wrapping and what a page cannot hold print smaller instead.
+void TstReport::textsNeverCut_data() {
+  QTest::addColumn<QString>("memo"); // a, b, c: the first row's fields; ph: the page header
+  QTest::addColumn<int>("repeats");  // of a three-character word
+  QTest::addColumn<bool>("wrap");
+  QTest::addColumn<bool>("rowGrows");
+  QTest::addColumn<bool>("shrinks");
+  QTest::newRow("short texts") << "a" << 1 << true << false << false;
+  QTest::newRow("a name that wraps") << "a" << 6 << true << true << false;
+  QTest::newRow("a text in the lower line") << "c" << 12 << true << true << false;
+  QTest::newRow("taller than a page") << "a" << 300 << true << true << true;
+  QTest::newRow("no wrapping") << "b" << 6 << false << false << true;
+  QTest::newRow("page header") << "ph" << 20 << true << false << true;
+}
+
+void TstReport::textsNeverCut() {
+  QFETCH(QString, memo);
+  QFETCH(int, repeats);
+  QFETCH(bool, wrap);
+  const QString text = QStringLiteral("洗衣机").repeated(repeats);
+  Report r;
+  ReportBand *ph = r.addBand(BandType::PageHeader);
+  ph->setHeight(8);
+  ph->addMemo(QStringLiteral("ph"), QRectF(0, 0, 60, 6), memo == QLatin1String("ph") ? text : QStringLiteral("标题"));
+  // Two lines of cells: a and b side by side, c below them.
+  ReportBand *md = r.addBand(BandType::MasterData);
+  md->setHeight(11);
+  md->setDataLink(link1);
+  md->addMemo(QStringLiteral("a"), QRectF(0, 0, 30, 6), QStringLiteral("[RMDBDataSet1.\"a\"]"));
+  md->addMemo(QStringLiteral("b"), QRectF(30, 0, 30, 6), QStringLiteral("[RMDBDataSet1.\"b\"]"));
+  md->addMemo(QStringLiteral("c"), QRectF(0, 6, 60, 5), QStringLiteral("[RMDBDataSet1.\"c\"]"));
+  r.addBand(BandType::PageFooter)->addMemo(QStringLiteral("pf"), QRectF(0, 0, 60, 6), QStringLiteral("第[Page#]页"));
+  r.findMemo(memo)->wordWrap = wrap;
+  auto cell = [&](const char *field) { return memo == QLatin1String(field) ? text : QStringLiteral("短"); };
+  r.addDataLink(link1)->setRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                                {{cell("a"), cell("b"), cell("c")}, {QStringLiteral("短"), QStringLiteral("短"), QStringLiteral("短")}});
+  r.prepare();
+
+  const QRectF area = r.pageSetup().printableRect();
+  QList<PlacedText> a, b, c;
+  QList<int> pageOfA;
+  for (const PreparedPage &p : r.preparedPages())
+    for (const PlacedText &t : p.texts) {
+      QVERIFY2(textFits(TextMetrics(t.font), t.text, t.rect.size(), t.wordWrap), qPrintable(t.objectName));
+      QVERIFY(area.contains(t.rect));
+      if (t.objectName == QLatin1String("a")) {
+        a << t;
+        pageOfA << p.number;
+      } else if (t.objectName == QLatin1String("b")) {
+        b << t;
+      } else if (t.objectName == QLatin1String("c")) {
+        c << t;
+      }
+    }
+  QCOMPARE(a.size(), 2);
+  QCOMPARE(b[0].rect.top(), a[0].rect.top());
+  QCOMPARE(b[0].rect.height(), a[0].rect.height());
+  QCOMPARE(c[0].rect.top(), a[0].rect.bottom());
+  QTEST(c[0].rect.bottom() - a[0].rect.top() > 11 + 0.01, "rowGrows");
+  QVERIFY(pageOfA[1] > pageOfA[0] || a[1].rect.top() >= c[0].rect.bottom() - 1e-6);
+  QCOMPARE(a[1].rect.height(), 6.0);
+  const PreparedPage &first = r.preparedPages().first();
+  QCOMPARE(first.inBand(QStringLiteral("PageHeader1")).first().rect.height(), 6.0);
+  const PlacedText tested = memo == QLatin1String("ph") ? first.inBand(QStringLiteral("PageHeader1")).first()
+                            : memo == QLatin1String("a") ? a[0]
+                            : memo == QLatin1String("b") ? b[0]
+                                                         : c[0];
+  QCOMPARE(tested.text, text);
+  QTEST(tested.font.pointSizeF() < r.findMemo(memo)->fontSize, "shrinks");
 }
 
 void TstReport::pdfShowsChinese() {

@@ -62,6 +62,7 @@ private slots:
   void closing_data();
   void closing();
   void previewWithTheReportsEvents();
+  void tooDeepIsShownAndNotSaved();
 
 private:
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -352,6 +353,39 @@ void TstReportDesigner::previewWithTheReportsEvents() {
   });
   r.design();
   QCOMPARE(designers, 1);
+}
+
+// An expression no template may hold: the preview and the save say why,
+// the file beside the program stays as it was and closing keeps the
+// designer open.
+void TstReportDesigner::tooDeepIsShownAndNotSaved() {
+  Report r;
+  loadDocument(r);
+  const QString path = programfolder::file(QStringLiteral("XSDJ.chm"));
+  const QByteArray original = fileBytes(path);
+  MessageRecorder messages;
+  messages.answer(msg::Answer::Yes);
+  ReportDesigner d(r);
+  d.show();
+  d.setMemoText(r.findMemo(QStringLiteral("Memo13")), QStringLiteral("[") + QStringLiteral("(").repeated(3000) +
+                                                            QStringLiteral("1") + QStringLiteral(")").repeated(3000) +
+                                                            QStringLiteral("]"));
+  const QString limit = QStringLiteral("嵌套超过 256 层");
+  d.preview();
+  QCOMPARE(messages.messages().size(), 1);
+  QVERIFY2(messages.last().contains(limit), qPrintable(messages.last()));
+
+  messages.clear();
+  QVERIFY(!d.save());
+  QCOMPARE(messages.messages().size(), 1);
+  QVERIFY2(messages.last().contains(QStringLiteral("保存报表模板失败：报表对象 Memo13")) && messages.last().contains(limit),
+           qPrintable(messages.last()));
+  QCOMPARE(fileBytes(path), original);
+  QVERIFY(d.isModified());
+
+  d.findChild<QAction *>(QStringLiteral("actClose"))->trigger();
+  QVERIFY(d.isVisible());
+  QCOMPARE(fileBytes(path), original);
 }
 
 QTEST_MAIN(TstReportDesigner)

@@ -20,6 +20,8 @@ private slots:
   void today();
   void badExpression_data();
   void badExpression();
+  void tooDeep_data();
+  void tooDeep();
 
 private:
   // A report with a three-row link, one master band and a summary; the memo
@@ -150,6 +152,12 @@ void TstReportExpr::memoText_data() {
   QTest::newRow("empty brackets are text") << "summary" << "a[]b" << "" << "a[]b";
   QTest::newRow("division by zero is empty") << "summary" << "<[1/0]>" << "" << "<>";
   QTest::newRow("no expression") << "summary" << "纯文本" << "" << "纯文本";
+  // 255 brackets and the expression itself: the deepest nesting allowed.
+  QTest::newRow("nested to the limit") << "summary"
+                                       << "[" + QStringLiteral("(").repeated(255) + "7" + QStringLiteral(")").repeated(255) + "]"
+                                       << "" << "7";
+  QTest::newRow("signs and brackets within the limit")
+      << "summary" << "[" + QStringLiteral("-(").repeated(120) + "1" + QStringLiteral(")").repeated(120) + "]" << "" << "1";
 }
 
 void TstReportExpr::memoText() {
@@ -184,6 +192,9 @@ void TstReportExpr::badExpression_data() {
   QTest::newRow("incomplete") << "[1+]" << "1+";
   QTest::newRow("unclosed parenthesis") << "[(1+2]" << "(1+2";
   QTest::newRow("wrong argument count") << "[CurrToBigNum(1, 2)]" << "CurrToBigNum";
+  // Every row would sum every row again: rows squared, a hang on a long list.
+  QTest::newRow("sum inside a sum") << "[Sum(Sum(RMDBDataSet1.\"合计\"))]" << "Sum 或 Count";
+  QTest::newRow("count inside a sum") << "[Sum(IIF(Count() > 1, 1, 0))]" << "Sum 或 Count";
 }
 
 void TstReportExpr::badExpression() {
@@ -197,6 +208,46 @@ void TstReportExpr::badExpression() {
   } catch (const Error &e) {
     QVERIFY2(e.message().contains(named), qPrintable(e.message()));
   }
+}
+
+// Expressions of a damaged or hostile template: refused with a short
+// message naming the limit, never by running out of stack, and a template
+// holding one cannot be read.
+void TstReportExpr::tooDeep_data() {
+  QTest::addColumn<QString>("text");
+  const int n = 5000;
+  auto rep = [](const char *s, int k) { return QString::fromLatin1(s).repeated(k); };
+  QTest::newRow("minus signs") << "[" + rep("-", n) + "RMDBDataSet1.\"合计\"]";
+  QTest::newRow("plus signs") << "[" + rep("+", n) + "1]";
+  QTest::newRow("parentheses") << "[" + rep("(", n) + "1" + rep(")", n) + "]";
+  QTest::newRow("square brackets") << "[" + rep("[", n) + "1" + rep("]", n) + "]";
+  QTest::newRow("parentheses never closed") << "[" + rep("(", 100000) + "]";
+  QTest::newRow("function calls") << "[" + rep("CurrToBigNum(", n) + "1" + rep(")", n) + "]";
+  QTest::newRow("IIF in IIF") << "[" + rep("IIF(1,", n) + "1" + rep(",0)", n) + "]";
+  QTest::newRow("long flat sum") << "[1" + rep("+1", 100000) + "]";
+  QTest::newRow("long flat product") << "[" + rep("2*", 100000) + "1]";
+  QTest::newRow("one bracket over the limit") << "[" + rep("(", 256) + "1" + rep(")", 256) + "]";
+  QTest::newRow("behind text and a good expression") << "合计[1+2]元[" + rep("-", n) + "1]";
+}
+
+void TstReportExpr::tooDeep() {
+  QFETCH(QString, text);
+  const QString limit = QStringLiteral("嵌套超过 256 层");
+  QVERIFY(report::nestingError(text).contains(limit));
+  Report r;
+  build(r, QStringLiteral("master"), text);
+  try {
+    r.prepare();
+    QFAIL("prepare() accepted an expression nested too deep");
+  } catch (const Error &e) {
+    QVERIFY2(e.message().contains(limit), qPrintable(e.message()));
+    QVERIFY2(e.message().size() < 300, qPrintable(e.message().left(300)));
+  }
+
+  Report read;
+  QVERIFY(!read.setTemplateText(r.templateText()));
+  QVERIFY2(read.errorString().contains(limit) && read.errorString().contains(QStringLiteral("报表对象 m")),
+           qPrintable(read.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TstReportExpr)

@@ -89,19 +89,29 @@ void TstReportTemplates::loadRules_data() {
   QTest::addColumn<QString>("memoText");
   QTest::addColumn<QByteArray>("fileAfter"); // "=default", "-" no file, or the bytes
   QTest::addColumn<bool>("told");            // the user hears that the default replaced the file
+  QTest::addColumn<QString>("why");          // what the message says is wrong with the file
 
   QTest::newRow("missing: the default, written beside the program")
       << "kcck.chm" << QByteArray("-") << true << "vjhs" << "[RMDBDataSet1.\"进货数量\"]" << QByteArray("=default")
-      << false;
+      << false << "";
   QTest::newRow("the user's own file")
-      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own") << false;
+      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own") << false << "";
   QTest::newRow("unreadable file: the default, the file left alone")
       << "XSDJ.chm" << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "MDJH" << "单据号:"
-      << QByteArray("ReportMachine Report File 3.0\x01\x02") << true;
+      << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "不是报表模板文件";
+  const QByteArray deepMemo = reporttemplates::defaultText(QStringLiteral("XSTHDJ.chm"))
+                                  .replace("商品销售退货单", "[" + QByteArray(20000, '-') + "1]");
+  QTest::newRow("an expression nested too deep: the default, the file left alone")
+      << "XSTHDJ.chm" << deepMemo << true << "mcaption" << "商品销售退货单" << deepMemo << true
+      << "报表对象 mcaption：报表表达式";
+  const QByteArray deepJson = "{\"format\": \"Lumbria report template\", \"bands\": " + QByteArray(100000, '[') +
+                              QByteArray(100000, ']') + "}";
+  QTest::newRow("bands nested too deep: the default, the file left alone")
+      << "CGDJ.chm" << deepJson << true << "MDJH" << "单据号:" << deepJson << true << "不是报表模板文件";
   QTest::newRow("lower-case name of a shipped template")
-      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default") << false;
+      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default") << false << "";
   QTest::newRow("no default and no file: empty")
-      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-") << false;
+      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-") << false << "";
 }
 
 void TstReportTemplates::loadRules() {
@@ -112,6 +122,7 @@ void TstReportTemplates::loadRules() {
   QFETCH(QString, memoText);
   QFETCH(QByteArray, fileAfter);
   QFETCH(bool, told);
+  QFETCH(QString, why);
   MessageRecorder messages;
   const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
   const QString path = file(name);
@@ -151,6 +162,7 @@ void TstReportTemplates::loadRules() {
     QVERIFY(messages.last().contains(QDir::toNativeSeparators(path)));
     QVERIFY(messages.last().contains(QStringLiteral("默认模板")));
     QVERIFY(messages.last().contains(QStringLiteral("保留原样")));
+    QVERIFY2(messages.last().contains(why), qPrintable(messages.last()));
   } else {
     QVERIFY(messages.messages().isEmpty());
   }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,17 @@ bool truthy(const QVariant &v) {
   return toNumber(v) != 0;
 }
 
-[[noreturn]] void fail(const QString &source, const QString &reason) {
-  throw Error(QStringLiteral("报表表达式 [%1] 有误：%2").arg(source, reason));
+// The source of an expression in a message: a damaged one may be megabytes.
+QString shortSource(const QString &source) {
+  constexpr int shown = 80;
+  return source.size() <= shown ? source : source.left(shown) + QStringLiteral("…");
 }
+
+QString faultText(const QString &source, const QString &reason) {
+  return QStringLiteral("报表表达式 [%1] 有误：%2").arg(shortSource(source), reason);
+}
+
+[[noreturn]] void fail(const QString &source, const QString &reason) { throw Error(faultText(source, reason)); }
 
 } // namespace
 
@@ -163,6 +172,37 @@ private:
     QString text;
   };
 
+  // One level deeper while it lives; beyond the limit the expression is
+  // refused before the recursion can exhaust the stack.
+  class Level {
+  public:
+    explicit Level(Parser &p) : m_p(p) {
+      if (++m_p.m_level > maxExpressionDepth)
+        m_p.tooDeep();
+    }
+    ~Level() { --m_p.m_level; }
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+
+  private:
+    Parser &m_p;
+  };
+
+  [[noreturn]] void tooDeep() const {
+    throw ExpressionTooDeep(faultText(m_text, QStringLiteral("嵌套超过 %1 层").arg(maxExpressionDepth)));
+  }
+
+  // A node over its children: its depth and whether it holds an aggregate.
+  std::shared_ptr<Expression> over(std::shared_ptr<Expression> e) const {
+    for (const auto &a : e->m_args) {
+      e->m_depth = std::max(e->m_depth, a->m_depth + 1);
+      e->m_aggregate = e->m_aggregate || a->m_aggregate;
+    }
+    if (e->m_depth > maxExpressionDepth)
+      tooDeep();
+    return e;
+  }
+
   static bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#'; }
 
   void advance() {
@@ -232,15 +272,16 @@ private:
     e->m_kind = k;
     return e;
   }
-  static std::shared_ptr<Expression> binary(const QString &op, std::shared_ptr<const Expression> a,
-                                            std::shared_ptr<const Expression> b) {
+  std::shared_ptr<Expression> binary(const QString &op, std::shared_ptr<const Expression> a,
+                                     std::shared_ptr<const Expression> b) const {
     auto e = node(Expression::Kind::Binary);
     e->m_op = op;
     e->m_args = {std::move(a), std::move(b)};
-    return e;
+    return over(e);
   }
 
   std::shared_ptr<const Expression> comparison() {
+    const Level level(*this);
     auto left = additive();
     for (const char *op : {"=", "<>", "<=", ">=", "<", ">"})
       if (isOp(op)) {
@@ -267,12 +308,14 @@ private:
 
   std::shared_ptr<const Expression> unary() {
     if (isOp("-")) {
+      const Level level(*this);
       advance();
       auto e = node(Expression::Kind::Negate);
       e->m_args = {unary()};
-      return e;
+      return over(e);
     }
     if (isOp("+")) {
+      const Level level(*this);
       advance();
       return unary();
     }
@@ -361,11 +404,15 @@ private:
       if (args.size() == 2)
         e->m_band = bandArg(args[1]);
       args.resize(1);
+      if (args[0]->m_aggregate)
+        fail(m_text, QStringLiteral("函数 %1 的参数中不能再有 Sum 或 Count").arg(name));
+      e->m_aggregate = true;
     } else if (fn == QLatin1String("COUNT")) {
       arity(0, 1);
       if (args.size() == 1)
         e->m_band = bandArg(args[0]);
       args.clear();
+      e->m_aggregate = true;
     } else if (fn == QLatin1String("CURRTOBIGNUM")) {
       arity(1, 1);
     } else if (fn == QLatin1String("FORMATFLOAT")) {
@@ -376,15 +423,33 @@ private:
       fail(m_text, QStringLiteral("未知函数 %1").arg(name));
     }
     e->m_args = std::move(args);
-    return e;
+    return over(e);
   }
 
   QString m_text;
   int m_pos = 0;
+  int m_level = 0;
   Token m_tok;
 };
 
 std::shared_ptr<const Expression> Expression::parse(const QString &text) { return Parser(text).parseAll(); }
+
+QString nestingError(const QString &memoText) {
+  if (!memoText.contains(u'['))
+    return QString();
+  for (const TextPiece &p : splitMemoText(memoText)) {
+    if (!p.isExpression())
+      continue;
+    try {
+      Expression::parse(p.source);
+    } catch (const ExpressionTooDeep &e) {
+      return e.message();
+    } catch (const Error &) {
+      // A plain fault shows when the memo prints, with the expression.
+    }
+  }
+  return QString();
+}
 
 QVariant Expression::evaluate(EvalContext &context) const {
   switch (m_kind) {
@@ -522,7 +587,7 @@ QString expandMemoText(const QString &text, EvalContext &context, const QString 
     try {
       v = e->evaluate(context);
     } catch (const Error &err) {
-      throw Error(QStringLiteral("报表表达式 [%1] 出错：%2").arg(p.source, err.message()));
+      throw Error(QStringLiteral("报表表达式 [%1] 出错：%2").arg(shortSource(p.source), err.message()));
     }
     const bool numeric = v.isValid() && !v.isNull() && !isText(v) && v.typeId() != QMetaType::Bool &&
                          v.canConvert<double>() && v.typeId() != QMetaType::QDate &&

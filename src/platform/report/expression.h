@@ -16,6 +16,8 @@
 // written in single quotes ('it''s').
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -44,6 +46,22 @@ QString displayText(const QVariant &value);
 // A value as a number: null and empty text are 0, text that is no number is 0.
 double toNumber(const QVariant &value);
 
+// How deep an expression may nest: brackets, signs, function calls and
+// operators in a row each count a level. Far above any real template, far
+// below what the stack of the parser and of evaluating takes.
+constexpr int maxExpressionDepth = 256;
+
+// An expression nested deeper than maxExpressionDepth.
+class ExpressionTooDeep : public Error {
+public:
+  using Error::Error;
+};
+
+// Empty when every expression of a memo text nests no deeper than
+// maxExpressionDepth, else why not (a template holding such a text cannot
+// be read). Other faults of an expression are found when it prints.
+QString nestingError(const QString &memoText);
+
 class Expression;
 
 // What an expression reads while it is evaluated.
@@ -64,7 +82,9 @@ public:
   enum class Kind { Number, String, Field, Variable, Negate, Binary, Call };
 
   // Parses one expression (the text between the outer brackets). Throws
-  // Error on a syntax error or an unknown function.
+  // Error on a syntax error, an unknown function or a Sum or Count inside
+  // the argument of another (every row would sum every row again);
+  // ExpressionTooDeep beyond maxExpressionDepth.
   static std::shared_ptr<const Expression> parse(const QString &text);
 
   QVariant evaluate(EvalContext &context) const;
@@ -81,6 +101,8 @@ private:
   QString m_field;   // Field
   QString m_op;      // Binary
   QString m_band;    // Sum/Count band argument
+  int m_depth = 1;   // levels of the tree below and with this node
+  bool m_aggregate = false; // a Sum or Count in this tree
   std::vector<std::shared_ptr<const Expression>> m_args;
 };
 

@@ -187,6 +187,27 @@ QSizeF TextMetrics::size(const QString &text, double maxWidth) const {
   return QSizeF(r.width() / dpm + 2 * padX, r.height() / dpm + 2 * padY);
 }
 
+bool sizeFits(const QSizeF &text, const QSizeF &box) {
+  constexpr double slack = 0.01; // millimetres of rounding
+  return text.height() <= box.height() + slack && text.width() <= box.width() + slack;
+}
+
+bool textFits(const TextMetrics &metrics, const QString &text, const QSizeF &box, bool wrap) {
+  return sizeFits(metrics.size(text, wrap ? box.width() : 0), box);
+}
+
+QFont fontToFit(const QString &text, const QFont &font, const QSizeF &box, bool wrap) {
+  constexpr double smallest = 4;
+  QFont f = font;
+  for (double size = font.pointSizeF() - 0.5; size >= smallest; size -= 0.5) {
+    f.setPointSizeF(size);
+    if (textFits(TextMetrics(f), text, box, wrap))
+      return f;
+  }
+  f.setPointSizeF(std::min(font.pointSizeF(), smallest));
+  return f;
+}
+
 bool PrintableDocument::printToPdf(const QString &path) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);

@@ -97,6 +97,15 @@ private:
   std::unique_ptr<Impl> d;
 };
 
+// Whether a text of this size (TextMetrics::size) fits a box.
+bool sizeFits(const QSizeF &text, const QSizeF &box);
+// Whether text fits a box (millimetres, the room around the text
+// included), wrapped at the box's width when wrap.
+bool textFits(const TextMetrics &metrics, const QString &text, const QSizeF &box, bool wrap);
+// font made smaller, half a point at a time, until text fits the box; the
+// smallest size tried (4 points) when nothing fits.
+QFont fontToFit(const QString &text, const QFont &font, const QSizeF &box, bool wrap);
+
 // What a preview window shows and prints: a report or a grid print.
 class PrintableDocument {
 public:

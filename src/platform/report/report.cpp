@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QHash>
 #include <QTime>
 #include <algorithm>
 
@@ -26,6 +28,16 @@ constexpr BandTypeName bandTypeNames[] = {
 Report::DesignerHook &designerHook() {
   static Report::DesignerHook hook;
   return hook;
+}
+
+// Texts are measured only where fonts exist: without a GUI application
+// nothing can print either, and the pages keep their designed layout.
+bool canMeasure() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+
+// The page header and footer keep their designed heights: the page is laid
+// out around them before their texts are known.
+bool stretches(const ReportBand *band) {
+  return band->type() != BandType::PageHeader && band->type() != BandType::PageFooter;
 }
 
 bool inMasterScope(BandType t) {
@@ -224,8 +236,16 @@ private:
   struct Placement {
     const ReportBand *band;
     double top;
+    double height; // the designed height, or more where texts wrap to more lines
     int masterRow;
     int detailRow;
+  };
+  // A memo as it prints in one band: the texts and the room they take.
+  struct MemoPlace {
+    const ReportMemo *memo;
+    QString text;
+    QRectF rect; // millimetres from the band's top-left corner
+    QFont font;
   };
   struct PagePlan {
     QList<Placement> items;
@@ -243,7 +263,17 @@ private:
   int detailCountForCurrent() const { return m_detail ? (m_detailLink ? m_detailLink->rowCount() : 1) : 0; }
   void setRows(int masterRow, int detailRow);
   void plan();
-  void placeBand(PreparedPage &page, const ReportBand *band, double top);
+  // The band's visible memos with their texts on the current rows, laid
+  // out; returns the band's height. Bands other than the page header and
+  // footer stretch, up to room, so that every text shows whole; a text that
+  // still does not fit gets a smaller font.
+  double layOut(const ReportBand *band, double room, QList<MemoPlace> &memos);
+  // The height of band on these rows (the rows are left as they were).
+  double heightOn(const ReportBand *band, int masterRow, int detailRow, double room);
+  // The size of a memo's text as it prints in a box of width (wrapped
+  // when the memo wraps), remembered: lists repeat their texts.
+  QSizeF textSize(const MemoPlace &p, double width);
+  void placeBand(PreparedPage &page, const Placement &p);
 
   Report &m_r;
   const ReportBand *m_master = nullptr;
@@ -251,6 +281,8 @@ private:
   ReportDataLink *m_masterLink = nullptr;
   ReportDataLink *m_detailLink = nullptr;
   QList<PagePlan> m_plans;
+  QHash<QString, std::shared_ptr<TextMetrics>> m_metrics; // by QFont::key()
+  QHash<QString, QSizeF> m_sizes;
 
   // While texts are evaluated.
   const ReportBand *m_band = nullptr;
@@ -285,28 +317,35 @@ void Report::Preparer::plan() {
 
   double y = 0;
   bool bodyOnPage = false;
-  auto place = [&](const ReportBand *b, int m, int d) {
-    m_plans.last().items.append({b, y, m, d});
-    y += b->height();
+  double bodyRoom = bottom - area.top(); // below the headers of a page without the title
+  auto place = [&](const ReportBand *b, int m, int d, double h) {
+    m_plans.last().items.append({b, y, h, m, d});
+    y += h;
   };
   auto startPage = [&](int masterRow) {
     m_plans.append(PagePlan());
     m_plans.last().startMasterRow = masterRow;
+    m_pageIndex = int(m_plans.size()) - 1;
     y = area.top();
     bodyOnPage = false;
-    if (m_plans.size() == 1 && title)
-      place(title, masterRow, -1);
-    if (pageHeader)
-      place(pageHeader, masterRow, -1);
-    if (columnHeader)
-      place(columnHeader, masterRow, -1);
+    double titleHeight = 0;
+    for (const ReportBand *b : {m_plans.size() == 1 ? title : nullptr, pageHeader, columnHeader}) {
+      if (!b)
+        continue;
+      const double h = heightOn(b, masterRow, -1, bottom - y);
+      if (b == title)
+        titleHeight = h;
+      place(b, masterRow, -1, h);
+    }
+    bodyRoom = std::max(1.0, bottom - y + titleHeight);
   };
   auto put = [&](const ReportBand *b, int m, int d) {
+    const double h = heightOn(b, m, d, bodyRoom);
     // A band taller than a whole page goes on a page of its own rather than
     // starting pages for ever.
-    if (y + b->height() > bottom + 1e-6 && bodyOnPage)
+    if (y + h > bottom + 1e-6 && bodyOnPage)
       startPage(m);
-    place(b, m, d);
+    place(b, m, d, h);
     bodyOnPage = true;
   };
 
@@ -332,19 +371,111 @@ void Report::Preparer::plan() {
     put(s, last, -1);
 }
 
-void Report::Preparer::placeBand(PreparedPage &page, const ReportBand *band, double top) {
-  const double left = m_r.m_page.margins.left();
+QSizeF Report::Preparer::textSize(const MemoPlace &p, double width) {
+  const QString fontKey = p.font.key();
+  const double wrapWidth = p.memo->wordWrap ? width : 0;
+  const QString key = fontKey + QChar(0x1f) + QString::number(wrapWidth) + QChar(0x1f) + p.text;
+  if (auto it = m_sizes.constFind(key); it != m_sizes.constEnd())
+    return *it;
+  std::shared_ptr<TextMetrics> &m = m_metrics[fontKey];
+  if (!m)
+    m = std::make_shared<TextMetrics>(p.font);
+  if (m_sizes.size() > 50000)
+    m_sizes.clear();
+  return *m_sizes.insert(key, m->size(p.text, wrapWidth));
+}
+
+double Report::Preparer::layOut(const ReportBand *band, double room, QList<MemoPlace> &memos) {
   m_band = band;
+  memos.clear();
   for (const auto &m : band->memos()) {
     if (!m->visible)
       continue;
+    QString text = report::expandMemoText(m->text, *this, m->displayFormat);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    memos.append({m.get(), text, m->rect, m->font()});
+  }
+  double height = band->height();
+  if (!canMeasure())
+    return height;
+  if (stretches(band)) {
+    // The height each wrapping text needs, no more than the band may grow.
+    const double allowance = std::max(0.0, room - band->height());
+    QList<double> need;
+    double designedBottom = 0;
+    for (const MemoPlace &p : memos) {
+      const double h = p.memo->wordWrap && !p.text.isEmpty() ? textSize(p, p.rect.width()).height() : 0.0;
+      need << std::min(h, p.rect.height() + allowance);
+      designedBottom = std::max(designedBottom, p.rect.bottom());
+    }
+    // The box that lacks most grows; boxes beside it grow with it, so that
+    // a row of framed cells stays one row, and boxes below it move down.
+    // One box is settled each round.
+    for (int round = 0; round < memos.size(); ++round) {
+      int worst = -1;
+      double lack = 0.01;
+      for (int i = 0; i < memos.size(); ++i)
+        if (need[i] - memos[i].rect.height() > lack) {
+          lack = need[i] - memos[i].rect.height();
+          worst = i;
+        }
+      if (worst < 0)
+        break;
+      const QRectF grown = memos[worst].rect;
+      for (MemoPlace &p : memos) {
+        if (p.rect.bottom() <= grown.top() + 1e-6)
+          continue;
+        if (p.rect.top() >= grown.bottom() - 1e-6)
+          p.rect.translate(0, lack);
+        else
+          p.rect.setHeight(p.rect.height() + lack);
+      }
+    }
+    double bottom = 0;
+    for (const MemoPlace &p : memos)
+      bottom = std::max(bottom, p.rect.bottom());
+    height += std::max(0.0, bottom - designedBottom);
+    if (height > room) { // lines of boxes that all grew
+      height = std::max(room, band->height());
+      for (MemoPlace &p : memos)
+        p.rect.setBottom(std::max(p.rect.top(), std::min(p.rect.bottom(), height)));
+    }
+  }
+  // What still does not fit (a page header or footer, a text taller than a
+  // page, a word wider than its box) prints smaller rather than cut.
+  for (MemoPlace &p : memos)
+    if (!p.text.isEmpty() && !sizeFits(textSize(p, p.rect.width()), p.rect.size()))
+      p.font = fontToFit(p.text, p.font, p.rect.size(), p.memo->wordWrap);
+  return height;
+}
+
+double Report::Preparer::heightOn(const ReportBand *band, int masterRow, int detailRow, double room) {
+  if (!stretches(band) || !canMeasure())
+    return band->height();
+  const int savedMaster = m_masterLink ? m_masterLink->currentRow() : -1;
+  const int savedDetail = m_detailLink ? m_detailLink->currentRow() : -1;
+  setRows(masterRow, detailRow);
+  m_masterRow = masterRow;
+  m_detailRow = detailRow;
+  QList<MemoPlace> memos;
+  const double h = layOut(band, room, memos);
+  setRows(savedMaster, -1);
+  setRows(-1, savedDetail);
+  return h;
+}
+
+void Report::Preparer::placeBand(PreparedPage &page, const Placement &where) {
+  const double left = m_r.m_page.margins.left();
+  QList<MemoPlace> memos;
+  layOut(where.band, where.height, memos);
+  for (const MemoPlace &p : memos) {
+    const ReportMemo *m = p.memo;
     PlacedText t;
     t.objectName = m->name;
-    t.bandName = band->name();
-    t.rect = m->rect.translated(left, top);
-    t.text = report::expandMemoText(m->text, *this, m->displayFormat);
-    t.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.font = m->font();
+    t.bandName = where.band->name();
+    t.rect = p.rect.translated(left, where.top);
+    t.text = p.text;
+    t.font = p.font;
     t.alignment = m->alignment;
     t.wordWrap = m->wordWrap;
     t.frame = m->frame;
@@ -377,11 +508,11 @@ void Report::Preparer::run() {
       setRows(p.masterRow, p.detailRow);
       m_masterRow = p.masterRow;
       m_detailRow = p.detailRow;
-      placeBand(page, p.band, p.top);
+      placeBand(page, p);
     }
     if (pageFooter) {
       m_detailRow = -1;
-      placeBand(page, pageFooter, area.bottom() - pageFooter->height());
+      placeBand(page, {pageFooter, area.bottom() - pageFooter->height(), pageFooter->height(), -1, -1});
     }
     pages.append(page);
   }

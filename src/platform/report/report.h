@@ -12,7 +12,10 @@
 // for it the detail header, each detail row and the detail footer; after the
 // last row the master footer and the summary; the page footer closes every
 // page at its bottom. A band that does not fit below the last one starts a
-// new page. Bands keep their designed heights.
+// new page. A band grows where a text wraps to more lines than its box
+// holds: the box and the boxes beside it grow, the boxes below move down,
+// up to a page's height. The page header and footer keep their heights;
+// their texts, and what a page cannot hold, print in a smaller font.
 //
 // Sum(x) and Count() in a memo work over:
 //  - in the page header or footer: the rows of the band printed on that page;
@@ -111,11 +114,14 @@ public:
   // splrcb.chm, XSDJ.chm, XSTHDJ.chm, CGDJ.chm, CGTHDJ.chm, KHQK.chm,
   // GHSQK.chm, KHLR.chm, YGLR.chm (spelled exactly so).
   static const QStringList &templateFileNames();
-  // Loads a template. A missing or unreadable file, or one that is not a
-  // template, changes nothing (the template and file name loaded before
-  // stay) and returns false with errorString() telling why.
+  // Loads a template. A missing or unreadable file, one that is not a
+  // template, or one with an expression nested deeper than
+  // report::maxExpressionDepth changes nothing (the template and file name
+  // loaded before stay) and returns false with errorString() telling why.
   bool loadFromFile(const QString &path);
   // Saves to path (a temporary file, then a rename); fileName() becomes path.
+  // A template that could not be loaded again (an expression nested too
+  // deep) is not written: false, the file as it was.
   bool saveToFile(const QString &path);
   // Saves to fileName().
   bool save();

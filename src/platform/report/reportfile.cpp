@@ -14,6 +14,8 @@
 // }
 #include "platform/report/report.h"
 
+#include "platform/report/expression.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,6 +126,18 @@ QJsonObject memoToJson(const ReportMemo &m) {
   return o;
 }
 
+// Why the bands cannot make a template: a memo whose expressions nest
+// deeper than preparing may go. Empty when they can.
+QString nestingFault(const std::vector<std::unique_ptr<ReportBand>> &bands) {
+  for (const auto &b : bands)
+    for (const auto &m : b->memos()) {
+      const QString why = report::nestingError(m->text);
+      if (!why.isEmpty())
+        return QStringLiteral("报表对象 %1：%2").arg(m->name, why);
+    }
+  return QString();
+}
+
 std::unique_ptr<ReportMemo> memoFromJson(const QJsonObject &o) {
   auto m = std::make_unique<ReportMemo>();
   m->name = o.value(QStringLiteral("name")).toString();
@@ -208,6 +222,11 @@ bool Report::fromJson(const QJsonObject &root) {
       band->insertMemo(memoFromJson(mv.toObject()));
     bands.push_back(std::move(band));
   }
+  const QString fault = nestingFault(bands);
+  if (!fault.isEmpty()) {
+    m_error = fault;
+    return false;
+  }
   m_page = page;
   m_bands = std::move(bands);
   m_pages.clear();
@@ -245,6 +264,12 @@ bool Report::loadFromFile(const QString &path) {
 }
 
 bool Report::saveToFile(const QString &path) {
+  // What no load could read back is not written over the file.
+  const QString fault = nestingFault(m_bands);
+  if (!fault.isEmpty()) {
+    m_error = fault;
+    return false;
+  }
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) {
     m_error = f.errorString();
