@@ -80,7 +80,11 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+  // The base destructor hides the children, and the footer then settles its
+  // texts again: this grid is no longer a DataGrid by then.
+  disconnect(m_footer, nullptr, this, nullptr);
+}
 
 // --- loading ---------------------------------------------------------------------
 
