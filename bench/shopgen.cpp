@@ -288,7 +288,6 @@ Shop generate(const QString &folder, const Options &o) {
   checkdbfile(&ok);
   if (!ok || !patchdbfile(dbfile::header()))
     throw Error(QStringLiteral("cannot create %1").arg(shop.databasePath));
-  createtables();
 
   shop.products = makeCatalogue(o);
   QSet<QString> classes;

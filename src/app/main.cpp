@@ -1,18 +1,12 @@
 // Program start: one running copy, the application title, the login form as
 // the main form, the message loop.
-#include "accounts/TFrmHK.h"
-#include "accounts/TFrmqkhk.h"
-#include "accounts/TFrmQFDXPT.h"
-#include "accounts/TFrmYGTC.h"
-#include "accounts/TFrmWLDW.h"
-#include "accounts/accountsheets.h"
+#include "accounts/program.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/programblock.h"
 #include "platform/messages.h"
 #include "platform/qttranslations.h"
 #include "platform/report/reporttemplates.h"
-#include "platform/report/reportwindows.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -33,22 +27,7 @@ int main(int argc, char *argv[]) {
   if (refuseSecondInstance(instance))
     return 0;
 
-  // The main window's sheets of the other subsystems, the quick-add partner
-  // dialog, the bulk SMS form, the report preview and designer, and the default report
-  // templates beside the program.
-  installAccountSheets();
-  installQuickAddPartner();
-  installBulkSms();
-  reportwindows::install();
-
-  // Handlers of the accounts layer that hang on the main window itself.
-  Tfrmjxclogin::setMainWindowFactory([](Tfrmjxclogin *l) {
-    auto *w = new TFrm_shopmanage(l);
-    installRepayment(w);
-    installDebtStats(w);
-    installCommission(w);
-    return w;
-  });
+  installProgram();
   QPointer<Tfrmjxclogin> login = new Tfrmjxclogin;
   if (!login->terminating()) // a refused start writes nothing beside the program
     reporttemplates::installMissing();

@@ -12,6 +12,7 @@
 #endif
 #if SUPPORT_LAYER >= 1
 #include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
 #endif
 #if SUPPORT_LAYER >= 2
@@ -30,6 +31,7 @@ void resetHooks() {
   reportwindows::setPrompts({});
 #if SUPPORT_LAYER >= 1
   TFrm_shopmanage::setSheetFactory(nullptr);
+  Tfrmjxclogin::setMainWindowFactory(nullptr);
   Navigation::setModalRunner(nullptr);
   Navigation::setDialogFactory(QStringLiteral("TFrmQFDXPT"), nullptr);
 #endif
