@@ -6,6 +6,7 @@
 #include "platform/report/pagesetupdialog.h"
 #include "platform/report/previewwindow.h"
 #include "platform/report/report.h"
+#include "platform/report/reportdesigner.h"
 #include "platform/report/reportwindows.h"
 #include "support/fixtures.h"
 #include "support/hooks.h"
@@ -96,6 +97,8 @@ private slots:
   void proposedFile_data();
   void proposedFile();
   void designButton();
+  void designerPreviewLeavesPagesAlone_data();
+  void designerPreviewLeavesPagesAlone();
   void installedAsPreview();
 };
 
@@ -630,6 +633,66 @@ void TstReportPreview::designButton() {
   QCOMPARE(messages.messages().size(), 1);
   QVERIFY(messages.last().contains(QStringLiteral("无此字段")));
   QCOMPARE(w.currentPage(), 1);
+}
+
+void TstReportPreview::designerPreviewLeavesPagesAlone_data() {
+  QTest::addColumn<bool>("reload"); // the designer's preview lays out anew after it showed
+  QTest::newRow("designer's preview of fewer pages") << false;
+  QTest::newRow("designer's preview reloaded with fewer pages") << true;
+}
+
+// A preview on its last page opens the designer, whose own preview lays the
+// same report out on fewer pages; the first preview is then zoomed and
+// resized with the designer still open: it shows and keeps the pages it
+// had (built with the sanitizer, a page freed under it fails here), and
+// takes the new ones only when the designer closes.
+void TstReportPreview::designerPreviewLeavesPagesAlone() {
+  QFETCH(bool, reload);
+  reportwindows::install();
+  Report r;
+  buildList(r, 60);
+  ReportDataLink *link = r.dataLink(link1);
+  const QStringList fields = link->fieldNames();
+  auto fewerRows = [&] { link->setRows(fields, {{1, QStringLiteral("商品1"), QStringLiteral("001"), 1.25}}); };
+
+  QList<ReportPreviewWindow *> previews;
+  QStringList seen;
+  reportwindows::setModalRunner([&](QDialog *d) {
+    d->show();
+    if (auto *designer = qobject_cast<ReportDesigner *>(d)) {
+      if (!reload)
+        fewerRows();
+      designer->preview();
+      ReportPreviewWindow *first = previews.first();
+      first->zoomIn();
+      first->resize(first->size() + QSize(40, 30));
+      QCoreApplication::processEvents();
+      first->setFit(ReportPreviewWindow::Fit::WholePage);
+      seen << QStringLiteral("first under the designer: %1 of %2, %3")
+                  .arg(first->currentPage())
+                  .arg(first->pageCount())
+                  .arg(first->pageImageSize().isEmpty() ? QStringLiteral("no image") : QStringLiteral("shown"));
+      return;
+    }
+    auto *w = qobject_cast<ReportPreviewWindow *>(d);
+    QVERIFY(w);
+    previews << w;
+    if (previews.size() == 1) {
+      w->lastPage();
+      w->design();
+      seen << QStringLiteral("first after the designer: %1 of %2").arg(w->currentPage()).arg(w->pageCount());
+    } else {
+      if (reload) {
+        fewerRows();
+        w->refresh();
+      }
+      seen << QStringLiteral("designer's preview: %1 of %2").arg(w->currentPage()).arg(w->pageCount());
+    }
+  });
+  r.showPreview();
+  QCOMPARE(seen, (QStringList{QStringLiteral("designer's preview: 1 of 1"),
+                              QStringLiteral("first under the designer: 2 of 2, shown"),
+                              QStringLiteral("first after the designer: 1 of 1")}));
 }
 
 void TstReportPreview::installedAsPreview() {

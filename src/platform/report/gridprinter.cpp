@@ -296,7 +296,7 @@ QString GridPrinter::documentTitle() const {
 bool GridPrinter::print(QPrinter *printer) {
   if (!m_prepared)
     prepare();
-  return printPages(printer, m_pages, nullptr);
+  return printPrepared(printer, m_pages);
 }
 
 void GridPrinter::prepare() {

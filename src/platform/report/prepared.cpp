@@ -41,7 +41,9 @@ void plainPreview(PrintableDocument &doc, QWidget *parent) {
   auto *scroll = new QScrollArea(&dlg);
   auto *pages = new QWidget;
   auto *pagesLayout = new QVBoxLayout(pages);
-  for (const PreparedPage &p : doc.preparedPages()) {
+  // The pages shown are the pages printed, whatever prepares the document next.
+  const QList<PreparedPage> shown = doc.preparedPages();
+  for (const PreparedPage &p : shown) {
     auto *label = new QLabel;
     label->setPixmap(QPixmap::fromImage(renderPreparedPage(p, 96)));
     pagesLayout->addWidget(label);
@@ -56,7 +58,7 @@ void plainPreview(PrintableDocument &doc, QWidget *parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog pd(&printer, &dlg);
     if (pd.exec() == QDialog::Accepted)
-      doc.print(&printer);
+      doc.printPrepared(&printer, shown);
   });
   layout->addWidget(buttons);
   dlg.resize(900, 700);
@@ -215,16 +217,16 @@ bool PrintableDocument::printToPdf(const QString &path) {
   return print(&printer);
 }
 
-bool PrintableDocument::printPages(QPrinter *printer, const QList<PreparedPage> &pages,
-                                   const std::function<void()> &beforePages) {
+bool PrintableDocument::printPrepared(QPrinter *printer, const QList<PreparedPage> &given) {
+  // Held here: the print event may lay the document out again.
+  const QList<PreparedPage> pages = given;
   printer->setFullPage(true);
   printer->setPageLayout(pageSetup().pageLayout());
   printer->setDocName(documentTitle());
   QPainter painter;
   if (!painter.begin(printer))
     return false;
-  if (beforePages)
-    beforePages();
+  aboutToPrint();
   // The page range chosen in the print dialog (0: from the first, to the last).
   const int from = printer->fromPage(), to = printer->toPage();
   bool firstPage = true;

@@ -112,6 +112,9 @@ public:
   virtual ~PrintableDocument() = default;
 
   // Lays out the pages again (throws Error when a report cannot be prepared).
+  // The pages of the last prepare() are let go: whoever shows or sends
+  // pages keeps a copy of its own (a QList of pages is shared, so a copy is
+  // cheap and stays valid through any later prepare()).
   virtual void prepare() = 0;
   // The pages of the last prepare().
   virtual const QList<PreparedPage> &preparedPages() const = 0;
@@ -119,6 +122,9 @@ public:
   // printer too); prepares first when nothing is prepared. False when the
   // printer cannot be opened.
   virtual bool print(QPrinter *printer) = 0;
+  // Sends pages this document prepared earlier (a preview's copy) to a
+  // printer, with the document's print event.
+  bool printPrepared(QPrinter *printer, const QList<PreparedPage> &pages);
   // The same, to a PDF file.
   bool printToPdf(const QString &path);
 
@@ -141,7 +147,6 @@ public:
   static void setPreviewHook(PreviewHook hook);
 
 protected:
-  // Paints pages on an opened printer; calls beforePages() after the printer
-  // opened and before the first page.
-  bool printPages(QPrinter *printer, const QList<PreparedPage> &pages, const std::function<void()> &beforePages);
+  // Runs after the printer opened and before the first page is painted.
+  virtual void aboutToPrint() {}
 };

@@ -34,8 +34,7 @@ QString percent(double zoom) { return QStringLiteral("%1%").arg(qRound(zoom * 10
 // the text above its grid), its text in the largest font (the caption, often
 // with the shop's name before it), its first line. The document's own title
 // when the page has no text.
-QString printedTitle(const PrintableDocument &doc) {
-  const QList<PreparedPage> &pages = doc.preparedPages();
+QString printedTitle(const PrintableDocument &doc, const QList<PreparedPage> &pages) {
   const PlacedText *title = nullptr;
   if (!pages.isEmpty())
     for (const PlacedText &t : pages.first().texts) {
@@ -53,7 +52,8 @@ QString printedTitle(const PrintableDocument &doc) {
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(PrintableDocument &document, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewWindow>()), m_doc(document) {
+    : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewWindow>()), m_doc(document),
+      m_pages(document.preparedPages()) {
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   buildUi();
   setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
@@ -132,7 +132,7 @@ void ReportPreviewWindow::connectActions() {
   connect(ui->actClose, &QAction::triggered, this, &ReportPreviewWindow::reject);
 }
 
-int ReportPreviewWindow::pageCount() const { return int(m_doc.preparedPages().size()); }
+int ReportPreviewWindow::pageCount() const { return int(m_pages.size()); }
 
 void ReportPreviewWindow::setCurrentPage(int page) {
   const int n = pageCount();
@@ -147,7 +147,7 @@ void ReportPreviewWindow::setCurrentPage(int page) {
 double ReportPreviewWindow::fitZoom(Fit fit) const {
   QSizeF mm(210, 297);
   if (m_page > 0)
-    mm = m_doc.preparedPages()[m_page - 1].size;
+    mm = m_pages[m_page - 1].size;
   else
     mm = m_doc.pageSetup().size();
   const QSize view = ui->pageArea->viewport()->size();
@@ -208,7 +208,7 @@ void ReportPreviewWindow::renderPage() {
   if (m_fit != Fit::None)
     m_zoom = fitZoom(m_fit);
   if (m_page > 0) {
-    const QImage img = renderPreparedPage(m_doc.preparedPages()[m_page - 1], screenDpi * m_zoom);
+    const QImage img = renderPreparedPage(m_pages[m_page - 1], screenDpi * m_zoom);
     ui->pageImage->setPixmap(QPixmap::fromImage(img));
   } else {
     ui->pageImage->setPixmap(QPixmap());
@@ -278,7 +278,7 @@ bool ReportPreviewWindow::print() {
 
 bool ReportPreviewWindow::printTo(QPrinter *printer) {
   bool ok = false;
-  const bool ran = msg::guarded(this, [&] { ok = m_doc.print(printer); });
+  const bool ran = msg::guarded(this, [&] { ok = m_doc.printPrepared(printer, m_pages); });
   if (ran && !ok)
     msg::info(this, QStringLiteral("打印失败：无法打开打印机或文件。"));
   return ran && ok;
@@ -298,6 +298,7 @@ bool ReportPreviewWindow::applyPageSetup(const PageSetup &setup) {
 
 bool ReportPreviewWindow::refresh() {
   const bool ok = msg::guarded(this, [this] { m_doc.prepare(); });
+  m_pages = m_doc.preparedPages();
   const int n = pageCount();
   m_page = n == 0 ? 0 : std::clamp(m_page, 1, n);
   setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
@@ -306,7 +307,7 @@ bool ReportPreviewWindow::refresh() {
 }
 
 QString ReportPreviewWindow::proposedFile(const QString &extension) const {
-  return outputfiles::proposedPath(printedTitle(m_doc), QStringLiteral("打印"), extension);
+  return outputfiles::proposedPath(printedTitle(m_doc, m_pages), QStringLiteral("打印"), extension);
 }
 
 bool ReportPreviewWindow::saveToExcel() {
@@ -319,7 +320,7 @@ bool ReportPreviewWindow::saveToExcel() {
 }
 
 bool ReportPreviewWindow::saveToExcel(const QString &path) {
-  return msg::guarded(this, [&] { reportexcel::exportPages(m_doc.preparedPages(), path); });
+  return msg::guarded(this, [&] { reportexcel::exportPages(m_pages, path); });
 }
 
 void ReportPreviewWindow::design() {

@@ -2,7 +2,9 @@
 // zoom and page navigation, print (printer or PDF through the print
 // dialog), page set-up, save to Excel (ten pages a sheet), the designer
 // (reports only) and close. Modal: reportwindows::install() shows it for
-// every PrintableDocument::showPreview(); the document is prepared before.
+// every PrintableDocument::showPreview(); the document is prepared before,
+// and the window keeps the pages it was given until it lays the document
+// out again itself.
 //
 // Every button has a member that does the same, so the window can be driven
 // without its toolbar.
@@ -84,6 +86,10 @@ private:
 
   std::unique_ptr<Ui::ReportPreviewWindow> ui;
   PrintableDocument &m_doc;
+  // The pages this window shows, prints and saves: its own, so that another
+  // preparation of the document (its designer's preview) cannot free them.
+  // Only refresh() takes the document's new pages.
+  QList<PreparedPage> m_pages;
   int m_page = 0;
   double m_zoom = 1.0;
   Fit m_fit = Fit::Width;

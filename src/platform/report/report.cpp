@@ -217,7 +217,7 @@ void Report::design(QWidget *parent) {
 bool Report::print(QPrinter *printer) {
   if (!m_prepared)
     prepare();
-  return printPages(printer, m_pages, [this] { emit beforePrint(); });
+  return printPrepared(printer, m_pages);
 }
 
 // ---------------------------------------------------------------- preparing

@@ -197,6 +197,9 @@ signals:
   // print path.
   void beforePrint();
 
+protected:
+  void aboutToPrint() override { emit beforePrint(); }
+
 private:
   class Preparer;
   friend class Preparer;
