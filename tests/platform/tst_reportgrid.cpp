@@ -4,6 +4,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
+#include "support/printcheck.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <map>
+
+Q_DECLARE_METATYPE(GridPrintTable)
 
 namespace {
 
@@ -61,6 +64,8 @@ class TstReportGrid : public QObject {
 private slots:
   void printsDataGrid();
   void printsTableView();
+  void textsNeverCut_data();
+  void textsNeverCut();
 };
 
 void TstReportGrid::printsDataGrid() {
@@ -189,6 +194,88 @@ void TstReportGrid::printsTableView() {
   // No page texts were asked for, so none are printed.
   QVERIFY(p.inBand(QStringLiteral("PageHeader")).isEmpty());
   QVERIFY(p.inBand(QStringLiteral("Title")).isEmpty());
+}
+
+void TstReportGrid::textsNeverCut_data() {
+  QTest::addColumn<GridPrintTable>("table");
+  QTest::addColumn<bool>("fit");
+  QTest::addColumn<bool>("smaller");   // the grid prints in a smaller font than asked
+  QTest::addColumn<bool>("continues"); // some columns continue on further pages
+  QTest::addColumn<bool>("split");     // a row continues on the next page
+
+  auto table = [](int columns, const QStringList &cells, int screenWidth) {
+    GridPrintTable t;
+    for (int c = 0; c < columns; ++c) {
+      t.titles << QStringLiteral("金额%1").arg(c + 1);
+      t.widths << screenWidth;
+      t.alignments << (c % 2 ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    for (const QString &cell : cells)
+      t.rows << QStringList(QList<QString>(columns, cell));
+    t.footers = QStringList(QList<QString>(columns, cells.last()));
+    return t;
+  };
+  const QStringList amounts{QStringLiteral("1500003000.55"), QStringLiteral("-1800819643.05"), QStringLiteral("0")};
+  QTest::newRow("large and negative amounts in columns of their titles' width")
+      << table(4, amounts, 40) << true << false << false << false;
+  QTest::newRow("twelve columns of large amounts") << table(12, amounts, 60) << true << true << false << false;
+  QTest::newRow("forty columns of large amounts") << table(40, amounts, 60) << true << true << true << false;
+  QTest::newRow("phone numbers, names and notes")
+      << table(6, {QStringLiteral("010-77778888"), QStringLiteral("13800000000"),
+                   QStringLiteral("华东区域总经销商一号门市部甲乙丙"), QStringLiteral("月底前结清请勿再赊欠货款谢谢")},
+               30)
+      << true << false << false << false;
+  QTest::newRow("a word wider than the page") << table(2, {QString(300, QLatin1Char('8'))}, 80) << true << true
+                                              << true << false;
+  QTest::newRow("a note taller than a page") << table(3, {QStringLiteral("很长的备注").repeated(1500)}, 80) << true
+                                             << false << false << true;
+  QTest::newRow("grid widths kept: widened to their numbers")
+      << table(5, amounts, 20) << false << false << false << false;
+  QTest::newRow("grid widths kept: wider than the page") << table(9, amounts, 200) << false << false << true << false;
+}
+
+// Whatever the texts, each prints whole inside its cell, on the printer
+// and in the preview, and every cell's text prints, all of it.
+void TstReportGrid::textsNeverCut() {
+  QFETCH(GridPrintTable, table);
+  QFETCH(bool, fit);
+  QFETCH(bool, smaller);
+  QFETCH(bool, continues);
+  QFETCH(bool, split);
+  GridPrintSettings s;
+  s.title = QStringLiteral("清单");
+  s.fitToPageWidth = fit;
+  GridPrinter printer(table, s);
+  printer.prepare();
+  const QList<PreparedPage> &pages = printer.preparedPages();
+  const QStringList cut = printcheck::cutTexts(pages);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
+  QMap<QString, int> printed;
+  qsizetype printedLength = 0, tableLength = 0;
+  bool gridSmaller = false, someColumnsLater = false;
+  const QRectF area = s.page.printableRect();
+  for (const PreparedPage &p : pages) {
+    for (const PlacedText &t : p.inBand(QStringLiteral("Data"))) {
+      const QString text = QString(t.text).remove(QLatin1Char('\n'));
+      ++printed[text];
+      printedLength += text.size();
+      gridSmaller = gridSmaller || t.font.pointSizeF() < s.fontSize;
+      QVERIFY(area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(t.rect));
+    }
+    const qsizetype titles = p.inBand(QStringLiteral("ColumnHeader")).size();
+    someColumnsLater = someColumnsLater || (titles > 0 && titles < table.titles.size());
+  }
+  for (const QStringList &row : table.rows)
+    for (const QString &cell : row) {
+      tableLength += cell.size();
+      if (!split)
+        QCOMPARE(printed.value(cell), table.rows.count(row) * int(row.size()));
+    }
+  QCOMPARE(printedLength, tableLength);
+  QCOMPARE(gridSmaller, smaller);
+  QCOMPARE(someColumnsLater, continues);
+  QCOMPARE(pages.size() > 1, split || continues);
 }
 
 QTEST_MAIN(TstReportGrid)

@@ -39,9 +39,23 @@ double blockHeight(const TextMetrics &m, std::initializer_list<QString> texts, d
   return h;
 }
 
-// Column widths: the grid's own widths, else the widest text (within
-// reason); fitted to the page's width when asked.
-QList<double> columnWidths(const GridPrintTable &table, const TextMetrics &metrics, double pageWidth, bool fit) {
+// The whole grid prints no smaller than this; a table still too wide
+// continues on further pages.
+constexpr double smallestGridFont = 5;
+// Glyphs rounded to a screen's pixels run up to a few hundredths wider than
+// measured: a column keeps that much to spare.
+constexpr double roundingSlack = 1.05;
+
+double sum(const QList<double> &values) {
+  double s = 0;
+  for (double v : values)
+    s += v;
+  return s;
+}
+
+// The columns' widths as the grid shows them, else their widest text
+// (within reason).
+QList<double> preferredWidths(const GridPrintTable &table, const TextMetrics &metrics) {
   QList<double> widths;
   for (int c = 0; c < table.columnCount(); ++c) {
     double w = table.columnWidth(c) * mmPerScreenPixel;
@@ -51,69 +65,188 @@ QList<double> columnWidths(const GridPrintTable &table, const TextMetrics &metri
         w = std::max(w, metrics.size(table.text(r, c)).width());
       w = std::clamp(w, 8.0, 60.0);
     }
-    widths << w;
+    widths << std::max(w, 1.0);
   }
-  double total = 0;
-  for (double w : widths)
-    total += w;
-  if (fit && total > 0)
-    for (double &w : widths)
-      w *= pageWidth / total;
   return widths;
+}
+
+// What each column needs: at least the width of its widest number, word or
+// character (titles, every row, the footer in bold), since texts wrap at
+// spaces and between Chinese characters and a number never breaks; and to
+// be comfortable, its widest text whole or four Chinese characters side by
+// side, whichever is narrower (a wrapped name of one character a line
+// makes a row ten lines tall).
+struct ColumnNeeds {
+  QList<double> least, comfortable;
+};
+
+ColumnNeeds columnNeeds(const GridPrintTable &table, const QFont &font, const QFont &footerFont) {
+  const TextMetrics m(font), footer(footerFont);
+  const double fourCharacters = m.size(QStringLiteral("国国国国")).width() * roundingSlack;
+  ColumnNeeds needs;
+  for (int c = 0; c < table.columnCount(); ++c) {
+    double least = 0, widest = 0;
+    auto take = [&](const TextMetrics &metrics, const QString &text) {
+      if (text.isEmpty())
+        return;
+      const double whole = metrics.size(text).width() * roundingSlack;
+      widest = std::max(widest, whole);
+      // A text no wider as a whole than the least so far needs no more.
+      if (whole > least)
+        least = std::max(least, metrics.leastWidth(text) * roundingSlack);
+    };
+    take(m, titleLines(table.columnTitle(c)));
+    for (int r = 0; r < table.rowCount(); ++r)
+      take(m, table.text(r, c));
+    if (table.hasFooter())
+      take(footer, table.footerText(c));
+    needs.least << least;
+    needs.comfortable << std::max(least, std::min(widest, fourCharacters));
+  }
+  return needs;
+}
+
+// Widths filling width: the preferred widths scaled to it, each raised to
+// its least, the rise taken from the columns that have room above their
+// least. The least widths together fit.
+QList<double> spread(const QList<double> &preferred, const QList<double> &least, double width) {
+  QList<double> w = preferred;
+  const double total = sum(preferred);
+  for (int c = 0; c < w.size(); ++c)
+    w[c] = std::max(w[c] * width / total, least[c]);
+  const double excess = sum(w) - width;
+  double surplus = 0;
+  for (int c = 0; c < w.size(); ++c)
+    surplus += w[c] - least[c];
+  if (excess > 1e-9 && surplus > 0)
+    for (int c = 0; c < w.size(); ++c)
+      w[c] -= (w[c] - least[c]) * std::min(1.0, excess / surplus);
+  return w;
+}
+
+// How the columns print: the grid's font (smaller than asked where the
+// columns need it), every column's width, and the columns printed side by
+// side, one group after another when the table is wider than the page.
+struct ColumnPlan {
+  QFont font, footerFont;
+  QList<double> widths;
+  QList<bool> narrow; // narrower than its widest word: only a page-wide column
+  QList<QList<int>> groups;
+};
+
+ColumnPlan planColumns(const GridPrintTable &table, const GridPrintSettings &s, double pageWidth) {
+  ColumnPlan plan;
+  const int columns = table.columnCount();
+  double size = s.fontSize > 0 ? s.fontSize : 9;
+  const QList<double> preferred = preferredWidths(table, TextMetrics(fontOf(size)));
+  // The floor of each column's width: comfortable where the page allows,
+  // else no less than it needs. The font shrinks until the comfortable
+  // widths fit, or as far as it goes.
+  QList<double> floor, least;
+  for (;;) {
+    plan.font = fontOf(size);
+    plan.footerFont = fontOf(size, true);
+    const ColumnNeeds needs = columnNeeds(table, plan.font, plan.footerFont);
+    least = needs.least;
+    const double comfortable = sum(needs.comfortable);
+    floor = comfortable <= pageWidth + 1e-6 ? needs.comfortable : needs.least;
+    if (comfortable <= pageWidth + 1e-6 || !s.fitToPageWidth || size <= smallestGridFont)
+      break;
+    // The widths shrink about as the font does.
+    size = std::max(smallestGridFont, std::min(size - 0.5, std::floor(size * pageWidth / comfortable * 2) / 2));
+  }
+  plan.widths.resize(columns);
+  for (int c = 0; c < columns; ++c)
+    plan.widths[c] = std::max(preferred[c], floor[c]);
+  // Side by side as long as the page is wide enough.
+  QList<int> group;
+  double groupWidth = 0;
+  auto width = [&](int c) { return s.fitToPageWidth ? floor[c] : plan.widths[c]; };
+  for (int c = 0; c < columns; ++c) {
+    if (!group.isEmpty() && groupWidth + width(c) > pageWidth + 1e-6) {
+      plan.groups << group;
+      group.clear();
+      groupWidth = 0;
+    }
+    group << c;
+    groupWidth += width(c);
+  }
+  if (!group.isEmpty())
+    plan.groups << group;
+  if (s.fitToPageWidth)
+    for (const QList<int> &g : plan.groups) {
+      QList<double> pref, floors;
+      for (int c : g) {
+        pref << preferred[c];
+        floors << floor[c];
+      }
+      // One column wider than the page takes the page; its words wider
+      // than that break where they must.
+      const QList<double> w =
+          sum(floors) <= pageWidth + 1e-6 ? spread(pref, floors, pageWidth) : QList<double>{pageWidth};
+      for (int i = 0; i < g.size(); ++i)
+        plan.widths[g[i]] = w[i];
+    }
+  for (int c = 0; c < columns; ++c)
+    plan.narrow << (plan.widths[c] + 1e-6 < least[c]);
+  return plan;
 }
 
 // The body of the pages, placed from the top down: a new page when the next
 // block or row does not fit, the column titles again at the top of each.
+// A table wider than the page prints its columns in groups, each group's
+// rows on pages of their own; a row taller than a page continues on the
+// next one.
 class PageFlow {
 public:
   PageFlow(const GridPrintTable &table, const GridPrintSettings &s, const QRectF &area, double top, double bottom)
       : m_table(table), m_settings(s), m_area(area), m_top(top), m_bottom(bottom),
-        m_gridFont(fontOf(s.fontSize)), m_gridMetrics(m_gridFont),
-        m_widths(columnWidths(table, m_gridMetrics, area.width(), s.fitToPageWidth)) {
-    double x = area.left();
-    for (double w : m_widths) {
-      m_lefts << x;
-      x += w;
-    }
+        m_plan(planColumns(table, s, area.width())), m_gridMetrics(m_plan.font),
+        m_footerMetrics(m_plan.footerFont) {
     for (int c = 0; c < table.columnCount(); ++c)
       m_titles << titleLines(table.columnTitle(c));
-    m_titleRowH = rowHeight(m_gridMetrics, [&](int c) { return m_titles[c]; });
     newPage();
   }
 
   QList<PreparedPage> pages;
 
-  // Text across the page's width (nothing for an empty text).
+  // Text across the page's width (nothing for an empty text); smaller when
+  // a page cannot hold it.
   void freeBlock(const QString &object, const QString &band, const QString &text, const QFont &font,
                  Qt::Alignment align) {
     if (text.isEmpty())
       return;
-    const double h = TextMetrics(font).size(text, m_area.width()).height();
+    QFont f = font;
+    double h = TextMetrics(f).size(text, m_area.width()).height();
     if (m_y + h > m_bottom && m_y > m_top)
       newPage();
-    place(object, band, QRectF(m_area.left(), m_y, m_area.width(), h), text, font, align | Qt::AlignVCenter,
+    if (h > m_bottom - m_y) {
+      h = m_bottom - m_y;
+      f = fontToFit(text, font, QSizeF(m_area.width(), h), true);
+    }
+    place(object, band, QRectF(m_area.left(), m_y, m_area.width(), h), text, f, align | Qt::AlignVCenter,
           FrameNone);
     m_y += h + gap;
   }
 
-  // The column titles, the rows and the footer row.
+  // The column titles, the rows and the footer row of each group of columns.
   void grid() {
-    const int columns = m_table.columnCount();
-    if (columns == 0)
+    if (m_plan.groups.isEmpty())
       return;
-    columnTitles();
-    for (int r = 0; r < m_table.rowCount(); ++r)
-      gridRow(QStringLiteral("cell"), QStringLiteral("Data"), m_gridMetrics, m_gridFont,
-              [&](int c) { return m_table.text(r, c); });
-    if (m_table.hasFooter()) {
-      const QFont footerFont = fontOf(m_settings.fontSize, true);
-      gridRow(QStringLiteral("footer"), QStringLiteral("Footer"), TextMetrics(footerFont), footerFont,
-              [&](int c) { return m_table.footerText(c); });
+    for (int g = 0; g < m_plan.groups.size(); ++g) {
+      if (g > 0)
+        newPage();
+      setGroup(m_plan.groups[g]);
+      columnTitles();
+      for (int r = 0; r < m_table.rowCount(); ++r)
+        gridRow(QStringLiteral("cell"), QStringLiteral("Data"), m_gridMetrics, m_plan.font,
+                [&](int c) { return m_table.text(r, c); });
+      if (m_table.hasFooter())
+        gridRow(QStringLiteral("footer"), QStringLiteral("Footer"), m_footerMetrics, m_plan.footerFont,
+                [&](int c) { return m_table.footerText(c); });
     }
     m_y += gap;
   }
-
-  const QFont &gridFont() const { return m_gridFont; }
 
 private:
   using TextOf = std::function<QString(int)>;
@@ -124,6 +257,21 @@ private:
     p.size = m_settings.page.size();
     pages << p;
     m_y = m_top;
+  }
+
+  void setGroup(const QList<int> &columns) {
+    m_columns = columns;
+    m_lefts.clear();
+    double x = m_area.left();
+    for (int c : m_columns) {
+      m_lefts << x;
+      x += m_plan.widths[c];
+    }
+    QStringList titles;
+    for (int c : m_columns)
+      titles << cellText(m_gridMetrics, m_titles[c], c);
+    m_titleRowH = 0;
+    m_titleRowH = rowHeight(m_gridMetrics, titles);
   }
 
   void place(const QString &object, const QString &band, const QRectF &r, const QString &text, const QFont &font,
@@ -139,44 +287,102 @@ private:
     pages.last().texts << t;
   }
 
-  // One row of cells, its height the tallest of its texts.
-  double rowHeight(const TextMetrics &m, const TextOf &textOf) const {
+  // A cell's text as it prints in column c: as it is, or, where a word is
+  // wider than the column can be (wider than the page), broken into lines
+  // where it must.
+  QString cellText(const TextMetrics &m, const QString &text, int c) const {
+    const double width = m_plan.widths[c];
+    if (!m_plan.narrow[c] || text.isEmpty() || m.size(text).width() <= width || m.leastWidth(text) <= width)
+      return text;
+    return m.wrappedLines(text, width, true).join(QLatin1Char('\n'));
+  }
+
+  // The most a row may take: a page below the column titles.
+  double tallestRow() const { return std::max(1.0, m_bottom - m_top - m_titleRowH); }
+
+  // The height of a row of cells: the tallest of its texts.
+  double rowHeight(const TextMetrics &m, const QStringList &texts) const {
     double h = m.lineHeight();
-    for (int c = 0; c < m_widths.size(); ++c)
-      h = std::max(h, m.size(textOf(c), m_widths[c]).height());
+    for (int i = 0; i < m_columns.size(); ++i)
+      h = std::max(h, m.size(texts[i], m_plan.widths[m_columns[i]]).height());
     return h;
   }
 
-  void placeRow(const QString &object, const QString &band, double h, const QFont &font, const TextOf &textOf,
-                bool titles) {
-    for (int c = 0; c < m_widths.size(); ++c)
-      place(object, band, QRectF(m_lefts[c], m_y, m_widths[c], h), textOf(c), font,
+  void placeRow(const QString &object, const QString &band, double h, const TextMetrics &m, const QFont &font,
+                const QStringList &texts, bool titles) {
+    for (int i = 0; i < m_columns.size(); ++i) {
+      const int c = m_columns[i];
+      const QSizeF box(m_plan.widths[c], h);
+      // Titles taller than a page (rows never are) print smaller.
+      const QFont f = !titles || texts[i].isEmpty() || sizeFits(m.size(texts[i], box.width()), box)
+                          ? font
+                          : fontToFit(texts[i], font, box, true);
+      place(object, band, QRectF(m_lefts[i], m_y, box.width(), h), texts[i], f,
             (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll);
+    }
     m_y += h;
   }
 
   void columnTitles() {
-    placeRow(QStringLiteral("columnTitle"), QStringLiteral("ColumnHeader"), m_titleRowH, m_gridFont,
-             [&](int c) { return m_titles[c]; }, true);
+    QStringList titles;
+    for (int c : m_columns)
+      titles << cellText(m_gridMetrics, m_titles[c], c);
+    placeRow(QStringLiteral("columnTitle"), QStringLiteral("ColumnHeader"), std::min(m_titleRowH, tallestRow()),
+             m_gridMetrics, m_plan.font, titles, true);
   }
 
   void gridRow(const QString &object, const QString &band, const TextMetrics &m, const QFont &font,
                const TextOf &textOf) {
-    const double h = rowHeight(m, textOf);
-    if (m_y + h > m_bottom && m_y > m_top + m_titleRowH + 1e-6) {
+    QStringList texts;
+    for (int c : m_columns)
+      texts << cellText(m, textOf(c), c);
+    const double h = rowHeight(m, texts);
+    if (h <= tallestRow() + 1e-6)
+      return placeRowOnPage(object, band, h, m, font, texts);
+    for (const QStringList &part : rowParts(m, texts))
+      placeRowOnPage(object, band, rowHeight(m, part), m, font, part);
+  }
+
+  void placeRowOnPage(const QString &object, const QString &band, double h, const TextMetrics &m, const QFont &font,
+                      const QStringList &texts) {
+    if (m_y + h > m_bottom + 1e-6 && m_y > m_top + m_titleRowH + 1e-6) {
       newPage();
       columnTitles();
     }
-    placeRow(object, band, h, font, textOf, false);
+    placeRow(object, band, h, m, font, texts, false);
+  }
+
+  // A row taller than a page as it prints: its cells' lines in parts a
+  // page holds, the first lines of every cell in the first part.
+  QList<QStringList> rowParts(const TextMetrics &m, const QStringList &texts) const {
+    const double room = tallestRow();
+    const double one = m.size(QStringLiteral("国")).height();
+    const double step = m.size(QStringLiteral("国\n国")).height() - one;
+    const int perPart = std::max(1, 1 + int(std::floor((room - one) / std::max(step, 1e-6))));
+    QList<QStringList> lines;
+    qsizetype parts = 1;
+    for (int i = 0; i < m_columns.size(); ++i) {
+      lines << m.wrappedLines(texts[i], m_plan.widths[m_columns[i]]);
+      parts = std::max(parts, (lines.last().size() + perPart - 1) / perPart);
+    }
+    QList<QStringList> out;
+    for (qsizetype p = 0; p < parts; ++p) {
+      QStringList part;
+      for (const QStringList &cell : lines)
+        part << cell.mid(p * perPart, perPart).join(QLatin1Char('\n'));
+      out << part;
+    }
+    return out;
   }
 
   const GridPrintTable &m_table;
   const GridPrintSettings &m_settings;
   const QRectF m_area;
   const double m_top, m_bottom;
-  const QFont m_gridFont;
+  const ColumnPlan m_plan;
   const TextMetrics m_gridMetrics;
-  const QList<double> m_widths;
+  const TextMetrics m_footerMetrics;
+  QList<int> m_columns; // of the group being printed
   QList<double> m_lefts;
   QList<QString> m_titles;
   double m_titleRowH = 0;
@@ -310,10 +516,11 @@ void GridPrinter::prepare() {
                 area.bottom() - (footerH > 0 ? footerH + gap : 0));
   flow.freeBlock(QStringLiteral("title"), QStringLiteral("Title"), s.title, fontOf(s.titleFontSize, true),
                  Qt::AlignHCenter);
-  flow.freeBlock(QStringLiteral("beforeGrid"), QStringLiteral("BeforeGrid"), s.beforeGridText, flow.gridFont(),
+  // The texts around the grid keep the asked size where the grid shrinks.
+  flow.freeBlock(QStringLiteral("beforeGrid"), QStringLiteral("BeforeGrid"), s.beforeGridText, fontOf(s.fontSize),
                  Qt::AlignLeft);
   flow.grid();
-  flow.freeBlock(QStringLiteral("afterGrid"), QStringLiteral("AfterGrid"), s.afterGridText, flow.gridFont(),
+  flow.freeBlock(QStringLiteral("afterGrid"), QStringLiteral("AfterGrid"), s.afterGridText, fontOf(s.fontSize),
                  Qt::AlignLeft);
   addPageTexts(flow.pages, s, area, headerH, footerH);
   m_pages = flow.pages;

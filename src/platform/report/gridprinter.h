@@ -99,7 +99,14 @@ struct GridPrintSettings {
   QString beforeGridText;   // first page, between the title and the grid
   QString afterGridText;    // after the grid and its footer row
   double fontSize = 9;      // the grid and the texts before and after it
-  bool fitToPageWidth = true; // columns widened or narrowed to the page's width
+  // The columns fill the page's width, shared as the grid shows them; else
+  // they keep the grid's widths. Either way no text is cut: a column is at
+  // least as wide as its widest number or word (texts wrap at spaces and
+  // between Chinese characters, rows grow to hold them); where the columns
+  // cannot all be that wide, the grid prints smaller (down to 5 points, when
+  // fitting) and then continues its columns on further pages; a row taller
+  // than a page continues on the next.
+  bool fitToPageWidth = true;
   PageSetup page;
 };
 

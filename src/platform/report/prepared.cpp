@@ -11,7 +11,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,6 +27,38 @@ int textFlags(const PlacedText &t) {
   if (t.wordWrap)
     flags |= Qt::TextWordWrap;
   return flags;
+}
+
+// Paints a text in box (device pixels, the room around the text left out)
+// never cut: in its own font where it fits, else in a smaller one. The
+// layout measured it at a fixed resolution; a device's own metrics (glyphs
+// rounded to its pixels) may make it a little wider or taller, and what the
+// room around the box cannot take shrinks. Nothing is clipped at the box.
+void paintWhole(QPainter &painter, const QRectF &box, const QSizeF &room, int flags, const PlacedText &t) {
+  constexpr double smallest = 4;
+  QFont font = t.font;
+  auto fits = [&](double size) {
+    font.setPointSizeF(size);
+    painter.setFont(font);
+    const QRectF need = painter.boundingRect(box, flags, t.text);
+    return need.width() <= box.width() + room.width() && need.height() <= box.height() + room.height();
+  };
+  const double size = t.font.pointSizeF();
+  if (!fits(size)) {
+    // The largest size that fits, to a tenth of a point.
+    double lo = std::min(smallest, size), hi = size;
+    if (fits(lo)) {
+      while (hi - lo > 0.1) {
+        const double mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+      }
+      fits(lo);
+    } else if (flags & Qt::TextWordWrap) {
+      // A word wider than its box even so breaks where it must.
+      flags = (flags & ~Qt::TextWordWrap) | Qt::TextWrapAnywhere;
+    }
+  }
+  painter.drawText(box, flags | Qt::TextDontClip, t.text);
 }
 
 PrintableDocument::PreviewHook &previewHook() {
@@ -135,8 +169,8 @@ void paintPreparedPage(QPainter &painter, const PreparedPage &page) {
     if (t.text.isEmpty())
       continue;
     painter.setPen(Qt::black);
-    painter.setFont(t.font);
-    painter.drawText(px(t.rect.adjusted(padX, padY, -padX, -padY)), textFlags(t), t.text);
+    paintWhole(painter, px(t.rect.adjusted(padX, padY, -padX, -padY)), QSizeF(padX * dpmX, padY * dpmY),
+               textFlags(t), t);
   }
   painter.restore();
 }
@@ -154,7 +188,7 @@ QImage renderPreparedPage(const PreparedPage &page, double dotsPerInch) {
 }
 
 struct TextMetrics::Impl {
-  explicit Impl(const QFont &font) : fm(font, &device()) {}
+  explicit Impl(const QFont &f) : font(f), fm(f, &device()) {}
   static QImage &device() {
     static QImage img = [] {
       QImage i(1, 1, QImage::Format_RGB32);
@@ -165,6 +199,7 @@ struct TextMetrics::Impl {
     return img;
   }
   static double dpm() { return device().logicalDpiX() / mmPerInch; }
+  QFont font;
   QFontMetricsF fm;
 };
 
@@ -187,6 +222,34 @@ QSizeF TextMetrics::size(const QString &text, double maxWidth) const {
   const int flags = maxWidth > 0 ? Qt::TextWordWrap : 0;
   const QRectF r = d->fm.boundingRect(QRectF(0, 0, wPx, 1e9), flags, t);
   return QSizeF(r.width() / dpm + 2 * padX, r.height() / dpm + 2 * padY);
+}
+
+double TextMetrics::leastWidth(const QString &text) const {
+  // Laid out in a box one pixel wide, every line is one part that cannot be
+  // broken, and the widest of them overflows the box by what it needs.
+  const QRectF r = d->fm.boundingRect(QRectF(0, 0, 1, 1e9), Qt::TextWordWrap, text);
+  return r.width() / Impl::dpm() + 2 * padX;
+}
+
+QStringList TextMetrics::wrappedLines(const QString &text, double maxWidth, bool anywhere) const {
+  QString t = text;
+  t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(t, d->font, &Impl::device());
+  QTextOption option;
+  option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+  layout.setTextOption(option);
+  const double width = std::max(1.0, (maxWidth - 2 * padX) * Impl::dpm());
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    QString part = t.mid(line.textStart(), line.textLength());
+    while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
+      part.chop(1);
+    lines << part;
+  }
+  layout.endLayout();
+  return lines;
 }
 
 bool sizeFits(const QSizeF &text, const QSizeF &box) {

@@ -91,6 +91,12 @@ public:
   QSizeF size(const QString &text, double maxWidth = 0) const;
   // Height of a box holding one line.
   double lineHeight() const;
+  // Width of the narrowest box that holds the text wrapped: its widest
+  // part that cannot be broken (a number, a word, one character).
+  double leastWidth(const QString &text) const;
+  // The lines of the text wrapped in a box maxWidth wide as a text box
+  // wraps it; with anywhere, a word wider than the box breaks where it must.
+  QStringList wrappedLines(const QString &text, double maxWidth, bool anywhere = false) const;
 
 private:
   struct Impl;
