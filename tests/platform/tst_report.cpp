@@ -102,6 +102,7 @@ private slots:
   void linkFilters();
   void linkOverModel();
   void eventsAndPrinting();
+  void sumsOnEveryRow();
   void textsNeverCut_data();
   void textsNeverCut();
   void pdfShowsChinese();
@@ -565,6 +566,60 @@ void TstReport::textsNeverCut() {
                                                          : c[0];
   QCOMPARE(tested.text, text);
   QTEST(tested.font.pointSizeF() < r.findMemo(memo)->fontSize, "shrinks");
+}
+
+// A sum over every row printed on every row: each row of the link is read
+// a few times, not once for every row printed (which took the square of
+// the rows), and the sums still follow what the page events change.
+void TstReport::sumsOnEveryRow() {
+  // Counts the reads of the 合计 column.
+  class CountingModel : public QStandardItemModel {
+  public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+      if (index.column() == 1 && role == Qt::EditRole)
+        ++reads;
+      return QStandardItemModel::data(index, role);
+    }
+    mutable int reads = 0;
+  };
+  constexpr int n = 300;
+  CountingModel model(n, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("合计")});
+  for (int i = 0; i < n; ++i) {
+    model.setItem(i, 0, new QStandardItem(QString::number(i + 1)));
+    model.setItem(i, 1, new QStandardItem);
+    model.item(i, 1)->setData(1.5, Qt::EditRole);
+  }
+  Report r;
+  r.addDataLink(link1)->setModel(&model);
+  ReportDataLink *rates = r.addDataLink(link2);
+  rates->setRows({QStringLiteral("rate")}, {{1}, {10}});
+  ReportBand *md = r.addBand(BandType::MasterData);
+  md->setHeight(6);
+  md->setDataLink(link1);
+  md->addMemo(QStringLiteral("all"), QRectF(0, 0, 60, 6), QStringLiteral("[Sum(RMDBDataSet1.\"合计\")]"));
+  md->addMemo(QStringLiteral("rated"), QRectF(60, 0, 60, 6),
+              QStringLiteral("[Sum(RMDBDataSet1.\"合计\" * RMDBDataSet2.\"rate\")]"));
+  md->addMemo(QStringLiteral("lines"), QRectF(120, 0, 60, 6), QStringLiteral("[Count(MasterData1)]/[Sum([Line#])]"));
+  // The second page reads the second rate.
+  connect(&r, &Report::beginPage, this, [&](int page) { rates->setCurrentRow(page - 1); });
+  r.prepare();
+  QVERIFY(r.preparedPages().size() >= 2);
+  QVERIFY2(model.reads < 10 * n, qPrintable(QString::number(model.reads)));
+  int line = 0;
+  for (const PreparedPage &p : r.preparedPages()) {
+    const QStringList all = p.textsOf(QStringLiteral("all")), rated = p.textsOf(QStringLiteral("rated")),
+                      lines = p.textsOf(QStringLiteral("lines"));
+    for (int i = 0; i < all.size(); ++i) {
+      ++line;
+      QCOMPARE(all[i], QStringLiteral("450"));
+      QCOMPARE(rated[i], p.number == 1 ? QStringLiteral("450") : QStringLiteral("4500"));
+      // Line# is the printed row's number within the sum: every sum again.
+      QCOMPARE(lines[i], QStringLiteral("%1/%2").arg(n).arg(n * line));
+    }
+  }
+  QCOMPARE(line, n);
 }
 
 void TstReport::pdfShowsChinese() {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -42,12 +43,16 @@ void loadDocument(Report &r) {
                                 {{QStringLiteral("张三"), QStringLiteral("010-1"), QStringLiteral("北京")}});
 }
 
+using Hostile = std::function<void(Report &)>;
+
 QByteArray fileBytes(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Hostile)
 
 class TstReportDesigner : public QObject {
   Q_OBJECT
@@ -63,6 +68,8 @@ private slots:
   void closing();
   void previewWithTheReportsEvents();
   void tooDeepIsShownAndNotSaved();
+  void hostileTemplates_data();
+  void hostileTemplates();
 
 private:
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -386,6 +393,80 @@ void TstReportDesigner::tooDeepIsShownAndNotSaved() {
   d.findChild<QAction *>(QStringLiteral("actClose"))->trigger();
   QVERIFY(d.isVisible());
   QCOMPARE(fileBytes(path), original);
+}
+
+void TstReportDesigner::hostileTemplates_data() {
+  QTest::addColumn<Hostile>("make");
+  QTest::addColumn<QString>("printed"); // the memo "hostile" as it first prints
+  QTest::addColumn<QString>("refused"); // why the designer does not save it ("" saves)
+
+  auto memo = [](const QString &band, const QString &text) {
+    return [band, text](Report &r) {
+      r.findBand(band)->addMemo(QStringLiteral("hostile"), QRectF(0, 0, 190, 30), text)->fontSize = 6;
+    };
+  };
+  const QString unclosed(2000, QLatin1Char('['));
+  QTest::newRow("a memo of 2000 unclosed '['") << Hostile(memo("Summary1", unclosed)) << unclosed << "";
+  QTest::newRow("unclosed '[' before a field")
+      << Hostile(memo("MasterData1", QString(1970, QLatin1Char('[')) + "[RMDBDataSet1.\"客户\"]"))
+      << QString(1970, QLatin1Char('[')) + "张三" << "";
+  QTest::newRow("an expression of 2000 characters")
+      << Hostile(memo("Summary1", "['" + QString(1996, QChar(u'字')) + "']")) << QString(1996, QChar(u'字')) << "";
+  QTest::newRow("200 memos in a band") << Hostile([](Report &r) {
+    ReportBand *b = r.findBand(QStringLiteral("Summary1"));
+    while (b->memos().size() < 199)
+      b->addMemo(QStringLiteral("x%1").arg(b->memos().size()), QRectF(0, 0, 10, 5), QString(80, QChar(u'字')));
+    b->addMemo(QStringLiteral("hostile"), QRectF(0, 0, 10, 5), QStringLiteral("[Count(MasterData1)]行"));
+  }) << "3行" << "";
+  QTest::newRow("a long text in a font of 200 points") << Hostile([](Report &r) {
+    ReportMemo *m = r.findBand(QStringLiteral("Summary1"))
+                        ->addMemo(QStringLiteral("hostile"), QRectF(0, 0, 20, 6), QString(2000, QChar(u'字')));
+    m->fontSize = 200;
+  }) << QString(2000, QChar(u'字')) << "";
+  QTest::newRow("a memo of 2001 characters") << Hostile(memo("Summary1", QString(2001, QLatin1Char('x'))))
+                                             << QString(2001, QLatin1Char('x')) << "报表对象 hostile 的文字太长";
+  QTest::newRow("a font of 201 points") << Hostile([](Report &r) {
+    r.findBand(QStringLiteral("Summary1"))->addMemo(QStringLiteral("hostile"), QRectF(0, 0, 20, 6), "x")->fontSize = 201;
+  }) << "x" << "报表对象 hostile 的字号超出范围";
+}
+
+// Templates at and beyond what a template may hold open in the designer,
+// preview and print whole; the designer saves what a print can read back
+// and refuses the rest with the reason, the file left as it was.
+void TstReportDesigner::hostileTemplates() {
+  QFETCH(Hostile, make);
+  QFETCH(QString, printed);
+  QFETCH(QString, refused);
+  Report r;
+  loadDocument(r);
+  make(r);
+  const QString path = programfolder::file(QStringLiteral("XSDJ.chm"));
+  const QByteArray original = fileBytes(path);
+  QList<PreparedPage> pages;
+  PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) { pages = d.preparedPages(); });
+  MessageRecorder messages;
+  ReportDesigner d(r);
+  d.show();
+  QVERIFY(!d.grab().isNull());
+  d.preview();
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+  QStringList texts;
+  for (const PreparedPage &p : pages)
+    texts << p.textsOf(QStringLiteral("hostile"));
+  QVERIFY(!texts.isEmpty());
+  QCOMPARE(texts.first(), printed);
+
+  d.setMemoText(r.findMemo(QStringLiteral("Memo13")), QStringLiteral("改过"));
+  QCOMPARE(d.save(), refused.isEmpty());
+  if (refused.isEmpty()) {
+    Report again;
+    QVERIFY2(again.loadFromFile(path), qPrintable(again.errorString()));
+    QCOMPARE(again.memoText(QStringLiteral("hostile")), r.memoText(QStringLiteral("hostile")));
+  } else {
+    QCOMPARE(messages.messages().size(), 1);
+    QVERIFY2(messages.last().contains(refused), qPrintable(messages.last()));
+    QCOMPARE(fileBytes(path), original);
+  }
 }
 
 QTEST_MAIN(TstReportDesigner)

@@ -150,6 +150,12 @@ void TstReportExpr::memoText_data() {
   QTest::newRow("quote in a string") << "summary" << "['it''s']" << "" << "it's";
   QTest::newRow("unclosed bracket is text") << "summary" << "[abc" << "" << "[abc";
   QTest::newRow("empty brackets are text") << "summary" << "a[]b" << "" << "a[]b";
+  QTest::newRow("many unclosed brackets are text") << "summary" << QString(5000, '[') << "" << QString(5000, '[');
+  QTest::newRow("unclosed brackets before an expression")
+      << "summary" << QString(5000, '[') + "[Page#]" << "" << QString(5000, '[') + "1";
+  QTest::newRow("a quote after an unclosed bracket") << "summary" << "[it's [Page#]" << "" << "[it's 1";
+  QTest::newRow("brackets in quotes of an unclosed bracket") << "summary" << "['[Page#]" << "" << "['1";
+  QTest::newRow("expressions side by side") << "summary" << "[1][ '[' ][[2]]" << "" << "1[2";
   QTest::newRow("division by zero is empty") << "summary" << "<[1/0]>" << "" << "<>";
   QTest::newRow("no expression") << "summary" << "纯文本" << "" << "纯文本";
   // 255 brackets and the expression itself: the deepest nesting allowed.

@@ -108,6 +108,57 @@ void TstReportTemplates::loadRules_data() {
                               QByteArray(100000, ']') + "}";
   QTest::newRow("bands nested too deep: the default, the file left alone")
       << "CGDJ.chm" << deepJson << true << "MDJH" << "单据号:" << deepJson << true << "不是报表模板文件";
+  // Templates beyond what a template may hold: each would make a print or
+  // the designer wait (a memo of many unclosed '[', thousands of memos, a
+  // font of a billion points).
+  const QByteArray sales = reporttemplates::defaultText(QStringLiteral("XSDJ.chm"));
+  // The default with more memos in its first band, or more bands first.
+  auto withMemo = [&](const QByteArray &memo) {
+    const QByteArray at = "\"memos\": [";
+    return QByteArray(sales).insert(sales.indexOf(at) + at.size(), memo + ",");
+  };
+  auto withBands = [&](const QByteArray &more) {
+    const QByteArray at = "\"bands\": [";
+    return QByteArray(sales).insert(sales.indexOf(at) + at.size(), more + ",");
+  };
+  auto memos = [](int n, const QByteArray &text) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+      out += (i ? "," : "") + QByteArray("{\"name\": \"h") + QByteArray::number(i) +
+             "\", \"left\": 0, \"top\": 0, \"width\": 20, \"height\": 6, \"text\": \"" + text + "\"}";
+    return out;
+  };
+  auto bands = [&](int n, int memosEach) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+      out += (i ? "," : "") + QByteArray("{\"name\": \"b") + QByteArray::number(i) +
+             "\", \"type\": \"Summary\", \"height\": 6, \"memos\": [" + memos(memosEach, "x") + "]}";
+    return out;
+  };
+  auto hostile = [&](const char *row, const QByteArray &text, const QString &why) {
+    QTest::newRow(row) << "XSDJ.chm" << text << true << "MDJH" << "单据号:" << text << true << why;
+  };
+  hostile("a memo of 100000 unclosed '['", withMemo(memos(1, QByteArray(100000, '['))),
+          "报表对象 h0 的文字太长（100000 个字符，最多 2000 个）");
+  hostile("1006 memos", withBands(bands(6, 160)), "报表模板的报表对象太多（1006 个，最多 1000 个）");
+  hostile("201 memos in a band", withBands(bands(1, 201)), "数据带 b0 的报表对象太多（201 个，最多 200 个）");
+  hostile("101 bands", withBands(bands(101, 0)), "报表模板的数据带太多（106 个，最多 100 个）");
+  hostile("memo texts of 22000 characters", withMemo(memos(11, QByteArray(2000, 'x'))), "报表模板的文字太多");
+  hostile("a font of a billion points",
+          withMemo("{\"name\": \"big\", \"width\": 20, \"height\": 6, \"size\": 1e9, \"text\": \"x\"}"),
+          "报表对象 big 的字号超出范围");
+  hostile("a memo 1e308 mm wide",
+          withMemo("{\"name\": \"wide\", \"width\": 1e308, \"height\": 6, \"text\": \"x\"}"),
+          "报表对象 wide 的位置或大小超出范围");
+  hostile("a display format of 1000 characters",
+          withMemo("{\"name\": \"fmt\", \"width\": 20, \"height\": 6, \"format\": \"" + QByteArray(1000, '0') +
+                   "\", \"text\": \"x\"}"),
+          "报表对象 fmt 的显示格式太长");
+  hostile("a band of negative height", withBands("{\"name\": \"neg\", \"type\": \"Summary\", \"height\": -5}"),
+          "数据带 neg 的高度超出范围");
+  hostile("paper a kilometre wide", QByteArray(sales).replace("\"paperWidth\": 210", "\"paperWidth\": 1000000"),
+          "报表模板的纸张大小或页边距超出范围");
+  hostile("a file of 3 MB", QByteArray(3 * 1024 * 1024, ' ') + sales, "报表模板文件太大");
   QTest::newRow("lower-case name of a shipped template")
       << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default") << false << "";
   QTest::newRow("no default and no file: empty")

@@ -51,6 +51,11 @@ public:
   // filter and master key applied anew. prepare() of a report does this.
   void refresh();
 
+  // Counts the changes of the rows and fields a link shows (a new source,
+  // filter or master, a change its model signalled); moving the current
+  // row is none.
+  quint64 version() const { return m_version; }
+
   // Rows that pass the filter (and the master key).
   int rowCount() const;
   // -1 when there are no rows; moving the master sets it to 0.
@@ -94,7 +99,10 @@ public:
 
 private:
   void disconnectModel();
-  void invalidate() { m_dirty = true; }
+  void invalidate() {
+    m_dirty = true;
+    ++m_version;
+  }
   void ensureRows() const;
   int sourceRowCount() const;
   QVariant masterKey() const;
@@ -112,6 +120,7 @@ private:
   ReportDataLink *m_master = nullptr;
   QString m_masterField, m_detailField;
 
+  quint64 m_version = 0;
   mutable bool m_dirty = true;
   mutable QList<int> m_rows;       // source rows shown
   mutable QVariant m_keyOfRows;    // master key the rows were chosen for

@@ -197,6 +197,7 @@ private:
     for (const auto &a : e->m_args) {
       e->m_depth = std::max(e->m_depth, a->m_depth + 1);
       e->m_aggregate = e->m_aggregate || a->m_aggregate;
+      e->m_variables = e->m_variables || a->m_variables;
     }
     if (e->m_depth > maxExpressionDepth)
       tooDeep();
@@ -208,6 +209,7 @@ private:
   void advance() {
     while (m_pos < m_text.size() && m_text[m_pos].isSpace())
       ++m_pos;
+    m_tokStart = m_pos;
     m_tok = Token();
     if (m_pos >= m_text.size())
       return;
@@ -359,6 +361,7 @@ private:
       {
         auto e = node(Expression::Kind::Variable);
         e->m_name = t.text;
+        e->m_variables = true;
         return e;
       }
     case Tok::Op:
@@ -379,6 +382,7 @@ private:
   std::shared_ptr<const Expression> call(const QString &name) {
     const QString fn = name.toUpper();
     expectOp("(");
+    const int argumentsStart = m_tokStart;
     std::vector<std::shared_ptr<const Expression>> args;
     if (!isOp(")")) {
       args.push_back(comparison());
@@ -387,6 +391,7 @@ private:
         args.push_back(comparison());
       }
     }
+    const QString arguments = m_text.mid(argumentsStart, m_tokStart - argumentsStart).trimmed();
     expectOp(")");
     auto e = node(Expression::Kind::Call);
     e->m_name = fn;
@@ -407,12 +412,14 @@ private:
       if (args[0]->m_aggregate)
         fail(m_text, QStringLiteral("函数 %1 的参数中不能再有 Sum 或 Count").arg(name));
       e->m_aggregate = true;
+      e->m_source = arguments;
     } else if (fn == QLatin1String("COUNT")) {
       arity(0, 1);
       if (args.size() == 1)
         e->m_band = bandArg(args[0]);
       args.clear();
       e->m_aggregate = true;
+      e->m_source = arguments;
     } else if (fn == QLatin1String("CURRTOBIGNUM")) {
       arity(1, 1);
     } else if (fn == QLatin1String("FORMATFLOAT")) {
@@ -428,6 +435,7 @@ private:
 
   QString m_text;
   int m_pos = 0;
+  int m_tokStart = 0; // where the current token starts
   int m_level = 0;
   Token m_tok;
 };
@@ -497,10 +505,8 @@ QVariant Expression::evaluate(EvalContext &context) const {
     return op == u'<' ? cmp < 0 : cmp > 0;
   }
   case Kind::Call:
-    if (m_name == QLatin1String("SUM"))
-      return context.aggregate(m_name, m_args[0].get(), m_band);
-    if (m_name == QLatin1String("COUNT"))
-      return context.aggregate(m_name, nullptr, m_band);
+    if (isAggregate())
+      return context.aggregate(*this);
     if (m_name == QLatin1String("CURRTOBIGNUM"))
       return CurrToBigNum(toNumber(m_args[0]->evaluate(context)));
     if (m_name == QLatin1String("FORMATFLOAT"))
@@ -512,32 +518,74 @@ QVariant Expression::evaluate(EvalContext &context) const {
   return QVariant();
 }
 
+namespace {
+
+// Where the bracket that closes an expression opened just before position
+// from lies: the first ']' outside quotes that takes the depth below where
+// it started; -1 when there is none. Brackets inside quotes do not count.
+//
+// Worked out for every position at once, from the end of the text back:
+// closing[q][p] is the answer for a scan that starts at p inside quote q
+// (none, single or double). A '[' outside quotes continues after its own
+// closing bracket, so each answer is a step or a look-up: one pass, however
+// many brackets are left open.
+class BracketMatches {
+public:
+  explicit BracketMatches(const QString &text) {
+    const qsizetype n = text.size();
+    for (auto &c : m_closing)
+      c.assign(size_t(n) + 1, -1);
+    for (qsizetype p = n - 1; p >= 0; --p) {
+      const QChar c = text[p];
+      for (int q = 0; q < 3; ++q) {
+        qsizetype r;
+        if (q != None) {
+          r = c == quoteChar(q) ? at(None, p + 1) : at(q, p + 1);
+        } else if (c == u'\'') {
+          r = at(Single, p + 1);
+        } else if (c == u'"') {
+          r = at(Double, p + 1);
+        } else if (c == u']') {
+          r = p;
+        } else if (c == u'[') {
+          const qsizetype inner = at(None, p + 1);
+          r = inner < 0 ? -1 : at(None, inner + 1);
+        } else {
+          r = at(None, p + 1);
+        }
+        m_closing[q][size_t(p)] = r;
+      }
+    }
+  }
+  // The closing bracket of a '[' at open, or -1.
+  qsizetype closing(qsizetype open) const { return at(None, open + 1); }
+
+private:
+  enum { None = 0, Single = 1, Double = 2 };
+  static QChar quoteChar(int q) { return q == Single ? QChar(u'\'') : QChar(u'"'); }
+  qsizetype at(int q, qsizetype p) const { return m_closing[q][size_t(p)]; }
+  std::vector<qsizetype> m_closing[3];
+};
+
+} // namespace
+
 QList<TextPiece> splitMemoText(const QString &text) {
   QList<TextPiece> out;
+  if (!text.contains(u'[')) {
+    if (!text.isEmpty())
+      out.append({text, QString()});
+    return out;
+  }
+  const BracketMatches matches(text);
   QString literal;
-  int i = 0;
+  qsizetype i = 0;
   while (i < text.size()) {
     if (text[i] != u'[') {
       literal += text[i++];
       continue;
     }
-    // Find the matching bracket; brackets inside quotes do not count.
-    int depth = 0, j = i;
-    QChar quote;
-    for (; j < text.size(); ++j) {
-      const QChar c = text[j];
-      if (!quote.isNull()) {
-        if (c == quote)
-          quote = QChar();
-      } else if (c == u'\'' || c == u'"') {
-        quote = c;
-      } else if (c == u'[') {
-        ++depth;
-      } else if (c == u']' && --depth == 0) {
-        break;
-      }
-    }
-    if (j >= text.size() || j == i + 1) { // unclosed or empty: plain text
+    const qsizetype j = matches.closing(i);
+    if (j < 0 || j == i + 1) { // unclosed or empty: plain text
       literal += text[i++];
       continue;
     }

@@ -72,9 +72,9 @@ public:
   virtual QVariant field(const QString &link, const QString &field) = 0;
   // Page#, TotalPages#, Date, ...; throws Error for an unknown name.
   virtual QVariant variable(const QString &name) = 0;
-  // Sum or Count of argument (nullptr for Count) over the rows of a data
+  // A Sum or Count call (Expression::isAggregate()) over the rows of a data
   // band (empty: the band the context chooses).
-  virtual QVariant aggregate(const QString &function, const Expression *argument, const QString &band) = 0;
+  virtual QVariant aggregate(const Expression &call) = 0;
 };
 
 class Expression {
@@ -93,6 +93,17 @@ public:
   // Variable or function name, or the field's link name.
   const QString &name() const { return m_name; }
 
+  // A call of Sum or Count: "SUM" or "COUNT" as name().
+  bool isAggregate() const { return m_kind == Kind::Call && (m_name == QLatin1String("SUM") || m_name == QLatin1String("COUNT")); }
+  // What a Sum adds up (nullptr for Count), and the data band named.
+  const Expression *aggregateArgument() const { return m_name == QLatin1String("SUM") ? m_args[0].get() : nullptr; }
+  const QString &aggregateBand() const { return m_band; }
+  // The call's text between its brackets: equal texts in the same place
+  // give equal values.
+  const QString &aggregateSource() const { return m_source; }
+  // Whether the expression reads a variable (Page#, Line#, Date, ...).
+  bool readsVariables() const { return m_variables; }
+
 private:
   friend class Parser;
   Kind m_kind = Kind::Number;
@@ -101,8 +112,10 @@ private:
   QString m_field;   // Field
   QString m_op;      // Binary
   QString m_band;    // Sum/Count band argument
+  QString m_source;  // Sum/Count: the text of the arguments
   int m_depth = 1;   // levels of the tree below and with this node
   bool m_aggregate = false; // a Sum or Count in this tree
+  bool m_variables = false; // a variable in this tree
   std::vector<std::shared_ptr<const Expression>> m_args;
 };
 

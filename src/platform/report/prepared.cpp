@@ -264,12 +264,60 @@ bool textFits(const TextMetrics &metrics, const QString &text, const QSizeF &box
 QFont fontToFit(const QString &text, const QFont &font, const QSizeF &box, bool wrap) {
   constexpr double smallest = 4;
   QFont f = font;
-  for (double size = font.pointSizeF() - 0.5; size >= smallest; size -= 0.5) {
-    f.setPointSizeF(size);
-    if (textFits(TextMetrics(f), text, box, wrap))
-      return f;
+  // The sizes tried are the font's less k half points, k = 1 .. steps; the
+  // largest that fits is searched from an estimate (a line shrinks with the
+  // font, a wrapped text's area with its square), so that a long text is
+  // measured a few times, not once for every half point.
+  const double size = font.pointSizeF();
+  const int steps = int(std::floor((size - smallest) / 0.5 + 1e-9));
+  auto fits = [&](int k) {
+    f.setPointSizeF(size - 0.5 * k);
+    return textFits(TextMetrics(f), text, box, wrap);
+  };
+  if (steps < 1) {
+    f.setPointSizeF(std::min(size, smallest));
+    return f;
   }
-  f.setPointSizeF(std::min(font.pointSizeF(), smallest));
+  const QSizeF now = TextMetrics(font).size(text, wrap ? box.width() : 0);
+  double scale = std::min(box.width() / now.width(), box.height() / now.height());
+  if (wrap)
+    scale = std::min(1.0, std::sqrt(box.width() * box.height() / (std::max(now.width(), box.width()) * now.height())));
+  const int guess = std::clamp(int(std::ceil((size - size * scale) / 0.5)), 1, steps);
+  // The answer lies in [lo, hi], hi fits; found by galloping from the
+  // guess, then halving.
+  int lo = 1, hi = steps;
+  if (fits(guess)) {
+    hi = guess;
+    for (int step = 1; hi - step >= lo; step *= 2) {
+      if (!fits(hi - step)) {
+        lo = hi - step + 1;
+        break;
+      }
+      hi -= step;
+    }
+  } else {
+    lo = guess + 1;
+    for (int step = 1;; step *= 2) {
+      const int k = std::min(steps, guess + step);
+      if (fits(k)) {
+        hi = k;
+        break;
+      }
+      lo = k + 1;
+      if (k == steps) {
+        f.setPointSizeF(smallest);
+        return f;
+      }
+    }
+  }
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (fits(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  f.setPointSizeF(size - 0.5 * hi);
   return f;
 }
 

@@ -230,7 +230,7 @@ public:
 
   QVariant field(const QString &link, const QString &field) override;
   QVariant variable(const QString &name) override;
-  QVariant aggregate(const QString &function, const report::Expression *argument, const QString &band) override;
+  QVariant aggregate(const report::Expression &call) override;
 
 private:
   struct Placement {
@@ -273,6 +273,8 @@ private:
   // The size of a memo's text as it prints in a box of width (wrapped
   // when the memo wraps), remembered: lists repeat their texts.
   QSizeF textSize(const MemoPlace &p, double width);
+  // fontToFit() of a memo's text in its box, remembered as textSize() is.
+  QFont fittingFont(const MemoPlace &p);
   void placeBand(PreparedPage &page, const Placement &p);
 
   Report &m_r;
@@ -283,6 +285,12 @@ private:
   QList<PagePlan> m_plans;
   QHash<QString, std::shared_ptr<TextMetrics>> m_metrics; // by QFont::key()
   QHash<QString, QSizeF> m_sizes;
+  QHash<QString, double> m_fittingSizes; // points
+  // Sums and counts already worked out, by the call's text and scope, while
+  // the links stay as they were (linksState()).
+  QHash<QString, QVariant> m_aggregates;
+  QList<qint64> m_aggregatesState;
+  QList<qint64> linksState() const;
 
   // While texts are evaluated.
   const ReportBand *m_band = nullptr;
@@ -385,6 +393,22 @@ QSizeF Report::Preparer::textSize(const MemoPlace &p, double width) {
   return *m_sizes.insert(key, m->size(p.text, wrapWidth));
 }
 
+QFont Report::Preparer::fittingFont(const MemoPlace &p) {
+  const QString key = p.font.key() + QChar(0x1f) + QString::number(p.rect.width()) + QChar(0x1f) +
+                      QString::number(p.rect.height()) + QChar(0x1f) + QString::number(int(p.memo->wordWrap)) +
+                      QChar(0x1f) + p.text;
+  QFont f = p.font;
+  if (auto it = m_fittingSizes.constFind(key); it != m_fittingSizes.constEnd()) {
+    f.setPointSizeF(*it);
+    return f;
+  }
+  f = fontToFit(p.text, p.font, p.rect.size(), p.memo->wordWrap);
+  if (m_fittingSizes.size() > 50000)
+    m_fittingSizes.clear();
+  m_fittingSizes.insert(key, f.pointSizeF());
+  return f;
+}
+
 double Report::Preparer::layOut(const ReportBand *band, double room, QList<MemoPlace> &memos) {
   m_band = band;
   memos.clear();
@@ -445,7 +469,7 @@ double Report::Preparer::layOut(const ReportBand *band, double room, QList<MemoP
   // page, a word wider than its box) prints smaller rather than cut.
   for (MemoPlace &p : memos)
     if (!p.text.isEmpty() && !sizeFits(textSize(p, p.rect.width()), p.rect.size()))
-      p.font = fontToFit(p.text, p.font, p.rect.size(), p.memo->wordWrap);
+      p.font = fittingFont(p);
   return height;
 }
 
@@ -546,8 +570,22 @@ QVariant Report::Preparer::variable(const QString &name) {
   throw Error(QStringLiteral("未知的变量 %1").arg(name));
 }
 
-QVariant Report::Preparer::aggregate(const QString &function, const report::Expression *argument,
-                                     const QString &bandName) {
+// What the links show: their versions, and the current rows of the links
+// no data band walks (an expression may read them).
+QList<qint64> Report::Preparer::linksState() const {
+  QList<qint64> state;
+  for (const auto &l : m_r.m_links) {
+    state << qint64(l->version());
+    if (l.get() != m_masterLink && l.get() != m_detailLink)
+      state << l->currentRow();
+  }
+  return state;
+}
+
+QVariant Report::Preparer::aggregate(const report::Expression &call) {
+  const QString &function = call.name();
+  const report::Expression *argument = call.aggregateArgument();
+  const QString &bandName = call.aggregateBand();
   const BandType here = m_band ? m_band->type() : BandType::Summary;
   const ReportBand *target = nullptr;
   if (!bandName.isEmpty()) {
@@ -565,12 +603,33 @@ QVariant Report::Preparer::aggregate(const QString &function, const report::Expr
   if (target != m_master && target != m_detail)
     return function == QLatin1String("COUNT") ? QVariant(0) : QVariant(0.0);
 
+  const bool pageScope = here == BandType::PageHeader || here == BandType::PageFooter;
+  const bool masterScope = !pageScope && target == m_detail && inMasterScope(here) && m_masterRow >= 0;
+  // The same call in the same scope gives the same value while the links
+  // stay as they were: worked out once, not again for every row that
+  // prints it (a sum over every row in a master band would make preparing
+  // take the square of the rows). A sum of a variable (the page, the line)
+  // is worked out every time.
+  QString key;
+  if (!argument || !argument->readsVariables()) {
+    const QList<qint64> state = linksState();
+    if (state != m_aggregatesState) {
+      m_aggregates.clear();
+      m_aggregatesState = state;
+    }
+    key = function + QChar(0x1f) + call.aggregateSource() + QChar(0x1f) + target->name() + QChar(0x1f) +
+          (pageScope ? QStringLiteral("p%1").arg(m_pageIndex)
+                     : masterScope ? QStringLiteral("m%1").arg(m_masterRow) : QStringLiteral("all"));
+    if (auto it = m_aggregates.constFind(key); it != m_aggregates.constEnd())
+      return *it;
+  }
+
   QList<QPair<int, int>> rows;
-  if (here == BandType::PageHeader || here == BandType::PageFooter) {
+  if (pageScope) {
     for (const Placement &p : m_plans[m_pageIndex].items)
       if (p.band == target)
         rows.append({p.masterRow, p.detailRow});
-  } else if (target == m_detail && inMasterScope(here) && m_masterRow >= 0) {
+  } else if (masterScope) {
     setRows(m_masterRow, -1);
     for (int d = 0, n = detailCountForCurrent(); d < n; ++d)
       rows.append({m_masterRow, d});
@@ -596,9 +655,10 @@ QVariant Report::Preparer::aggregate(const QString &function, const report::Expr
     }
   setRows(savedMaster, -1);
   setRows(-1, savedDetail);
-  if (function == QLatin1String("COUNT"))
-    return int(rows.size());
-  return sum;
+  const QVariant result = function == QLatin1String("COUNT") ? QVariant(int(rows.size())) : QVariant(sum);
+  if (!key.isNull())
+    m_aggregates.insert(key, result);
+  return result;
 }
 
 void Report::prepare() {

@@ -37,6 +37,28 @@
 #include <optional>
 #include <vector>
 
+namespace report {
+
+// What a template may hold: far above any real template (the shipped ones
+// hold 5 to 8 bands, 32 to 60 memos, texts of at most 55 characters), low
+// enough that no template makes preparing or the designer wait. A template
+// beyond them cannot be read, and the designer does not save one.
+namespace limits {
+constexpr qint64 fileBytes = 2 * 1024 * 1024;
+constexpr int bands = 100;
+constexpr int memos = 1000;
+constexpr int memosPerBand = 200;
+constexpr int memoText = 2000;   // characters of one memo's text
+constexpr int totalText = 20000; // characters of all memo texts
+constexpr int displayFormat = 100;
+constexpr double paperMillimetres = 2000; // paper sides and margins
+constexpr double millimetres = 10000;     // band heights, memo places and sizes
+constexpr double fontSize = 200;          // points
+constexpr double frameWidth = 100;        // points
+} // namespace limits
+
+} // namespace report
+
 enum class BandType {
   ReportTitle,
   PageHeader,
@@ -115,13 +137,14 @@ public:
   // GHSQK.chm, KHLR.chm, YGLR.chm (spelled exactly so).
   static const QStringList &templateFileNames();
   // Loads a template. A missing or unreadable file, one that is not a
-  // template, or one with an expression nested deeper than
-  // report::maxExpressionDepth changes nothing (the template and file name
-  // loaded before stay) and returns false with errorString() telling why.
+  // template, one with an expression nested deeper than
+  // report::maxExpressionDepth or one beyond report::limits changes nothing
+  // (the template and file name loaded before stay) and returns false with
+  // errorString() telling why.
   bool loadFromFile(const QString &path);
   // Saves to path (a temporary file, then a rename); fileName() becomes path.
   // A template that could not be loaded again (an expression nested too
-  // deep) is not written: false, the file as it was.
+  // deep, beyond report::limits) is not written: false, the file as it was.
   bool saveToFile(const QString &path);
   // Saves to fileName().
   bool save();

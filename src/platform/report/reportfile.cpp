@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <cmath>
 
 namespace {
 
@@ -126,16 +127,70 @@ QJsonObject memoToJson(const ReportMemo &m) {
   return o;
 }
 
-// Why the bands cannot make a template: a memo whose expressions nest
-// deeper than preparing may go. Empty when they can.
-QString nestingFault(const std::vector<std::unique_ptr<ReportBand>> &bands) {
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+// Why a memo is beyond what a template may hold; empty when it is not.
+QString memoFault(const ReportMemo &m) {
+  namespace lim = report::limits;
+  if (m.text.size() > lim::memoText)
+    return QStringLiteral("报表对象 %1 的文字太长（%2 个字符，最多 %3 个）").arg(m.name).arg(m.text.size()).arg(lim::memoText);
+  const QRectF &r = m.rect;
+  if (!within(r.left(), -lim::millimetres, lim::millimetres) || !within(r.top(), -lim::millimetres, lim::millimetres) ||
+      !within(r.width(), 0, lim::millimetres) || !within(r.height(), 0, lim::millimetres))
+    return QStringLiteral("报表对象 %1 的位置或大小超出范围").arg(m.name);
+  if (!within(m.fontSize, 0, lim::fontSize))
+    return QStringLiteral("报表对象 %1 的字号超出范围（最大 %2）").arg(m.name).arg(lim::fontSize);
+  if (!within(m.frameWidth, 0, lim::frameWidth))
+    return QStringLiteral("报表对象 %1 的边框宽度超出范围").arg(m.name);
+  if (m.displayFormat.size() > lim::displayFormat)
+    return QStringLiteral("报表对象 %1 的显示格式太长").arg(m.name);
+  return QString();
+}
+
+// Why the bands and page cannot make a template: an expression nested
+// deeper than preparing may go, or more than report::limits allow. Empty
+// when they can.
+QString templateFault(const std::vector<std::unique_ptr<ReportBand>> &bands, const PageSetup &page) {
+  namespace lim = report::limits;
   for (const auto &b : bands)
     for (const auto &m : b->memos()) {
       const QString why = report::nestingError(m->text);
       if (!why.isEmpty())
         return QStringLiteral("报表对象 %1：%2").arg(m->name, why);
     }
+  if (int(bands.size()) > lim::bands)
+    return QStringLiteral("报表模板的数据带太多（%1 个，最多 %2 个）").arg(bands.size()).arg(lim::bands);
+  const QMarginsF &mg = page.margins;
+  if (!within(page.paperWidth, 1, lim::paperMillimetres) || !within(page.paperHeight, 1, lim::paperMillimetres) ||
+      !within(mg.left(), 0, lim::paperMillimetres) || !within(mg.top(), 0, lim::paperMillimetres) ||
+      !within(mg.right(), 0, lim::paperMillimetres) || !within(mg.bottom(), 0, lim::paperMillimetres))
+    return QStringLiteral("报表模板的纸张大小或页边距超出范围");
+  qsizetype memos = 0, text = 0;
+  for (const auto &b : bands) {
+    if (!within(b->height(), 0, lim::millimetres))
+      return QStringLiteral("数据带 %1 的高度超出范围").arg(b->name());
+    if (int(b->memos().size()) > lim::memosPerBand)
+      return QStringLiteral("数据带 %1 的报表对象太多（%2 个，最多 %3 个）")
+          .arg(b->name())
+          .arg(b->memos().size())
+          .arg(lim::memosPerBand);
+    memos += qsizetype(b->memos().size());
+    for (const auto &m : b->memos()) {
+      const QString why = memoFault(*m);
+      if (!why.isEmpty())
+        return why;
+      text += m->text.size();
+    }
+  }
+  if (memos > lim::memos)
+    return QStringLiteral("报表模板的报表对象太多（%1 个，最多 %2 个）").arg(memos).arg(lim::memos);
+  if (text > lim::totalText)
+    return QStringLiteral("报表模板的文字太多（共 %1 个字符，最多 %2 个）").arg(text).arg(lim::totalText);
   return QString();
+}
+
+QString tooBig(qint64 bytes) {
+  return QStringLiteral("报表模板文件太大（%1 字节，最多 %2 字节）").arg(bytes).arg(report::limits::fileBytes);
 }
 
 std::unique_ptr<ReportMemo> memoFromJson(const QJsonObject &o) {
@@ -222,7 +277,7 @@ bool Report::fromJson(const QJsonObject &root) {
       band->insertMemo(memoFromJson(mv.toObject()));
     bands.push_back(std::move(band));
   }
-  const QString fault = nestingFault(bands);
+  const QString fault = templateFault(bands, page);
   if (!fault.isEmpty()) {
     m_error = fault;
     return false;
@@ -237,6 +292,10 @@ bool Report::fromJson(const QJsonObject &root) {
 QByteArray Report::templateText() const { return QJsonDocument(toJson()).toJson(QJsonDocument::Indented); }
 
 bool Report::setTemplateText(const QByteArray &text) {
+  if (text.size() > report::limits::fileBytes) {
+    m_error = tooBig(text.size());
+    return false;
+  }
   QJsonParseError err;
   const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -256,7 +315,12 @@ bool Report::loadFromFile(const QString &path) {
     m_error = f.errorString();
     return false;
   }
-  if (!setTemplateText(f.readAll()))
+  // Not read at all when it is too big to be a template.
+  if (f.size() > report::limits::fileBytes) {
+    m_error = tooBig(f.size());
+    return false;
+  }
+  if (!setTemplateText(f.read(report::limits::fileBytes + 1)))
     return false;
   m_fileName = path;
   m_error.clear();
@@ -265,9 +329,14 @@ bool Report::loadFromFile(const QString &path) {
 
 bool Report::saveToFile(const QString &path) {
   // What no load could read back is not written over the file.
-  const QString fault = nestingFault(m_bands);
+  const QString fault = templateFault(m_bands, m_page);
   if (!fault.isEmpty()) {
     m_error = fault;
+    return false;
+  }
+  const QByteArray text = templateText();
+  if (text.size() > report::limits::fileBytes) {
+    m_error = tooBig(text.size());
     return false;
   }
   QSaveFile f(path);
@@ -275,7 +344,7 @@ bool Report::saveToFile(const QString &path) {
     m_error = f.errorString();
     return false;
   }
-  f.write(templateText());
+  f.write(text);
   if (!f.commit()) {
     m_error = f.errorString();
     return false;
