@@ -275,6 +275,9 @@ private:
   QSizeF textSize(const MemoPlace &p, double width);
   // fontToFit() of a memo's text in its box, remembered as textSize() is.
   QFont fittingFont(const MemoPlace &p);
+  // Counts a key about to be remembered by textSize() or fittingFont();
+  // when the memory for keys is spent, both forget what they hold.
+  void remember(const QString &key);
   void placeBand(PreparedPage &page, const Placement &p);
 
   Report &m_r;
@@ -286,6 +289,7 @@ private:
   QHash<QString, std::shared_ptr<TextMetrics>> m_metrics; // by QFont::key()
   QHash<QString, QSizeF> m_sizes;
   QHash<QString, double> m_fittingSizes; // points
+  qsizetype m_remembered = 0; // characters of the keys of both
   // Sums and counts already worked out, by the call's text and scope, while
   // the links stay as they were (linksState()).
   QHash<QString, QVariant> m_aggregates;
@@ -379,6 +383,17 @@ void Report::Preparer::plan() {
     put(s, last, -1);
 }
 
+void Report::Preparer::remember(const QString &key) {
+  // Keys hold whole texts: the memory they take is bounded, not their count.
+  constexpr qsizetype most = 4'000'000; // characters
+  m_remembered += key.size();
+  if (m_remembered <= most)
+    return;
+  m_sizes.clear();
+  m_fittingSizes.clear();
+  m_remembered = key.size();
+}
+
 QSizeF Report::Preparer::textSize(const MemoPlace &p, double width) {
   const QString fontKey = p.font.key();
   const double wrapWidth = p.memo->wordWrap ? width : 0;
@@ -388,8 +403,7 @@ QSizeF Report::Preparer::textSize(const MemoPlace &p, double width) {
   std::shared_ptr<TextMetrics> &m = m_metrics[fontKey];
   if (!m)
     m = std::make_shared<TextMetrics>(p.font);
-  if (m_sizes.size() > 50000)
-    m_sizes.clear();
+  remember(key);
   return *m_sizes.insert(key, m->size(p.text, wrapWidth));
 }
 
@@ -403,8 +417,7 @@ QFont Report::Preparer::fittingFont(const MemoPlace &p) {
     return f;
   }
   f = fontToFit(p.text, p.font, p.rect.size(), p.memo->wordWrap);
-  if (m_fittingSizes.size() > 50000)
-    m_fittingSizes.clear();
+  remember(key);
   m_fittingSizes.insert(key, f.pointSizeF());
   return f;
 }
