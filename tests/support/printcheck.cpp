@@ -14,7 +14,8 @@ constexpr double mmPerInch = 25.4;
 
 struct GlyphRun {
   QString text;
-  QRectF box; // device pixels
+  QRectF box;       // device pixels
+  double pointSize; // of the font drawn
 };
 
 // Records the runs of glyphs a painter draws; everything else is dropped.
@@ -30,7 +31,7 @@ public:
   void drawRects(const QRectF *, int) override {}
   void drawTextItem(const QPointF &p, const QTextItem &item) override {
     const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-    runs.append({item.text(), painter()->combinedTransform().mapRect(box)});
+    runs.append({item.text(), painter()->combinedTransform().mapRect(box), item.font().pointSizeF()});
   }
   Type type() const override { return User; }
 
@@ -104,6 +105,9 @@ QStringList cutTexts(const QList<PreparedPage> &pages, double dotsPerInch) {
   const double dpm = dotsPerInch / mmPerInch;
   // Rounding of the device's pixels.
   constexpr double slack = 1.0;
+  // Painting shrinks a text only by what a device's own glyph metrics add;
+  // a text the layout gave too small a box shows much smaller than laid out.
+  constexpr double leastScale = 0.9;
   for (const PreparedPage &page : pages) {
     RecordingDevice device(page.size, dotsPerInch);
     {
@@ -126,6 +130,11 @@ QStringList cutTexts(const QList<PreparedPage> &pages, double dotsPerInch) {
         if (!allowed.contains(run.box))
           out << where + QStringLiteral("\"%1\" of \"%2\" drawn at %3, outside its box %4")
                              .arg(shortText(run.text), shortText(t.text), rectText(run.box), rectText(cell));
+        if (run.pointSize < t.font.pointSizeF() * leastScale)
+          out << where + QStringLiteral("\"%1\" of \"%2\" drawn in %3 points, laid out in %4: its box is too small")
+                             .arg(shortText(run.text), shortText(t.text))
+                             .arg(run.pointSize, 0, 'f', 1)
+                             .arg(t.font.pointSizeF(), 0, 'f', 1);
       }
       if (drawn != want) {
         out << where + QStringLiteral("\"%1\" drawn as \"%2\"").arg(shortText(t.text), shortText(drawn));

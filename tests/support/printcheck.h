@@ -2,7 +2,8 @@
 // printer or the preview paints them, on a device that records every run of
 // glyphs drawn, and each run must lie inside the box of the text it belongs
 // to (a run reaching out of its box is cut at the box or drawn over the
-// next one).
+// next one) in about the font it was laid out in (a text painted much
+// smaller had a box too small for it).
 #pragma once
 
 #include "platform/report/prepared.h"
