@@ -145,7 +145,7 @@ StockStatement stockStatement(const StockQuery &q) {
   const QString seller = q.shortcut ? QString() : q.seller.trimmed();
   st.partytext = customer + seller;
 
-  const unitcost::Cte cost = unitcost::costTable(b);
+  const unitcost::Cte cost = unitcost::costTable(b, unitcost::Quantities::Rounded);
   QString sql = QStringLiteral("WITH ") + cost.sql;
   st.binds = cost.binds;
   const auto [shown, join] = shownSales(customer, seller, b.all, &sql, &st.binds);
