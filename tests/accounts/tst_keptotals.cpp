@@ -623,6 +623,14 @@ void TestKeptTotals::hugeAndWildAmounts() {
   QCOMPARE(kept, fromLines);
   // Nothing of the small line is lost beside the big ones.
   QCOMPARE(db::scalar(QStringLiteral("SELECT (sa - 2e15) + sax FROM kept_product")).toDouble(), 0.61715);
+  // Nor where the triggers add them: the views read the sum of 1e16, 1 and
+  // -1e16 as 1 (added in turn they give 0).
+  line(true, "B", 1, 1e16, "2024-02-07");
+  line(true, "B", 1, 1, "2024-02-07");
+  line(true, "B", 1, -1e16, "2024-02-08");
+  QCOMPARE(viewRows(QStringLiteral("stock profit"), StockPeriodKind::AllTime).value("B").value("累计出货金额").toDouble(), 1.0);
+  QCOMPARE(viewRows(QStringLiteral("stock profit"), StockPeriodKind::Year).value("B").value("出货金额").toDouble(), 1.0);
+  db::exec(QStringLiteral("DELETE FROM ypck WHERE 商品编码 = 'B'"));
 
   // A value no sum holds (infinite): the views compute from the lines until
   // it goes, and the kept totals follow throughout.
