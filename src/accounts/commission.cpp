@@ -123,7 +123,7 @@ Statement statement(const Query &q) {
       QStringLiteral(
           "WITH %1, p AS (SELECT f, e FROM spcb_p), "
           "ln AS (SELECT ifnull(k.出库人, '') AS clerk, k.出库数量 AS qty, k.合计 AS amt, k.已付金额 AS paid, spcb.U "
-          "FROM ypck k CROSS JOIN p LEFT JOIN spcb ON %2 WHERE %3), "
+          "FROM p CROSS JOIN ypck k LEFT JOIN spcb ON %2 WHERE %3), "
           "%6, "
           "h AS (SELECT ifnull(JSR, '') AS clerk, round_half_even(ifnull(sum(HKJE), 0), 3) AS 还款金额 "
           "FROM hkjl, p WHERE HDLX = '客户还款' AND %4 GROUP BY ifnull(JSR, '')), "
