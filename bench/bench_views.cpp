@@ -140,7 +140,7 @@ int run(const QApplication &app) {
     folder = tmp.path();
   QElapsedTimer openTimer;
   openTimer.start();
-  shopgen::openOrGenerate(folder, o, reuse, out);
+  const shopgen::Shop shop = shopgen::openOrGenerate(folder, o, reuse, out);
   Sink sink;
   msg::setSink(&sink);
   installDocumentSheets();
@@ -185,6 +185,16 @@ int run(const QApplication &app) {
                      q.month = lastMonth;
                      q.year = lastYear;
                      q.shortcut = true;
+                     const StockStatement st = stockStatement(q);
+                     readAll(db::exec(st.sql, st.binds));
+                   }});
+  // The best customer's sales shown against the unit costs of everybody's.
+  views.push_back({QStringLiteral("库存查看/商品利润, month, one customer, statement alone"), [&] {
+                     StockQuery q;
+                     q.kind = StockPeriodKind::Month;
+                     q.month = lastMonth;
+                     q.year = lastYear;
+                     q.customer = shop.customers.value(0);
                      const StockStatement st = stockStatement(q);
                      readAll(db::exec(st.sql, st.binds));
                    }});
@@ -240,14 +250,22 @@ int run(const QApplication &app) {
                        p->RB_SeltimeTypeLRClick();
                    })});
   TFrmYGTC *ygtc = nullptr;
-  views.push_back({QStringLiteral("员工提成 by profit, all time"), [&] {
-                     if (!ygtc)
-                       ygtc = new TFrmYGTC(&w);
-                     ygtc->RBYGTC->button(int(commission::Base::Profit))->setChecked(true);
-                     ygtc->RBYGTCSJD->button(int(commission::Period::All))->setChecked(true);
-                     ygtc->BtsureClick();
-                     readFooters(ygtc->DBYGTC);
-                   }});
+  auto commissionByProfit = [&](commission::Period period) {
+    if (!ygtc)
+      ygtc = new TFrmYGTC(&w);
+    ygtc->RBYGTC->button(int(commission::Base::Profit))->setChecked(true);
+    if (ygtc->RBYGTCSJD->checkedId() != int(period)) {
+      ygtc->RBYGTCSJD->button(int(period))->setChecked(true);
+      ygtc->RBYGTCSJDClick();
+      ygtc->com_seltimeYGLR->setEditText(lastMonth);
+      ygtc->cbbcomyearYGLR->setEditText(lastYear);
+    }
+    ygtc->BtsureClick();
+    readFooters(ygtc->DBYGTC);
+  };
+  views.push_back({QStringLiteral("员工提成 by profit, month"), [&] { commissionByProfit(commission::Period::Month); }});
+  views.push_back(
+      {QStringLiteral("员工提成 by profit, all time"), [&] { commissionByProfit(commission::Period::All); }});
   for (const auto party : {staffcuststats::Staff, staffcuststats::Customer})
     views.push_back({party == staffcuststats::Staff ? QStringLiteral("员工销售统计, all time")
                                                     : QStringLiteral("客户销售统计, all time"),

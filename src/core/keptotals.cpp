@@ -17,8 +17,9 @@ namespace keptotals {
 namespace {
 
 // Raised whenever a table or trigger definition changes: the file's kept
-// totals are then made again.
-constexpr int kVersion = 2;
+// totals are then made again. 3: a sum column holds the sum rounded, not
+// the running sum of its additions.
+constexpr int kVersion = 3;
 
 // A value beyond this could make a sum overflow on its way: such a line is
 // wild (kept as 0, counted in kept_info.wild).
@@ -36,8 +37,9 @@ QString u8(const char *s) { return QString::fromUtf8(s); }
 
 QString col(const QString &alias, const char *name) { return alias + QLatin1Char('.') + u8(name); }
 
-// The exact sum of a group's values as the triggers keep it: the rounded
-// sum (kept_sum_hi) and what its additions rounded away (kept_sum_lo).
+// The exact sum of a group's values as the triggers keep it: the sum
+// rounded to the nearest double (kept_sum_hi) and what that leaves out
+// (kept_sum_lo).
 struct Acc {
   double hi = 0, lo = 0;
 };
@@ -100,7 +102,8 @@ struct Term {
 };
 
 // Adds the terms to the row `keys` of `table` (made when missing): each sum
-// exactly, its rounding error going to its remainder column; counts plainly.
+// exactly, and rounded again, so the sum column alone is the nearest double
+// to the exact sum and its remainder column holds the rest; counts plainly.
 QString upsert(const QString &table, const QStringList &keyColumns, const QStringList &keyValues,
                const QList<Term> &sums, const QList<Term> &counts, const QString &where = QStringLiteral("1")) {
   QStringList columns = keyColumns, values = keyValues, set;
@@ -108,9 +111,14 @@ QString upsert(const QString &table, const QStringList &keyColumns, const QStrin
     columns << t.column;
     values << t.value;
     const QString a = t.column, b = QStringLiteral("excluded.") + t.column;
-    // Two-sum: what a + b lost to rounding.
-    set << QStringLiteral("%1 = %1 + %2").arg(a, b)
-        << QStringLiteral("%1x = %1x + ((%1 - ((%1 + %2) - ((%1 + %2) - %1))) + (%2 - ((%1 + %2) - %1)))").arg(a, b);
+    // s = a + b; r = the remainder plus what s lost to rounding (two-sum);
+    // then s + r rounded, and what that loses (two-sum again). The right
+    // sides all read the row as it was.
+    const QString s = QStringLiteral("(%1 + %2)").arg(a, b);
+    const QString r = QStringLiteral("(%1x + ((%1 - (%3 - (%3 - %1))) + (%2 - (%3 - %1))))").arg(a, b, s);
+    const QString n = QStringLiteral("(%1 + %2)").arg(s, r);
+    set << QStringLiteral("%1 = %2").arg(a, n)
+        << QStringLiteral("%1x = ((%2 - (%3 - (%3 - %2))) + (%4 - (%3 - %2)))").arg(a, s, n, r);
   }
   for (const Term &t : counts) {
     columns << t.column;
@@ -313,7 +321,7 @@ QString value(const QString &expr) {
   return QStringLiteral("iif(abs(ifnull(%1, 0)) < %2, ifnull(%1, 0) + 0.0, 0.0)").arg(expr, kLimitText);
 }
 
-QString sum(const QString &column) { return QStringLiteral("(%1 + %1x)").arg(column); }
+QString sum(const QString &column) { return column; }
 
 QString nullMask(const QString &a) {
   return QStringLiteral("((%1 IS NULL) + 2 * (%2 IS NULL) + 4 * (%3 IS NULL) + 8 * (%4 IS NULL))")

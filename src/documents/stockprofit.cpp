@@ -74,8 +74,11 @@ std::pair<QString, QString> shownSales(const QString &customer, const QString &s
     party += QStringLiteral(" AND x.出库人 LIKE ? ESCAPE '\\'");
     *binds << db::containsPattern(seller);
   }
+  // The period's lines first (found by their date), each then finding its
+  // product's cost: the other order reads every line of every product.
   *sql += QStringLiteral(", sp AS (SELECT spcb.c, spcb.n, spcb.g, spcb.b, %1 AS S1, sum(x.合计) AS SA1 "
-                         "FROM ypck AS x, spcb_p JOIN spcb ON %2 WHERE %3%4 GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
+                         "FROM spcb_p CROSS JOIN ypck AS x CROSS JOIN spcb ON %2 WHERE %3%4 "
+                         "GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
               .arg(rounded(QStringLiteral("sum(x.出库数量)"), 4), unitcost::joinOn(QStringLiteral("x")),
                    all ? QStringLiteral("1") : QStringLiteral("x.出库日期 >= spcb_p.f AND x.出库日期 < spcb_p.e"), party);
   return {QStringLiteral("sp.S1, sp.SA1"),
@@ -145,7 +148,7 @@ StockStatement stockStatement(const StockQuery &q) {
   const QString seller = q.shortcut ? QString() : q.seller.trimmed();
   st.partytext = customer + seller;
 
-  const unitcost::Cte cost = unitcost::costTable(b);
+  const unitcost::Cte cost = unitcost::costTable(b, unitcost::Quantities::Rounded);
   QString sql = QStringLiteral("WITH ") + cost.sql;
   st.binds = cost.binds;
   const auto [shown, join] = shownSales(customer, seller, b.all, &sql, &st.binds);
