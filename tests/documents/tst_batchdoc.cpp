@@ -84,6 +84,17 @@ batchdoc::CheckoutInput pay(const QString &total, const QString &paid, const QSt
 }
 
 
+// The edit of a stored document D1 that takes 5 of 电视机 (10 bought) out (a
+// sale, or a purchase return), after a sale of `elsewhere` without number.
+Document editOfFive(Side side, double elsewhere) {
+  if (side == Side::Sales)
+    insertSale("DSJ", 5, 100, "老客户", "D1");
+  else
+    insertPurchase("电器", "电视机", "39寸", "DSJ", -5, 100, "老供货商", "D1");
+  insertSale("DSJ", elsewhere, 100, "老客户", "");
+  return Document::edit(side, side == Side::Sales ? 1 : 2, "D1");
+}
+
 // The tables a save writes, as text, to see that nothing changed.
 QString snapshot() {
   return seed::dump("yprk") + "#" + seed::dump("ypck") + "#" + seed::dump("KhGHS") + "#" + seed::dump("ypcktemp");
@@ -434,12 +445,7 @@ void TestBatchDoc::editStockCountsItsOwnLines() {
   QFETCH(bool, modify);
   QFETCH(QString, message);
   const int mode = side == Side::Sales ? 1 : 2;
-  if (side == Side::Sales)
-    insertSale("DSJ", 5, 100, "老客户", "D1");
-  else
-    insertPurchase("电器", "电视机", "39寸", "DSJ", -5, 100, "老供货商", "D1");
-  insertSale("DSJ", elsewhere, 100, "老客户", "");
-  Document doc = Document::edit(side, mode, "D1");
+  Document doc = editOfFive(side, elsewhere);
   const batchdoc::Context ctx = context(mode);
   const qint64 id = doc.lines().first().id;
   if (modify) {
@@ -679,12 +685,7 @@ void TestBatchDoc::editTakesWhatItReplaces() {
   QFETCH(QString, road);
   QFETCH(QString, message);
   const int mode = side == Side::Sales ? 1 : 2;
-  if (side == Side::Sales)
-    insertSale("DSJ", 5, 100, "老客户", "D1");
-  else
-    insertPurchase("电器", "电视机", "39寸", "DSJ", -5, 100, "老供货商", "D1");
-  insertSale("DSJ", 6, 100, "老客户", "");
-  Document doc = Document::edit(side, mode, "D1");
+  Document doc = editOfFive(side, 6);
   const batchdoc::Context ctx = context(mode);
   const qint64 id = doc.lines().first().id;
 
