@@ -114,7 +114,7 @@ Statement statement(const Query &q) {
   static const char *const kBase[] = {"s.销售金额合计", "s.已付金额合计", "s.员工利润", "s.销售数量合计", "h.还款金额"};
   // A month or year that names no real day: an empty range.
   const unitcost::Cte cost = unitcost::costTable(
-      {all, none ? QString() : numtext::dateText(r.f), none ? QString() : numtext::dateText(r.e)},
+      {all, none ? QString() : numtext::dayBound(r.f), none ? QString() : numtext::dayBound(r.e)},
       unitcost::Quantities::Unrounded);
   const bool kept = all && keptotals::exact();
   const QString clerks = kept ? QStringLiteral("SELECT k COLLATE BINARY AS clerk FROM kept_clerk")

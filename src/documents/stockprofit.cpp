@@ -50,7 +50,7 @@ unitcost::Period stockPeriod(const StockQuery &q, QString *periodkind, QString *
     *periodtext = text.isEmpty() ? kind : text;
   if (q.kind == StockPeriodKind::AllTime)
     return {};
-  return {false, numtext::dateText(from), numtext::dateText(end)};
+  return {false, numtext::dayBound(from), numtext::dayBound(end)};
 }
 
 namespace {

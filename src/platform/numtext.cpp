@@ -296,8 +296,17 @@ QVariant sqlMoment(const QDateTime &t) {
   return t.isValid() ? QVariant(momentText(t)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+QString dayBound(const QDate &d) {
+  if (!d.isValid())
+    return {};
+  return d.year() > 9999 ? QStringLiteral("9999-12-32") : dateText(d);
+}
+
 DayRange sqlDayRange(const QDate &first, const QDate &last) {
-  return {sqlDate(first), sqlDate(last.isValid() ? last.addDays(1) : last)};
+  auto bound = [](const QDate &d) {
+    return d.isValid() ? QVariant(dayBound(d)) : QVariant(QMetaType(QMetaType::QString));
+  };
+  return {bound(first), bound(last.isValid() ? last.addDays(1) : last)};
 }
 
 } // namespace numtext

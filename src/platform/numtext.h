@@ -111,9 +111,16 @@ QDateTime parseMoment(const QString &text);
 // text, a NULL value for an invalid one.
 QVariant sqlDate(const QDate &d);
 QVariant sqlMoment(const QDateTime &t);
+// A day as a bound of "col >= ?" or "col < ?" on a date column: its text.
+// Dates compare as text, and the text of a day after 9999-12-31
+// ("10000-01-01") would sort before every date of the years 2000 to 9999;
+// such a day bounds as "9999-12-32", past every date and moment of the last
+// day. Empty for an invalid date.
+QString dayBound(const QDate &d);
 // The two bounds of the days first..last for "col >= ? AND col < ?": the
-// first day and the day after the last. Right for columns holding dates and
-// for columns holding moments alike.
+// first day and the day after the last (dayBound; a NULL value for an
+// invalid day). Right for columns holding dates and for columns holding
+// moments alike.
 struct DayRange {
   QVariant from;
   QVariant before;

@@ -200,6 +200,8 @@ void TestQuickAddPartner::keys_data() {
   QTest::newRow("Enter in the note memo saves") << "MemoPeoMemo" << int(Qt::Key_Enter) << true;
   QTest::newRow("Enter in the job combo saves") << "edpeojob" << int(Qt::Key_Return) << true;
   QTest::newRow("Enter in the name saves") << "EdPeoName" << int(Qt::Key_Return) << true;
+  QTest::newRow("Enter on 保存 saves") << "spSkinButton7" << int(Qt::Key_Return) << true;
+  QTest::newRow("Enter on 退出 closes") << "spSkinButton1" << int(Qt::Key_Return) << false;
   QTest::newRow("Esc in the phone closes") << "EdPeoTel" << int(Qt::Key_Escape) << false;
   QTest::newRow("Esc in the memo closes") << "MemoPeoMemo" << int(Qt::Key_Escape) << false;
 }
