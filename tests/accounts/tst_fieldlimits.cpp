@@ -72,8 +72,9 @@ Q_DECLARE_METATYPE(Write)
 class TestFieldLimits : public QObject {
   Q_OBJECT
 private slots:
+  void initTestCase();
+  void cleanupTestCase();
   void init();
-  void cleanup();
   void typedTextFitsItsColumn_data();
   void typedTextFitsItsColumn();
   void longSearchIsTold_data();
@@ -84,16 +85,21 @@ private:
   std::unique_ptr<MessageRecorder> m_messages;
 };
 
-void TestFieldLimits::init() {
+void TestFieldLimits::initTestCase() {
   m_folder = std::make_unique<TempProgramFolder>();
   seed::freshDatabase();
-  db::exec("DELETE FROM cydx");
   m_messages = std::make_unique<MessageRecorder>();
 }
 
-void TestFieldLimits::cleanup() {
+void TestFieldLimits::cleanupTestCase() {
   m_messages.reset();
   m_folder.reset();
+}
+
+// Each case starts without the rows the others stored.
+void TestFieldLimits::init() {
+  for (const char *table : {"KhGHS", "zjsz", "hdmc", "cydx", "userinfo"})
+    db::exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
 }
 
 void TestFieldLimits::typedTextFitsItsColumn_data() {

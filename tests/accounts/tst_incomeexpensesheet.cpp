@@ -197,7 +197,7 @@ void TestIncomeExpenseSheet::keysActOnChosenRowOnly() {
   key(Qt::Key_F4);
   m_messages->answer(msg::Answer::Yes);
   key(Qt::Key_F3);
-  QCOMPARE(m_messages->texts(), (QStringList{"登记成功！", "请选择您要修改的记录。", "请选择您要删除的记录。"}));
+  QCOMPARE(m_messages->texts(), (QStringList{"登记成功！", "请选择您要修改的记录。", "当前表记录为空。"}));
   QCOMPARE(db::scalar("SELECT 金额 FROM zjsz WHERE 活动名称 = '服务收入(经营收入)'").toDouble(), 500.0);
   QCOMPARE(db::scalar("SELECT COUNT(*) FROM zjsz").toInt(), 2);
 

@@ -64,13 +64,14 @@ Q_DECLARE_METATYPE(Typed)
 class TestNumberFields : public QObject {
   Q_OBJECT
 private slots:
-  void init() {
+  // No case stores anything: one shop serves them all.
+  void initTestCase() {
     m_folder = std::make_unique<TempProgramFolder>();
     seed::freshDatabase();
     seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "39寸"}, {"商品编码", "DSJ"},
                              {"入库单价", 80.0}, {"入库数量", 7.0}, {"合计", 560.0}, {"入库日期", "2024-03-01"}});
   }
-  void cleanup() { m_folder.reset(); }
+  void cleanupTestCase() { m_folder.reset(); }
   void refusedNamingTheField_data();
   void refusedNamingTheField();
 
