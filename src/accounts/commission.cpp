@@ -53,14 +53,14 @@ Range range(const Query &q, QString *periodtext) {
     *periodtext = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
     break;
   case Period::Month: {
-    const int m = numtext::strToInt(q.month), y = numtext::strToInt(q.year);
+    const int m = numtext::strToInt(q.month, QStringLiteral("月份")), y = numtext::strToInt(q.year, QStringLiteral("年份"));
     r.f = QDate(y, m, 1);
     r.e = r.f.addMonths(1);
     *periodtext = q.month.trimmed() + QStringLiteral("月");
     break;
   }
   case Period::Year:
-    r.f = QDate(numtext::strToInt(q.year), 1, 1);
+    r.f = QDate(numtext::strToInt(q.year, QStringLiteral("年份")), 1, 1);
     r.e = r.f.addYears(1);
     *periodtext = q.year.trimmed() + QStringLiteral("年");
     break;
@@ -98,9 +98,14 @@ QString salesSums(bool kept) {
 
 Statement statement(const Query &q) {
   Statement st;
+  const QString ratioField = QStringLiteral("提成比例");
   const std::optional<double> ratio = numtext::tryStrToFloat(q.ratio);
   if (!ratio)
-    throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(q.ratio));
+    throw Error(numtext::notANumberText(ratioField));
+  if (!numtext::withinEntryRange(*ratio))
+    throw Error(numtext::outOfRangeText(ratioField));
+  if (*ratio < 0)
+    throw Error(ratioField + QStringLiteral("不能小于0，请重新输入"));
   const Range r = range(q, &st.periodtext);
   const bool all = r.all;
   // A month or year that names no real day finds nothing.

@@ -74,9 +74,9 @@ Statement monthlyStatement(const QString &yearText) {
 Statement dailyStatement(const QString &yearText, const QString &monthText) {
   int year = 0, month = 0;
   if (!wholeNumber(yearText, &year))
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(yearText));
+    throw Error(numtext::notAWholeNumberText(QStringLiteral("年份")));
   if (!wholeNumber(monthText, &month))
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(monthText));
+    throw Error(numtext::notAWholeNumberText(QStringLiteral("月份")));
   if (month < 1 || month > 12)
     throw Error(QStringLiteral("月份必须是1到12之间的数字"));
   QString from, to;

@@ -14,9 +14,9 @@ salesstats::Statement partyStatement(Party party, const QString &yearText, const
   salesstats::Statement s;
   QString where;
   if (yearText != allYears()) {
-    const int year = numtext::strToInt(yearText);
+    const int year = numtext::strToInt(yearText, QStringLiteral("年份"));
     const bool wholeYear = monthText == allMonths();
-    const int month = wholeYear ? 1 : numtext::strToInt(monthText);
+    const int month = wholeYear ? 1 : numtext::strToInt(monthText, QStringLiteral("月份"));
     // Half-open ranges keep to the date index and take dates with or
     // without a time; a period the calendar does not have matches nothing.
     QString from, to;

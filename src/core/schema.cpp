@@ -120,6 +120,15 @@ int textSize(const QString &tableName, const QString &column) {
   return 0;
 }
 
+QString tooLongText(const QString &caption, int size) {
+  return QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(caption).arg(size);
+}
+
+QString lengthRefusal(const QString &tableName, const QString &column, const QString &caption, const QString &text) {
+  const int size = textSize(tableName, column);
+  return size > 0 && text.size() > size ? tooLongText(caption, size) : QString();
+}
+
 QString columnSql(const Column &c) {
   QString s = QString::fromUtf8(c.name) + QLatin1Char(' ');
   switch (c.type) {

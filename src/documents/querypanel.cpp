@@ -1,6 +1,8 @@
 #include "documents/querypanel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/rights.h"
+#include "core/schema.h"
+#include "documents/addline.h"
 #include "documents/modifyline.h"
 #include "documents/productlookup.h"
 #include "documents/sheetinit.h"
@@ -10,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/memolimit.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -32,6 +35,8 @@ QueryPanel::QueryPanel(TradingSheet *sheet) : QObject(sheet), m_sheet(sheet) {
       if (on)
         msg::guarded(w, [this, i] { timeTypeClick(PeriodKind(i)); });
     });
+  // The note is searched by part: it never needs more than the column holds.
+  limitMemoLength(u.queryNote, schema::textSize(addline::columnsOf(sheet->side()).table, QStringLiteral("备注")));
   connect(u.queryClass, &ComboBox::click, this, guarded(&QueryPanel::classClick));
   connect(u.queryName, &ComboBox::click, this, guarded(&QueryPanel::nameClick));
   connect(u.querySpec, &ComboBox::click, this, guarded(&QueryPanel::specClick));

@@ -17,19 +17,19 @@ unitcost::Period stockPeriod(const StockQuery &q, QString *periodkind, QString *
     text = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
     break;
   case StockPeriodKind::Month: {
-    const int m = numtext::strToInt(q.month);
-    const int y = numtext::strToInt(q.year);
+    const int m = numtext::strToInt(q.month, QStringLiteral("月份"));
+    const int y = numtext::strToInt(q.year, QStringLiteral("年份"));
     from = QDate(y, m, 1);
     if (!from.isValid())
-      throw Error(QStringLiteral("'%1-%2' is not a valid date").arg(q.year.trimmed(), q.month.trimmed()));
+      throw Error(QStringLiteral("“%1年%2月”不是合法的月份").arg(q.year.trimmed(), q.month.trimmed()));
     end = from.addMonths(1);
     kind = q.month.trimmed() + QStringLiteral("月");
     break;
   }
   case StockPeriodKind::Year: {
-    from = QDate(numtext::strToInt(q.year), 1, 1);
+    from = QDate(numtext::strToInt(q.year, QStringLiteral("年份")), 1, 1);
     if (!from.isValid())
-      throw Error(QStringLiteral("'%1' is not a valid date").arg(q.year.trimmed()));
+      throw Error(QStringLiteral("“%1年”不是合法的年份").arg(q.year.trimmed()));
     end = from.addYears(1);
     kind = q.year.trimmed() + QStringLiteral("年");
     break;

@@ -38,8 +38,14 @@ std::optional<double> tryStrToFloat(const QString &text);
 // As tryStrToFloat, but a text that is no number throws Error.
 double strToFloat(const QString &text);
 // A whole number typed or chosen as text (surrounding blanks allowed);
-// throws Error "'<text>' is not a valid integer value" otherwise.
+// throws Error "“<text>”不是合法的整数" otherwise.
 int strToInt(const QString &text);
+// The same for a named field: the Error is notAWholeNumberText(field).
+int strToInt(const QString &text, const QString &field);
+// What a field whose text is no number is refused with, naming it:
+// "<field>输入有误,应为数字！" and "<field>输入有误,应为整数！".
+QString notANumberText(const QString &field);
+QString notAWholeNumberText(const QString &field);
 // The total of a line as the entry forms fill it in: price x quantity of two
 // number texts, as floatToStr writes it. Throws Error as strToFloat.
 QString totalText(const QString &price, const QString &quantity);
