@@ -162,9 +162,11 @@ private slots:
     QFETCH(QString, chart);
     QFETCH(QVariantList, totals);
     QFETCH(bool, noted);
+    db::connection().transaction(); // one write for all the lines
     for (const QVariant &t : totals)
       line("甲", "张三", t);
     line("乙", "李四", 100.0, 6);
+    QVERIFY(db::connection().commit());
     StatSheet *s = show(chart, QSize(1280, 720));
     QVERIFY(s);
     QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('\n')));
