@@ -127,7 +127,7 @@ private:
   }
 
   void place(const QString &object, const QString &band, const QRectF &r, const QString &text, const QFont &font,
-             Qt::Alignment align, int frame) {
+             Qt::Alignment align, int frame, const QString &field = QString()) {
     PlacedText t;
     t.objectName = object;
     t.bandName = band;
@@ -136,6 +136,7 @@ private:
     t.font = font;
     t.alignment = align;
     t.frame = frame;
+    t.field = field;
     pages.last().texts << t;
   }
 
@@ -151,7 +152,8 @@ private:
                 bool titles) {
     for (int c = 0; c < m_widths.size(); ++c)
       place(object, band, QRectF(m_lefts[c], m_y, m_widths[c], h), textOf(c), font,
-            (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll);
+            (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll,
+            titles ? QString() : m_table.columnTitle(c)); // a cell shows its column's field
     m_y += h;
   }
 

@@ -57,6 +57,10 @@ struct PlacedText {
   bool wordWrap = true;
   int frame = FrameNone;   // FrameSide bits
   double frameWidth = 0.5; // points
+  // The field whose value the text shows whole: a memo that is one field
+  // reference, a grid print's cell (its column's title). Empty for every
+  // other text. Saving to Excel decides the cell's kind by it.
+  QString field;
 };
 
 struct PreparedPage {
