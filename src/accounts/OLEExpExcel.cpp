@@ -197,6 +197,8 @@ void TOLEExcel::writeWorkbook(const QString &path, excel::TableSource &source, c
         book.write(r, c, v, cellStyle);
     }
     ++r;
+    if (Progress && (r - recordsFrom) % 4096 == 0)
+      Progress(r - recordsFrom);
   }
   writeBlock(book, r, PageFooter, IgnoreFont ? Style{} : Style{PageFooter.Font, {}});
   book.close();
