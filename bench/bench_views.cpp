@@ -440,6 +440,23 @@ int run(const QApplication &app) {
     g->selectRow(5);
     sortBeforeReading(QStringLiteral(", a line selected"), QStringLiteral("商品名称"));
     out << QStringLiteral("(the selected line is now row %1)").arg(g->currentRow()) << Qt::endl;
+    // Scrolling after such a sort: a screen of rows not read yet, read by key.
+    {
+      std::vector<double> screens;
+      for (int r = 1; r <= 10; ++r) {
+        const int row = int(qint64(g->currentRow()) * r / 11);
+        QElapsedTimer s;
+        s.start();
+        for (int i = row; i < row + 30; ++i)
+          g->record(i);
+        screens.push_back(shopgen::msSince(s));
+      }
+      out << QStringLiteral("| one screen (30 rows) of the sorted list, read by key | %1 | %2 | %3× | |")
+                 .arg(median(screens), 0, 'f', 1)
+                 .arg(bMs, 0, 'f', 0)
+                 .arg(bMs > 0 ? median(screens) / bMs : 0, 0, 'f', 2)
+          << Qt::endl;
+    }
     w.runHandler(QStringLiteral("qbxsjlClick"));
     t.start();
     g->fetchAll();

@@ -212,6 +212,8 @@ private:
   void readKeyed(int first, int last);
   void showKeyed(int count);
   void failRead(const QSqlError &error);
+  void movePersistent(const QModelIndexList &before, const std::vector<quint32> &placeOf, int oldShown,
+                      const std::unordered_map<quint32, int> &newRow);
   bool sortByStatement(int column, Qt::SortOrder order);
   bool countPlaces(const QSqlDatabase &db, int column, Qt::SortOrder order, const std::map<quint32, QVariant> &kept,
                    std::unordered_map<quint32, int> &newRow) const;

@@ -364,6 +364,15 @@ bool GridModel::sortByKeys(int column, Qt::SortOrder order) {
     if (row >= 0)
       readKeyed(row, row);
 
+  movePersistent(before, placeOf, oldShown, newRow);
+  return true;
+}
+
+// After a sort: moves the rows the views keep (before, with their places in
+// the statement) to their new rows (newRow; lost when not found), the
+// placeholder staying last, and tells the views.
+void GridModel::movePersistent(const QModelIndexList &before, const std::vector<quint32> &placeOf, int oldShown,
+                               const std::unordered_map<quint32, int> &newRow) {
   QModelIndexList after;
   after.reserve(before.size());
   for (qsizetype i = 0; i < before.size(); ++i) {
@@ -378,7 +387,6 @@ bool GridModel::sortByKeys(int column, Qt::SortOrder order) {
   changePersistentIndexList(before, after);
   m_colorRow = m_recordRow = -1;
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-  return true;
 }
 
 void GridModel::ensureRead(int first, int last) const {
@@ -558,20 +566,7 @@ bool GridModel::sortByStatement(int column, Qt::SortOrder order) {
   }
   m_shown = m_store.rowCount();
 
-  QModelIndexList after;
-  after.reserve(before.size());
-  for (qsizetype i = 0; i < before.size(); ++i) {
-    const QModelIndex &idx = before[i];
-    if (idx.row() >= oldShown) // the placeholder stays last
-      after << (placeholderRow() >= 0 ? index(m_shown, idx.column()) : QModelIndex());
-    else if (const auto it = newRow.find(placeOf[size_t(i)]); it != newRow.end() && it->second >= 0)
-      after << index(it->second, idx.column());
-    else
-      after << QModelIndex();
-  }
-  changePersistentIndexList(before, after);
-  m_colorRow = m_recordRow = -1;
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  movePersistent(before, placeOf, oldShown, newRow);
   return true;
 }
 
