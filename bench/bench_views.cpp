@@ -9,6 +9,8 @@
 //
 // --trace MS prints every SQL statement that took MS ms or more (from its
 // start to its reset, so a statement read lazily counts its reading too).
+// --only print times the report of every sales line (left out otherwise:
+// minutes and gigabytes on a million lines).
 #include "shopgen.h"
 
 #include "accounts/OLEExpExcel.h"
@@ -478,8 +480,9 @@ int run(const QApplication &app) {
                .arg(sortPeak, 0, 'f', 0)
         << Qt::endl;
   }
-  // The report of every sales record (once: it prepares every page).
-  if (only.isEmpty() || QStringLiteral("print").contains(only)) {
+  // The report of every sales record (once, and only with --only print: it
+  // lays out every page of a million lines, minutes and gigabytes).
+  if (only == QLatin1String("print")) {
     int pages = 0;
     PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) { pages = int(d.preparedPages().size()); });
     w.runHandler(QStringLiteral("SBXschClick"));
