@@ -165,6 +165,8 @@ void TOLEExcel::writeWorkbook(const QString &path, excel::TableSource &source, c
       excel::writeValue(book, r, c, col.field, v, cellStyle);
     }
     ++r;
+    if (Progress && (r - recordsFrom) % 4096 == 0)
+      Progress(r - recordsFrom);
   }
   writeBlock(book, r, PageFooter, IgnoreFont ? Style{} : Style{PageFooter.Font, {}});
   book.close();

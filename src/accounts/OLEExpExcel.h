@@ -60,6 +60,9 @@ public:
   TPageColontitle PageHeader;   // written after the title
   TPageColontitle PageFooter;   // written after the last record
   QStringList Title;            // title lines
+  // Told the records written so far, every few thousand (a long list's
+  // export shows its progress).
+  std::function<void(qint64 records)> Progress;
   // Fields whose 0/1 values mean no/yes (this database keeps yes/no as
   // integers). Values of type bool are yes/no whatever their field.
   QStringList YesNoFields = {QStringLiteral("是否还款"), QStringLiteral("是否选择"), QStringLiteral("PeoDXTX")};

@@ -33,14 +33,16 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace keptotals {
 
 // Creates the tables and triggers when missing and fills the tables from the
 // lines when they are new, were made by another definition or disagree with
 // the number of lines; one transaction. Throws Error (in Chinese, with the
-// cause); the file then keeps what it had and exact() is false.
-void install();
+// cause); the file then keeps what it had and exact() is false. A filling
+// tells progress its steps (0 of its total as it begins).
+void install(const std::function<void(int done, int total)> &progress = {});
 
 // The kept totals are present and hold every line's values exactly: the
 // views may read them. Otherwise they compute from the lines.

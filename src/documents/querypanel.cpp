@@ -3,12 +3,14 @@
 #include "core/rights.h"
 #include "core/schema.h"
 #include "documents/addline.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/modifyline.h"
 #include "documents/productlookup.h"
 #include "documents/sheetinit.h"
-#include "documents/tradingstate.h"
 #include "documents/tradingsheet.h"
+#include "documents/tradingstate.h"
 #include "platform/grid/datagrid.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
@@ -189,7 +191,17 @@ querylists::Query QueryPanel::query() const {
 }
 
 void QueryPanel::findClick() {
-  m_sheet->showList(querylists::queryStatement(query()), querylists::queryCaption(), querylists::queryCaption());
+  const querylists::Query q = query();
+  // A year, a range or all time of a large shop's lines: the list and its
+  // footers under the wait box.
+  const LongWork::Run wait(ui().grid, q.period >= PeriodKind::Year && manyLines());
+  wait.progress(0, 2);
+  m_sheet->showList(querylists::queryStatement(q), querylists::queryCaption(), querylists::queryCaption());
+  if (!wait.begun())
+    return;
+  wait.progress(1, 2);
+  ui().grid->footerTexts();
+  wait.progress(2, 2);
 }
 
 void QueryPanel::cancelClick() {

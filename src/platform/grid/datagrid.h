@@ -159,7 +159,10 @@ public:
   void setTickColumn(const QString &field, bool on = true);
   // Whether the user may toggle tick boxes (on by default).
   void setTickToggleEnabled(bool on);
-  void setKeyField(const QString &field) { m_keyField = field; }
+  void setKeyField(const QString &field) {
+    m_keyField = field;
+    m_model->setKeyField(field);
+  }
   QString keyField() const { return m_keyField; }
 
   // --- footers -----------------------------------------------------------------

@@ -137,12 +137,18 @@ public:
 
   // Prepares the document and shows it in the preview window; returns when
   // the window is closed. Preparing errors are thrown before anything shows.
+  // A long document (a report of a long list) is prepared under the wait
+  // box (platform/longwork.h).
   void showPreview(QWidget *parent = nullptr);
+  void setLongWork(bool on) { m_longWork = on; }
 
   // The preview window in use. The program installs the full preview window;
   // tests install a recorder. nullptr restores the built-in plain preview.
   using PreviewHook = std::function<void(PrintableDocument &document, QWidget *parent)>;
   static void setPreviewHook(PreviewHook hook);
+
+private:
+  bool m_longWork = false;
 
 protected:
   // Paints pages on an opened printer; calls beforePages() after the printer
