@@ -4,10 +4,12 @@
 #include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/periodfilter.h"
 #include "documents/tradingstate.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/widgets/buttongroup.h"
 #include "ui_TFrmYGTC.h"
@@ -150,8 +152,12 @@ void TFrmYGTC::BtsureClick() {
   msg::guarded(this, [this] {
     const commission::Query q = query();
     const commission::Statement st = commission::statement(q);
+    // A year, a range or all time of a large shop: under the wait box.
+    const LongWork::Run wait(this, q.period >= commission::Period::Year && manyLines());
+    wait.progress(0, 1);
     DBYGTC->setQuery(st.sql, st.binds);
     DBYGTC->fetchAll();
+    wait.progress(1, 1);
     const QString t = st.periodtext;
     GBTCB->setTitle(commission::listTitle(t));
     for (const QString &f : DBYGTC->fields())

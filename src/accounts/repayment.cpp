@@ -214,12 +214,14 @@ Verdict check(const Request &r) {
   for (int i = 0; i < 3; ++i) {
     const int size = schema::textSize(QStringLiteral("hkjl"), texts[i].first);
     if (size > 0 && values[i].size() > size)
-      return refuse(QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(texts[i].second).arg(size));
+      return refuse(schema::tooLongText(texts[i].second, size));
   }
   return Verdict{QString(), amount};
 }
 
-QList<Share> pay(const Request &r, double amount) {
+QList<Share> pay(const Request &r, double amount, int *gone) {
+  if (gone)
+    *gone = 0;
   const Words &w = words(r.kind);
   db::Transaction tx;
   // The owed amounts as stored now, for the ticked rows; the grid gives the order.
@@ -238,6 +240,8 @@ QList<Share> pay(const Request &r, double amount) {
     QSqlQuery q = db::exec(read, {rows[i].id});
     if (!q.next()) {
       rows[i].ticked = false; // deleted meanwhile: nothing to pay
+      if (gone)
+        ++*gone;
       continue;
     }
     rows[i].owed = q.value(0).toDouble();

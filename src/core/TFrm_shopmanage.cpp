@@ -91,7 +91,7 @@ void TFrm_shopmanage::FormCreate() {
 }
 
 QWidget *TFrm_shopmanage::makeStaffSheet() {
-  auto *staff = new StaffSheet(m_sysini.get());
+  auto *staff = new StaffSheet(m_sysini.get(), [this] { return m_user.curuserid; });
   const std::pair<const char *, void (StaffSheet::*)()> handlers[]{
       {"Button_addClick", &StaffSheet::Button_addClick}, {"Button_changeClick", &StaffSheet::Button_changeClick},
       {"Button_deleClick", &StaffSheet::Button_deleClick}, {"but_sureClick", &StaffSheet::but_sureClick},

@@ -5,6 +5,7 @@
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/widgets/keyfilter.h"
 #include "ui_TFrm_findcodepl.h"
 
 #include <QKeyEvent>
@@ -143,13 +144,18 @@ bool TFrm_findcodepl::But_sureKeyDown(int key) {
 }
 
 bool TFrm_findcodepl::eventFilter(QObject *watched, QEvent *e) {
-  if (e->type() == QEvent::KeyPress && But_sureKeyDown(static_cast<QKeyEvent *>(e)->key()))
-    return true;
+  if (e->type() == QEvent::KeyPress) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (KeyFilter::enterClicksButton(watched, k) || But_sureKeyDown(k->key()))
+      return true;
+  }
   return QDialog::eventFilter(watched, e);
 }
 
+// A focused button takes Enter (全部选择 ticks, it does not confirm); Enter
+// elsewhere and Esc are the dialog's.
 void TFrm_findcodepl::keyPressEvent(QKeyEvent *e) {
-  if (But_sureKeyDown(e->key()))
+  if (KeyFilter::enterClicksButton(focusWidget(), e) || But_sureKeyDown(e->key()))
     return;
   QDialog::keyPressEvent(e);
 }

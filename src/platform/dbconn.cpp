@@ -206,7 +206,13 @@ int execEach(const QString &sql, const QVariantList &values) {
   return n;
 }
 
+QString searchTooLongText() {
+  return QStringLiteral("查询内容太长，最多只能输入%1个字，请重新输入").arg(maxSearchLength);
+}
+
 QString containsPattern(const QString &text) {
+  if (text.size() > maxSearchLength)
+    throw Error(searchTooLongText());
   QString p;
   p.reserve(text.size() + 2);
   p += '%';

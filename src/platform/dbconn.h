@@ -91,8 +91,18 @@ private:
 // transaction (all or none); returns the rows changed in all.
 int execEach(const QString &sql, const QVariantList &values);
 
+// The longest text a search takes. SQLite refuses a LIKE pattern of more
+// than 50000 bytes; this many characters never make one (at most three
+// bytes each, escapes included). The search fields take far less (the size
+// of the column they search); this holds for every other text that reaches
+// a search, such as a name pasted into a combo that lists as it is typed.
+inline constexpr int maxSearchLength = 10000;
+// "查询内容太长，最多只能输入10000个字，请重新输入".
+QString searchTooLongText();
+
 // A LIKE pattern that finds text anywhere, with %, _ and \ escaped; use with
-// "LIKE ? ESCAPE '\'".
+// "LIKE ? ESCAPE '\'". A text longer than maxSearchLength throws Error with
+// searchTooLongText().
 QString containsPattern(const QString &text);
 
 } // namespace db

@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <new>
 #include <sqlite3.h>
@@ -59,7 +60,15 @@ QString failure(const QString &lead, const std::exception &e) {
     return lead + err->message();
   if (dynamic_cast<const std::bad_alloc *>(&e))
     return lead + QStringLiteral("内存不足");
-  return lead + QString::fromUtf8(e.what());
+  // Any other exception comes from a library, its text in English: the log
+  // keeps that, the box says what kind of fault it was. (A text without
+  // Latin letters is the program's own and shows.)
+  const QString what = QString::fromUtf8(e.what());
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  if (!what.contains(latin))
+    return lead + what;
+  qWarning("unexpected error: %s", e.what());
+  return lead + QStringLiteral("程序内部错误");
 }
 
 } // namespace dberror

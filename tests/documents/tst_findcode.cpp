@@ -22,6 +22,7 @@
 #include "ui_XsSheet.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace productlookup;
@@ -108,6 +109,8 @@ private slots:
   void confirmBeforePick();
   void stockBox();
   void escape();
+  void enterOnAFocusedButton_data();
+  void enterOnAFocusedButton();
   void purchaseFinder();
 
 private:
@@ -328,6 +331,33 @@ void TestFindCode::escape() {
   QCOMPARE(dialog()->result(), int(QDialog::Rejected));
   QVERIFY(!dialog()->isVisible());
   QCOMPARE(XsSheet::of(m_w.get())->form()->Edit_productNumber->text(), QString());
+}
+
+// Enter on a focused button presses that button: 确定 confirms the picked
+// row, 关闭 closes without it.
+void TestFindCode::enterOnAFocusedButton_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("result");
+  QTest::newRow("确定") << "But_sure" << int(QDialog::Accepted);
+  QTest::newRow("the second 确定") << "spSkinButton1" << int(QDialog::Accepted);
+  QTest::newRow("关闭") << "sbcancel" << int(QDialog::Rejected);
+}
+
+void TestFindCode::enterOnAFocusedButton() {
+  QFETCH(QString, button);
+  QFETCH(int, result);
+  open();
+  m_w->activateSheet("spSkinTabSheet2");
+  f()->Edbh->setText("42");
+  dialog()->DBGridEhCXCellClick(0);
+  auto *b = dialog()->findChild<QPushButton *>(button);
+  QVERIFY(b);
+  b->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(b, Qt::Key_Return);
+  QCOMPARE(dialog()->result(), result);
+  QVERIFY(!dialog()->isVisible());
+  QCOMPARE(XsSheet::of(m_w.get())->form()->Edit_productNumber->text(),
+           result == int(QDialog::Accepted) ? QString("DSJ") : QString());
 }
 
 // The purchase panel's finder: a double click on a found row confirms it and

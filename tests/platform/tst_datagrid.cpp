@@ -461,8 +461,8 @@ private slots:
 
   // A title click on a list read in part finds where the selected row goes
   // without reading up to it first: it lands where a sort of every row puts
-  // it, ties kept in the statement's order, and the rows read end with the
-  // batch that holds it.
+  // it, ties kept in the statement's order, in view; the rows shown end with
+  // the batch that holds it, and each holds its own values when read.
   void sortingLazyListKeepsSelection_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<Qt::SortOrder>("order");
@@ -495,7 +495,31 @@ private slots:
     QCOMPARE(g.currentKey(), key);
     QCOMPARE(g.currentRow(), whole.rowOfKey(key));
     QVERIFY(g.rowCount() <= std::min(1000, g.currentRow() + 256));
+    QVERIFY(g.viewport()->rect().intersects(g.visualRect(g.currentIndex())));
+    // Rows read as they are asked for, from the last up (not in order).
+    for (int r = g.rowCount() - 1; r >= 0; --r)
+      QCOMPARE(g.record(r), whole.record(r));
     QCOMPARE(g.rowKeys(), whole.rowKeys());
+  }
+
+  // Rows of a sorted list that cannot be read when asked for (the table gone
+  // meanwhile) stay empty, and the user is told once, with the cause.
+  void sortedRowsUnreadable() {
+    createTable(manyRows(1000));
+    MessageRecorder messages;
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    g.selectRow(3); // 数量 4.25: near the end, descending
+    g.sortBy(QStringLiteral("数量"), Qt::DescendingOrder);
+    QVERIFY(g.currentRow() > 512);
+    db::exec(QStringLiteral("DROP TABLE gt"));
+    QVERIFY(g.keyAt(300).isNull());
+    QVERIFY(g.keyAt(400).isNull());
+    QVERIFY(!g.grab().isNull());
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("数据库出错：")), qPrintable(messages.last()));
   }
 
   // --- selection and clicks -------------------------------------------------------

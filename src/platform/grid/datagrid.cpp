@@ -369,6 +369,9 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order) {
     return;
   m_model->sortByColumn(c, order);
   m_model->setMarker(c, order == Qt::AscendingOrder ? Marker::Up : Marker::Down);
+  // The line the user was on is where the eye looks for it.
+  if (currentIndex().isValid())
+    scrollTo(currentIndex());
 }
 
 void DataGrid::onTitleClicked(int logical) {

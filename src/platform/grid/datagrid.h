@@ -34,8 +34,9 @@
 // open:
 // - every change the user types emits cellTextEdited (live totals);
 // - Enter, Tab, a click on another cell, a key that moves the cursor, a
-//   title click and commitEdit() commit: an unchanged text just closes the
-//   editor; a changed one goes to the commit handler, which stores what it
+//   title click and commitEdit() commit: an editor nothing was typed into
+//   just closes; a text the user typed, also the cell's own text typed
+//   again, goes to the commit handler, which stores what it
 //   wants (usually setValue() on the row, after writing it elsewhere) and
 //   returns true, or refuses with false (after telling the user why): the
 //   editor then stays open with the typed text and the move does not happen.
@@ -44,7 +45,7 @@
 //   is stored as typed and any other is refused;
 // - Esc and cancelEdit() close it without committing: the cell keeps its
 //   value. cellEditCancelled tells whenever an editor closes without a
-//   commit (Esc, an unchanged text, a reload or a current row set by code);
+//   commit (Esc, nothing typed, a reload or a current row set by code);
 // - moving the focus out of the grid leaves it open and pending: handlers
 //   call commitEdit() first and stop when it gives false.
 // A printable key on a cell that is not editable (in a grid with an editable
@@ -158,7 +159,10 @@ public:
   void setTickColumn(const QString &field, bool on = true);
   // Whether the user may toggle tick boxes (on by default).
   void setTickToggleEnabled(bool on);
-  void setKeyField(const QString &field) { m_keyField = field; }
+  void setKeyField(const QString &field) {
+    m_keyField = field;
+    m_model->setKeyField(field);
+  }
   QString keyField() const { return m_keyField; }
 
   // --- footers -----------------------------------------------------------------
@@ -323,6 +327,7 @@ private:
   QPointer<QLineEdit> m_editor;
   QPersistentModelIndex m_editIndex;
   QString m_editStart;      // the editor's text when it opened
+  bool m_editTyped = false; // the user typed into the open editor
   bool m_committing = false;
   bool m_closing = false;   // the grid closes its editor itself
   bool m_swallowRelease = false; // the press was refused by a pending cell

@@ -96,6 +96,29 @@ void GridModel::ensureFooters() const {
     sumsByScan(sumColumns);
 }
 
+// The footers' sums counted the rows too.
+bool GridModel::rowsCounted() const {
+  return m_footerValid && std::any_of(m_colSpec.begin(), m_colSpec.end(), [](const ColumnSpec *s) {
+           return s->footer == Footer::Sum || s->footer == Footer::Count;
+         });
+}
+
+qint64 GridModel::countRows() const {
+  if (allFetched() || m_sql.isEmpty())
+    return m_shown;
+  if (m_keyed)
+    return qint64(m_keyed->keys.size());
+  if (rowsCounted())
+    return m_rowTotal;
+  QSqlQuery q(QSqlDatabase::database(m_connection, false));
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral("SELECT count(*) FROM (\n%1\n)").arg(gridsql::subSelect(m_sql))))
+    return -1;
+  for (const QVariant &v : m_binds)
+    q.addBindValue(v);
+  return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 // One aggregate over the statement; false when the database refuses it.
 bool GridModel::sumsBySql(const std::vector<int> &sumColumns) const {
   QStringList parts{QStringLiteral("COUNT(*)")};

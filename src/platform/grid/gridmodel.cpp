@@ -28,6 +28,7 @@ GridModel::~GridModel() = default;
 void GridModel::resetState() {
   m_query.reset();
   m_querySeq = false;
+  m_keyed.reset();
   m_store.reset(0);
   m_shown = 0;
   m_seq.clear();
@@ -205,16 +206,29 @@ void GridModel::showReadRows() {
   endInsertRows();
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_query.has_value(); }
+bool GridModel::canFetchMore(const QModelIndex &parent) const {
+  return !parent.isValid() && (m_query.has_value() || (m_keyed && size_t(m_shown) < m_keyed->keys.size()));
+}
 
 void GridModel::fetchMore(const QModelIndex &parent) {
-  if (parent.isValid() || !m_query)
+  if (parent.isValid())
+    return;
+  if (m_keyed) {
+    showKeyed(batchSize);
+    return;
+  }
+  if (!m_query)
     return;
   readRows(batchSize);
   showReadRows();
 }
 
 void GridModel::fetchAll() {
+  if (m_keyed) {
+    showKeyed(int(m_keyed->keys.size()) - m_shown);
+    readKeyed(0, m_shown - 1);
+    return;
+  }
   if (!m_query)
     return;
   readRows(-1);
@@ -317,12 +331,14 @@ QVariant GridModel::value(int row, int column) const {
     return column >= 0 && column == fieldIndex(m_placeholderField) ? QVariant(m_placeholderText) : QVariant();
   if (row < 0 || row >= m_shown || column < 0 || column >= int(m_fields.size()))
     return {};
+  ensureRead(row, row);
   return m_store.value(row, column);
 }
 
 void GridModel::setValue(int row, int column, const QVariant &value) {
   if (row < 0 || row >= m_shown || column < 0 || column >= int(m_fields.size()))
     return;
+  ensureRead(row, row);
   beforeEdit();
   const bool summed = spec(column).footer == Footer::Sum;
   if (summed)
@@ -338,6 +354,8 @@ void GridModel::setValue(int row, int column, const QVariant &value) {
 
 QSqlRecord GridModel::record(int row) const {
   QSqlRecord rec = m_record;
+  if (row >= 0 && row < m_shown)
+    ensureRead(row, row);
   if (row >= 0 && row < m_shown)
     for (int c = 0; c < rec.count(); ++c)
       rec.setValue(c, m_store.value(row, c));
@@ -369,6 +387,8 @@ void GridModel::removeRowsAt(QList<int> rows) {
              rows.end());
   if (rows.isEmpty())
     return;
+  for (int r : rows)
+    ensureRead(r, r);
   beforeEdit();
   qsizetype i = 0;
   while (i < rows.size()) {
@@ -384,6 +404,10 @@ void GridModel::removeRowsAt(QList<int> rows) {
     m_store.eraseRows(first, last - first + 1);
     if (!m_seq.empty())
       m_seq.erase(m_seq.begin() + first, m_seq.begin() + last + 1);
+    if (m_keyed) {
+      m_keyed->keys.erase(m_keyed->keys.begin() + first, m_keyed->keys.begin() + last + 1);
+      m_keyed->unread.erase(m_keyed->unread.begin() + first, m_keyed->unread.begin() + last + 1);
+    }
     m_shown -= last - first + 1;
     endRemoveRows();
   }
@@ -423,6 +447,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
   }
   if (row >= m_shown)
     return {};
+  ensureRead(row, row);
   switch (role) {
   case Qt::DisplayRole:
     if (spec(column).tick)

@@ -275,7 +275,7 @@ private:
   }
 
   void place(const QString &object, const QString &band, const QRectF &r, const QString &text, const QFont &font,
-             Qt::Alignment align, int frame) {
+             Qt::Alignment align, int frame, const QString &field = QString()) {
     PlacedText t;
     t.objectName = object;
     t.bandName = band;
@@ -284,6 +284,7 @@ private:
     t.font = font;
     t.alignment = align;
     t.frame = frame;
+    t.field = field;
     pages.last().texts << t;
   }
 
@@ -318,7 +319,8 @@ private:
                           ? font
                           : fontToFit(texts[i], font, box, true);
       place(object, band, QRectF(m_lefts[i], m_y, box.width(), h), texts[i], f,
-            (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll);
+            (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll,
+            titles ? QString() : m_table.columnTitle(c)); // a cell shows its column's field
     }
     m_y += h;
   }

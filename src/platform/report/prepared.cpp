@@ -1,4 +1,5 @@
 #include "platform/report/prepared.h"
+#include "platform/longwork.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -353,7 +354,10 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const QList<PreparedPag
 }
 
 void PrintableDocument::showPreview(QWidget *parent) {
-  prepare();
+  {
+    const LongWork::Run work(parent, m_longWork);
+    prepare();
+  }
   if (previewHook())
     previewHook()(*this, parent);
   else

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -43,6 +44,17 @@ QString KeyFilter::numericText(const QString &text) {
       out += c;
   }
   return out;
+}
+
+bool KeyFilter::enterClicksButton(QObject *target, const QKeyEvent *e) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+    return false;
+  auto *b = qobject_cast<QPushButton *>(target);
+  if (!b || !b->isEnabled() || !b->isVisible())
+    return false;
+  if (!e->isAutoRepeat())
+    b->click();
+  return true;
 }
 
 bool KeyFilter::enterPressed() {

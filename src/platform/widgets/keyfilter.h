@@ -30,6 +30,8 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 class KeyFilter : public QObject {
   Q_OBJECT
 
@@ -52,6 +54,14 @@ public:
   // The characters of text that the numeric filter lets through, with the
   // full-width stops turned into ".".
   static QString numericText(const QString &text);
+
+  // A focused push button takes Enter (Return or keypad Enter) as it takes
+  // Space, also in a form whose own key handling (a dialog's key handler, a
+  // filter over its controls) takes Enter for something else: when e is
+  // Enter and target, the widget the key went to (a filter's watched object,
+  // or the focus widget in a form's own key handler), is an enabled push
+  // button, clicks it (once for a held key) and returns true.
+  static bool enterClicksButton(QObject *target, const QKeyEvent *e);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
