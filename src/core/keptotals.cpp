@@ -328,7 +328,7 @@ QString productId(const QString &a) {
   return QStringLiteral("(SELECT pid FROM kept_product WHERE %1)").arg(productMatch(a));
 }
 
-void install() {
+void install(bool newFile) {
   if (!dbtableexist(QStringLiteral("yprk")) || !dbtableexist(QStringLiteral("ypck")))
     return;
   try {
@@ -354,6 +354,8 @@ void install() {
     }
     tx.commit();
   } catch (const Error &e) {
+    if (newFile)
+      throw; // the new file is not made: its cause alone is told
     throw Error(QStringLiteral("商品汇总无法建立，库存利润等统计改为直接从明细计算（较慢）。原因：%1").arg(e.message()));
   }
 }

@@ -38,8 +38,10 @@ namespace keptotals {
 // Creates the tables and triggers when missing and fills the tables from the
 // lines when they are new, were made by another definition or disagree with
 // the number of lines; one transaction. Throws Error (in Chinese, with the
-// cause); the file then keeps what it had and exact() is false.
-void install();
+// cause); the file then keeps what it had and exact() is false. In a new
+// file being built (newFile) the error is the file's, which is then not
+// made: the plain cause is thrown.
+void install(bool newFile = false);
 
 // The kept totals are present and hold every line's values exactly: the
 // views may read them. Otherwise they compute from the lines.

@@ -284,7 +284,7 @@ bool createtables() {
   for (const schema::Table &t : schema::tables())
     createTable(t, true);
   createIndexes();
-  keptotals::install();
+  keptotals::install(true);
   return true;
 }
 
