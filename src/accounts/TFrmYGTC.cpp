@@ -145,9 +145,12 @@ commission::Query TFrmYGTC::query() const {
 void TFrmYGTC::BtsureClick() {
   // The choices are kept first, so a bad ratio stays stored until corrected.
   IniFile &ini = m_w->sysini();
-  ini.writeInteger(kSys, QStringLiteral("RBYGTC"), qMax(0, RBYGTC->checkedId()));
-  ini.writeString(kSys, QStringLiteral("EdYGTCBL"), EdYGTCBL->text());
-  ini.writeInteger(kSys, QStringLiteral("RBYGTCSJD"), qMax(0, RBYGTCSJD->checkedId()));
+  {
+    IniFile::Batch batch(ini); // one save, one message when it fails
+    ini.writeInteger(kSys, QStringLiteral("RBYGTC"), qMax(0, RBYGTC->checkedId()));
+    ini.writeString(kSys, QStringLiteral("EdYGTCBL"), EdYGTCBL->text());
+    ini.writeInteger(kSys, QStringLiteral("RBYGTCSJD"), qMax(0, RBYGTCSJD->checkedId()));
+  }
   DBYGTC->clear();
   msg::guarded(this, [this] {
     const commission::Query q = query();

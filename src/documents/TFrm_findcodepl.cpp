@@ -47,7 +47,7 @@ void TFrm_findcodepl::FormShow() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk "
                                         "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码 "
                                         "ORDER BY 商品大类, 商品名称, 商品规格, 商品编码"));
-  while (q.next())
+  while (db::next(q))
     m_products.push_back(
         {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), false});
   ui->btnqbhq->setText(QStringLiteral("全部选择"));
