@@ -289,9 +289,12 @@ void TFrmQFDXPT::Btn_RegClick() {
       }
     if (Edt_PostCode->text().isEmpty())
       Edt_PostCode->setText(QStringLiteral("100000"));
-    for (QLineEdit *e :
-         {Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_Address, Edt_PostCode})
-      m_ini.writeString(kSection, e->objectName(), e->text());
+    {
+      IniFile::Batch batch(m_ini); // one save, one message when it fails
+      for (QLineEdit *e :
+           {Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_Address, Edt_PostCode})
+        m_ini.writeString(kSection, e->objectName(), e->text());
+    }
     rc = m_gateway->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(), Edt_LinkPhone->text(),
                              Edt_LinkMobile->text(), Edt_Email->text(), Edt_LinkPhone->text(), Edt_Address->text(),
                              Edt_PostCode->text());

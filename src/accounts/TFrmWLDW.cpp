@@ -8,7 +8,6 @@
 #include "documents/sheetinit.h"
 #include "platform/messages.h"
 #include "platform/widgets/combobox.h"
-#include "platform/widgets/keyfilter.h"
 #include "ui_TFrmWLDW.h"
 
 #include <QKeyEvent>
@@ -32,8 +31,8 @@ TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
                           QStringLiteral("主任"), QStringLiteral("项目经理"), QStringLiteral("文员"),
                           QStringLiteral("参谋"), QStringLiteral("其他")});
 
-  // Enter saves and Esc closes from every field, the memos included; a
-  // focused button takes Enter itself.
+  // Enter saves and Esc closes from every field, the memos included (a
+  // focused button takes Enter itself, as everywhere in the program).
   for (QWidget *x : std::initializer_list<QWidget *>{
            ui->EdPeoName, ui->EdPeoContPeoname, ui->EdPeoTel, ui->EdPeomobil, ui->EdPeoCompanyname, ui->EdPeoEmail,
            ui->EdPeofax, ui->EdPeopostcode, ui->EdPeowww, ui->EdPeoQQ, ui->MemoPeoAddr, ui->MemoPeoMemo,
@@ -82,12 +81,8 @@ bool TFrmWLDW::dialogKey(QKeyEvent *e) {
 }
 
 bool TFrmWLDW::eventFilter(QObject *watched, QEvent *e) {
-  // A focused button takes Enter (退出 closes without saving).
-  if (e->type() == QEvent::KeyPress) {
-    auto *k = static_cast<QKeyEvent *>(e);
-    if (KeyFilter::enterClicksButton(watched, k) || dialogKey(k))
-      return true;
-  }
+  if (e->type() == QEvent::KeyPress && dialogKey(static_cast<QKeyEvent *>(e)))
+    return true;
   return QDialog::eventFilter(watched, e);
 }
 

@@ -39,8 +39,9 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), ui(std::make_unique<Ui::TFr
   connect(EXCYGlr, &QPushButton::clicked, this, [this] { EXCYGlrClick(); });
   connect(BTPrintYGLR, &QPushButton::clicked, this, [this] { BTPrintYGLRClick(); });
   connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
-  // Enter runs the computation from any box (the default button), Esc
-  // closes (QDialog's own key).
+  // Enter runs the computation from any box and from the list (the default
+  // button; a focused button takes Enter itself, as everywhere in the
+  // program), Esc closes (QDialog's own key).
   connect(EdYGTCBL, &QLineEdit::returnPressed, BTCSTC, &QPushButton::click);
   auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
   connect(f8, &QShortcut::activated, EXCYGlr, &QPushButton::click);
@@ -145,9 +146,12 @@ commission::Query TFrmYGTC::query() const {
 void TFrmYGTC::BtsureClick() {
   // The choices are kept first, so a bad ratio stays stored until corrected.
   IniFile &ini = m_w->sysini();
-  ini.writeInteger(kSys, QStringLiteral("RBYGTC"), qMax(0, RBYGTC->checkedId()));
-  ini.writeString(kSys, QStringLiteral("EdYGTCBL"), EdYGTCBL->text());
-  ini.writeInteger(kSys, QStringLiteral("RBYGTCSJD"), qMax(0, RBYGTCSJD->checkedId()));
+  {
+    IniFile::Batch batch(ini); // one save, one message when it fails
+    ini.writeInteger(kSys, QStringLiteral("RBYGTC"), qMax(0, RBYGTC->checkedId()));
+    ini.writeString(kSys, QStringLiteral("EdYGTCBL"), EdYGTCBL->text());
+    ini.writeInteger(kSys, QStringLiteral("RBYGTCSJD"), qMax(0, RBYGTCSJD->checkedId()));
+  }
   DBYGTC->clear();
   msg::guarded(this, [this] {
     const commission::Query q = query();

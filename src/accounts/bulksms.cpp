@@ -67,7 +67,7 @@ void untickNumber(Numbers &n, const QString &mobile) {
 
 void collectmobiles(Numbers &n, const QString &kind) {
   QSqlQuery q = db::exec(recipientsSql(), {kind});
-  while (q.next())
+  while (db::next(q))
     if (q.value(1).toInt() == 0)
       tickNumber(n, q.value(5).toString());
 }
@@ -138,7 +138,7 @@ int sendAll(SmsGateway &gateway, const QStringList &list, const SendOptions &o,
 Account loadAccount() {
   Account a;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 序列号, 密码, 签名 FROM dxzc ORDER BY ID LIMIT 1"));
-  if (q.next()) {
+  if (db::next(q)) {
     a.serial = q.value(0).toString();
     a.password = q.value(1).toString();
     a.signature = q.value(2).toString();

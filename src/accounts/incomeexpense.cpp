@@ -87,7 +87,7 @@ double shownAmount(const QString &item, double stored) { return isExpense(item) 
 QStringList itemTexts() {
   QStringList out;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 活动类型, 活动名称 FROM hdmc GROUP BY 活动类型, 活动名称"));
-  while (q.next())
+  while (db::next(q))
     out << itemText(q.value(1).toString(), q.value(0).toString());
   return out;
 }

@@ -314,7 +314,7 @@ void IncomeExpenseSheet::spSkinSpeedButton3Click() {
     ui->ComHdmc->setText(itemText(picker->xzhdmc, picker->xzhdlx));
   QStringList texts;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 活动类型, 活动名称 FROM hdmc"));
-  while (q.next())
+  while (db::next(q))
     texts << itemText(q.value(1).toString(), q.value(0).toString());
   const QString keep = ui->ComHdmc->text();
   ui->ComHdmc->setItems(texts);

@@ -8,7 +8,6 @@
 #include "documents/tradingstate.h"
 #include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
-#include "platform/inifile.h"
 #include "platform/messages.h"
 #include "platform/rowchanges.h"
 #include "platform/widgets/keyfilter.h"
@@ -125,7 +124,7 @@ void KhglSheet::SBKhglClick() {
   if (Navigation *nav = Navigation::of(m_w))
     nav->setHint(QStringLiteral("界面导航--登记您的客户的姓名，联系电话，地址等资料，点下\"短信群发\"按钮将给您更多惊喜哦！"
                                 "（短信群发可给客户发送促销打折，活动通知等短信，增加顾客购买回头率，有效提升营业额！"));
-  m_w->sysini().writeString(QStringLiteral("Sys"), QStringLiteral("filename"), m_w->windowTitle());
+  m_w->keepCaptionKey();
   TradingState::of(m_w)->curpeotype = 1;
   open(QString(), QStringLiteral("客户"));
 }

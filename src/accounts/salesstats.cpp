@@ -106,6 +106,7 @@ ChartChoice readChoice(const IniFile &ini, bool daily) {
 
 void writeChoice(IniFile &ini, bool daily, const ChartChoice &c) {
   // The settings object writes a key only when its stored value differs.
+  IniFile::Batch batch(ini); // one save, one message when it fails
   ini.writeInteger(kSys, key(daily, "XSFS"), c.display);
   for (int i = 0; i < 3; ++i)
     ini.writeBool(kSys, key(daily, "XSNR") + QString::number(i + 1), c.shown[i]);

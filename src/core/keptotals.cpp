@@ -348,7 +348,7 @@ QString productId(const QString &a) {
   return QStringLiteral("(SELECT pid FROM kept_product WHERE %1)").arg(productMatch(a));
 }
 
-void install(const std::function<void(int, int)> &progress) {
+void install(const std::function<void(int, int)> &progress, bool newFile) {
   if (!dbtableexist(QStringLiteral("yprk")) || !dbtableexist(QStringLiteral("ypck")))
     return;
   try {
@@ -382,6 +382,8 @@ void install(const std::function<void(int, int)> &progress) {
     }
     tx.commit();
   } catch (const Error &e) {
+    if (newFile)
+      throw; // the new file is not made: its cause alone is told
     throw Error(QStringLiteral("商品汇总无法建立，库存利润等统计改为直接从明细计算（较慢）。原因：%1").arg(e.message()));
   }
 }
@@ -400,7 +402,7 @@ bool agree(QString *difference) {
   bool same = true;
   auto differs = [&](const QString &what, const QString &sql) {
     QSqlQuery q = db::exec(sql + QStringLiteral(" LIMIT 1"));
-    if (!q.next())
+    if (!db::next(q))
       return;
     same = false;
     if (difference) {

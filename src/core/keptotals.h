@@ -41,8 +41,10 @@ namespace keptotals {
 // lines when they are new, were made by another definition or disagree with
 // the number of lines; one transaction. Throws Error (in Chinese, with the
 // cause); the file then keeps what it had and exact() is false. A filling
-// tells progress its steps (0 of its total as it begins).
-void install(const std::function<void(int done, int total)> &progress = {});
+// tells progress its steps (0 of its total as it begins). In a new file being
+// built (newFile) the error is the file's, which is then not made: the plain
+// cause is thrown.
+void install(const std::function<void(int done, int total)> &progress = {}, bool newFile = false);
 
 // The kept totals are present and hold every line's values exactly: the
 // views may read them. Otherwise they compute from the lines.

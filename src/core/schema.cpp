@@ -268,7 +268,7 @@ QString madeIndex(const QString &sql) {
 QSet<QString> presentIndexes() {
   QSet<QString> present;
   QSqlQuery q = db::exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'"));
-  while (q.next())
+  while (db::next(q))
     present.insert(q.value(0).toString());
   return present;
 }
@@ -360,7 +360,7 @@ bool createtables() {
   for (const schema::Table &t : schema::tables())
     createTable(t, true);
   createIndexes(indexStatements());
-  keptotals::install();
+  keptotals::install({}, true);
   return true;
 }
 

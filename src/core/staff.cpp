@@ -68,7 +68,7 @@ bool userExists(const QString &userId) {
 
 bool loadStaffUser(const QString &userId, StaffUser *user) {
   QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM userinfo WHERE userId = ?"), {userId});
-  if (!q.next())
+  if (!db::next(q))
     return false;
   user->userId = q.value(QStringLiteral("userId")).toString();
   user->userName = q.value(QStringLiteral("userName")).toString();

@@ -5,7 +5,6 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
-#include "platform/widgets/keyfilter.h"
 #include "ui_TFrm_findcode.h"
 #include "ui_XsSheet.h"
 
@@ -69,13 +68,10 @@ void TFrm_findcode::showEvent(QShowEvent *e) {
 }
 
 bool TFrm_findcode::eventFilter(QObject *watched, QEvent *e) {
-  // A focused button takes Enter (关闭 closes); the other keys are the
-  // dialog's on every control.
-  if (e->type() == QEvent::KeyPress) {
-    auto *k = static_cast<QKeyEvent *>(e);
-    if (KeyFilter::enterClicksButton(watched, k) || But_sureKeyDown(k->key()))
-      return true;
-  }
+  // The keys are the dialog's on every control (a focused button takes
+  // Enter itself, as everywhere in the program: 关闭 closes).
+  if (e->type() == QEvent::KeyPress && But_sureKeyDown(static_cast<QKeyEvent *>(e)->key()))
+    return true;
   // Enter and Esc are the dialog's, also where a control would use them.
   if (e->type() == QEvent::ShortcutOverride) {
     const int key = static_cast<QKeyEvent *>(e)->key();

@@ -5,7 +5,6 @@
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
-#include "platform/widgets/keyfilter.h"
 #include "ui_TFrm_findcodepl.h"
 
 #include <QKeyEvent>
@@ -47,7 +46,7 @@ void TFrm_findcodepl::FormShow() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk "
                                         "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码 "
                                         "ORDER BY 商品大类, 商品名称, 商品规格, 商品编码"));
-  while (q.next())
+  while (db::next(q))
     m_products.push_back(
         {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), false});
   ui->btnqbhq->setText(QStringLiteral("全部选择"));
@@ -144,18 +143,15 @@ bool TFrm_findcodepl::But_sureKeyDown(int key) {
 }
 
 bool TFrm_findcodepl::eventFilter(QObject *watched, QEvent *e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto *k = static_cast<QKeyEvent *>(e);
-    if (KeyFilter::enterClicksButton(watched, k) || But_sureKeyDown(k->key()))
-      return true;
-  }
+  if (e->type() == QEvent::KeyPress && But_sureKeyDown(static_cast<QKeyEvent *>(e)->key()))
+    return true;
   return QDialog::eventFilter(watched, e);
 }
 
-// A focused button takes Enter (全部选择 ticks, it does not confirm); Enter
-// elsewhere and Esc are the dialog's.
+// Enter and Esc are the dialog's (a focused button takes Enter itself, as
+// everywhere in the program: 全部选择 ticks, it does not confirm).
 void TFrm_findcodepl::keyPressEvent(QKeyEvent *e) {
-  if (KeyFilter::enterClicksButton(focusWidget(), e) || But_sureKeyDown(e->key()))
+  if (But_sureKeyDown(e->key()))
     return;
   QDialog::keyPressEvent(e);
 }

@@ -146,7 +146,7 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
   if (w.purchase) {
     QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? ORDER BY ID LIMIT 1"),
                            {e.code.trimmed()});
-    if (q.next() && (q.value(0).toString().trimmed() != e.productClass.trimmed() ||
+    if (db::next(q) && (q.value(0).toString().trimmed() != e.productClass.trimmed() ||
                      q.value(1).toString().trimmed() != e.product.trimmed())) {
       r.clearCode = true;
       return refusal(r, QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Field::None,

@@ -358,7 +358,7 @@ QString peotype(Side side) { return side == Side::Purchase ? QStringLiteral("2")
 
 QStringList names(QSqlQuery q) {
   QStringList out;
-  while (q.next())
+  while (db::next(q))
     out << q.value(0).toString();
   return out;
 }

@@ -237,7 +237,7 @@ QList<Line> Document::lines() const {
                              .arg(lineColumns(), m_kind->staging, signCondition()),
                          {m_number});
   QList<Line> out;
-  while (q.next())
+  while (db::next(q))
     out << lineFrom(q);
   return out;
 }
@@ -246,7 +246,7 @@ std::optional<Line> Document::line(qint64 id) const {
   QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND 单据号 = ? AND %3")
                              .arg(lineColumns(), m_kind->staging, signCondition()),
                          {id, m_number});
-  if (!q.next())
+  if (!db::next(q))
     return std::nullopt;
   return lineFrom(q);
 }
@@ -290,7 +290,7 @@ double Document::columnSum(const QString &column) const {
   qint64 u = 0;
   double loose = 0;
   bool exact = true;
-  while (q.next()) {
+  while (db::next(q)) {
     const double v = q.value(0).toDouble();
     if (exact && std::isfinite(v) && std::fabs(v) < 1e14)
       u += units(v);
@@ -361,7 +361,7 @@ std::optional<Result> Document::checkEntry(addline::Entry &e, const Context &ctx
                            {code});
     int rows = 0;
     QString cls, name;
-    while (q.next()) {
+    while (db::next(q)) {
       if (rows == 0) {
         cls = q.value(0).toString().trimmed();
         name = q.value(1).toString().trimmed();

@@ -611,10 +611,11 @@ void BatchForm::keyPressEvent(QKeyEvent *e) {
     e->accept();
     return;
   }
-  // A focused button takes Enter (增加 after quantity, price and total);
-  // elsewhere Enter presses no button: there is no default button, and the
-  // dialog's own Enter and Esc handling is not used.
-  if (KeyFilter::enterClicksButton(focusWidget(), e) || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+  // Enter presses no button from a field: there is no default button, and
+  // the dialog's own Enter and Esc handling is not used. (A focused button
+  // takes Enter itself, as everywhere in the program: 增加 after quantity,
+  // price and total.)
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     e->accept();
     return;
   }

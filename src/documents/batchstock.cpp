@@ -59,7 +59,7 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
   QSqlQuery q = db::exec(sql, {number, number, exceptLine, number, number, exceptLine});
   std::vector<DocumentStock> out;
   const bool purchases = k.side == Side::Purchase;
-  while (q.next()) {
+  while (db::next(q)) {
     DocumentStock p;
     p.code = q.value(0).toString();
     p.spec = q.value(1).toString();

@@ -137,7 +137,7 @@ bool KcSheet::openView(bool stock) {
   st->cgmode = 0;
   st->xsmode = 0;
   if (!stock)
-    m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
+    m_w->keepCaptionKey();
   ui->spSkinGroupBox19->setTitle(stock ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
   ui->RBXSCB->setVisible(!stock);
   m_w->activateSheet(kSheet);
@@ -244,7 +244,7 @@ void KcSheet::Com_numberXSTJChange() {
                                         "GROUP BY 商品大类, 商品名称, 商品规格"),
                          {ui->Com_numberXSTJ->text()});
   QString cls, name, spec;
-  if (q.next()) {
+  if (db::next(q)) {
     cls = q.value(0).toString();
     name = q.value(1).toString();
     spec = q.value(2).toString();

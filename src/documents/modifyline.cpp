@@ -120,7 +120,7 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
                            {e.code.trimmed()});
     QString cls, name;
     int rows = 0;
-    while (q.next()) {
+    while (db::next(q)) {
       if (rows++ == 0) {
         cls = q.value(0).toString().trimmed();
         name = q.value(1).toString().trimmed();
@@ -158,7 +158,7 @@ std::optional<Line> readLine(Side side, qint64 id) {
   const addline::Columns c = addline::columnsOf(side);
   QSqlQuery q = db::exec(
       QStringLiteral("SELECT 商品编码, 商品规格, %1, 欠款金额 FROM %2 WHERE ID = ?").arg(c.qtyCol, c.table), {id});
-  if (!q.next())
+  if (!db::next(q))
     return std::nullopt;
   return Line{id, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
 }
@@ -192,7 +192,7 @@ QStringList salesQueryCustomers() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 客户 FROM (SELECT Peocode AS 客户 FROM KhGHS WHERE Peotype = '1' "
                                         "UNION SELECT 客户 FROM ypck GROUP BY 客户) ORDER BY 客户 COLLATE pinyin"));
   QStringList out;
-  while (q.next())
+  while (db::next(q))
     out << q.value(0).toString();
   return out;
 }

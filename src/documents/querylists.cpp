@@ -83,7 +83,7 @@ CodeProduct productOfCode(const QString &code) {
                                         "LIMIT 1"),
                          {code});
   CodeProduct r;
-  if (q.next()) {
+  if (db::next(q)) {
     r.found = true;
     r.cls = q.value(0).toString();
     r.name = q.value(1).toString();

@@ -154,7 +154,7 @@ std::vector<Branch> monthBranches(const QString &pn, const QString &em, bool *fo
   // Two subqueries: min and max together would scan the table.
   QSqlQuery span = db::exec(QStringLiteral("SELECT (SELECT min(m) FROM kept_month), (SELECT max(m) FROM kept_month)"));
   *forward = true;
-  if (span.next() && !span.value(0).isNull()) {
+  if (db::next(span) && !span.value(0).isNull()) {
     auto n = [](const QString &m) { return m.left(4).toInt() * 12 + m.mid(5, 2).toInt(); };
     *forward = n(em) - n(span.value(0).toString()) <= n(span.value(1).toString()) - n(em);
   }

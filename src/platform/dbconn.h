@@ -3,7 +3,8 @@
 //
 // The file is held exclusively while the connection is open
 // (locking_mode=EXCLUSIVE) and leaves no side files when closed
-// (journal_mode=DELETE). A statement on a closed connection opens it.
+// (journal_mode=DELETE). A lock held by another program fails the open at
+// once (no busy wait). A statement on a closed connection opens it.
 // round_half_even(x, n), the collation pinyin and the grids' sort function
 // (grid/gridorder.h) are registered on every open. pinyin orders text as a
 // Chinese reader expects (李四 before 张三); the pick and partner lists and
@@ -68,6 +69,11 @@ QSqlDatabase connection();
 // Prepares and runs one statement with positional bound values; throws Error
 // with the driver's text on failure.
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+// Steps q to its next row: false after the last one. A read that stops on
+// an error (a damaged page, an I/O error) throws Error with its cause, so
+// the rows read so far are never taken for all of them. Every read loop of
+// the program steps through here.
+bool next(QSqlQuery &q);
 // First column of the first row, or an invalid QVariant when no row.
 QVariant scalar(const QString &sql, const QVariantList &binds = {});
 // The first column of every row, as text (a list's items).

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <cerrno>
 #include <new>
 #include <sqlite3.h>
 
@@ -40,6 +41,30 @@ QString cause(int sqliteCode) {
     return QStringLiteral("操作被中断");
   default:
     return QStringLiteral("数据库操作没有完成（错误代码 %1）").arg(sqliteCode);
+  }
+}
+
+QString ioCause(int err) {
+  switch (err) {
+  case ENOSPC:
+  case EDQUOT:
+    return QStringLiteral("磁盘空间不足");
+  case EIO:
+    return QStringLiteral("输入/输出错误");
+  case EROFS:
+    return QStringLiteral("磁盘是只读的");
+  case EACCES:
+  case EPERM:
+    return QStringLiteral("没有写入权限");
+  case EFBIG:
+    return QStringLiteral("文件超过了系统允许的大小");
+  case EISDIR:
+    return QStringLiteral("该名称已被一个文件夹占用");
+  case ENOENT:
+  case ENOTDIR:
+    return QStringLiteral("文件夹不存在");
+  default:
+    return QStringLiteral("系统错误（错误代码 %1）").arg(err);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 #include "ui_TFrmWLDW.h"
@@ -85,6 +86,8 @@ void TestQuickAddPartner::init() {
   m_messages = std::make_unique<MessageRecorder>();
   m_login = std::make_unique<Tfrmjxclogin>();
   m_drive = nullptr;
+  // A focused button takes Enter, as the program installs it.
+  KeyFilter::installButtonEnter();
   Navigation::setModalRunner([this](QDialog *d) {
     d->show();
     if (auto *f = qobject_cast<TFrmWLDW *>(d); f && m_drive)

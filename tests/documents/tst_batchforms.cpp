@@ -19,6 +19,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/gridcheck.h"
 #include "support/mainwindow.h"
@@ -131,6 +132,8 @@ void TestBatchForms::init() {
   m_messages = std::make_unique<MessageRecorder>();
   m_drive = nullptr;
   m_pick = nullptr;
+  // A focused button takes Enter, as the program installs it.
+  KeyFilter::installButtonEnter();
   Navigation::setModalRunner([this](QDialog *d) {
     d->show();
     d->activateWindow();

@@ -15,6 +15,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 #include "ui_CgSheet.h"
@@ -133,6 +134,8 @@ void TestFindCode::init() {
   m_folder = std::make_unique<TempProgramFolder>();
   m_messages = std::make_unique<MessageRecorder>();
   m_drive = nullptr;
+  // A focused button takes Enter, as the program installs it.
+  KeyFilter::installButtonEnter();
   Navigation::setModalRunner([this](QDialog *d) {
     d->show();
     if (m_drive)

@@ -503,7 +503,8 @@ private slots:
   }
 
   // Rows of a sorted list that cannot be read when asked for (the table gone
-  // meanwhile) stay empty, and the user is told once, with the cause.
+  // meanwhile) are never shown as the list: once the paint is over the rows
+  // go, and the user is told once, with the cause.
   void sortedRowsUnreadable() {
     createTable(manyRows(1000));
     MessageRecorder messages;
@@ -517,9 +518,30 @@ private slots:
     QVERIFY(g.keyAt(300).isNull());
     QVERIFY(g.keyAt(400).isNull());
     QVERIFY(!g.grab().isNull());
-    QCoreApplication::processEvents();
-    QCOMPARE(messages.texts().size(), 1);
+    QTRY_COMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.last().startsWith(QStringLiteral("数据库出错：")), qPrintable(messages.last()));
+    QCOMPARE(g.rowCount(), 0);
+    QVERIFY(!g.grab().isNull());
+    QTest::qWait(50);
+    QCOMPARE(messages.texts().size(), 1);
+  }
+
+  // A sorted list whose rows cannot be read is never printed or exported as
+  // if whole: reading it whole throws the cause, and its rows go.
+  void sortedRowsUnreadableReadWhole() {
+    createTable(manyRows(1000));
+    MessageRecorder messages;
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    g.sortBy(QStringLiteral("数量"), Qt::DescendingOrder);
+    QVERIFY(g.rowCount() < 1000);
+    db::exec(QStringLiteral("DROP TABLE gt"));
+    QVERIFY_THROWS_EXCEPTION(Error, grid::fetchWhole(g.model()));
+    QCOMPARE(g.rowCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(Error, grid::fetchWhole(g.model()));
+    QTest::qWait(50);
+    QVERIFY(messages.texts().isEmpty()); // the caller tells the cause
   }
 
   // --- selection and clicks -------------------------------------------------------

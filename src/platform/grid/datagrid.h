@@ -117,7 +117,9 @@ public:
   void setRows(const QStringList &fields, const QList<QVariantList> &rows);
   // No fields and no rows (a closed list).
   void clear();
-  // Reads the rows not read yet.
+  // Reads the rows not read yet; throws Error when the read stops on an
+  // error (the grid is then empty). A read the grid makes itself (scrolling,
+  // its footers, a title click) shows the cause as a message instead.
   void fetchAll();
   // The statement of the last load; empty for rows from code.
   QString statement() const;
@@ -183,7 +185,8 @@ public:
   Marker sortMarker(const QString &field) const;
   // Shows a marker without sorting; the other columns' markers go.
   void setSortMarker(const QString &field, Marker marker);
-  // Sorts every row and sets the marker (Up ascending, Down descending).
+  // Sorts every row and sets the marker (Up ascending, Down descending);
+  // throws Error when rows it reads cannot be read.
   void sortBy(const QString &field, Qt::SortOrder order);
   // Whether a title click sorts (on by default); titleClicked comes anyway.
   void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
@@ -204,7 +207,7 @@ public:
   int placeholderRow() const { return m_model->placeholderRow(); }
   // Row holding a key (reading further rows when needed); -1 when none.
   int rowOfKey(const QVariant &key);
-  // Keys of every row in shown order (reads every row).
+  // Keys of every row in shown order (reads every row; throws as fetchAll()).
   QVariantList rowKeys();
   // The current row, -1 when none.
   int currentRow() const;
@@ -249,7 +252,7 @@ public:
   QString text(int row, const QString &field) const;
   // One row's texts for the shown columns, in shown order.
   QStringList rowTexts(int row) const;
-  // Every row's texts (reads every row).
+  // Every row's texts (reads every row; throws as fetchAll()).
   QList<QStringList> allRowTexts();
   // Footer texts for the shown columns; empty strings where none.
   QStringList footerTexts() const;

@@ -25,6 +25,13 @@
 // fixed text in one column and nothing else. It is not part of the data: it
 // is never summed, counted, sorted, edited or changed by setValue().
 //
+// A read of the rows that stops on an error (a damaged page, an I/O error)
+// never leaves what it read as the list: the rows go, the sums and counts of
+// the footers show nothing, and readError() tells why until the next load.
+// A read that code asked for throws Error; one that the views asked for
+// (scrolling, the footers) is told through readFailed(), which the grid
+// shows as a message.
+//
 // Footer sums are exact sums of the values in whole ten-thousandths. They are
 // worked out once per load (by an aggregate over the statement while rows are
 // still unread, else over the rows in memory) and follow edits and removals
@@ -99,7 +106,7 @@ public:
 
   // --- loading ---------------------------------------------------------------
   // Runs the statement with positional bound values; throws Error with the
-  // driver's text, leaving the model empty. Sort markers are cleared. With
+  // cause, leaving the model empty (also when the first rows cannot be read). Sort markers are cleared. With
   // readAll every row is read before anything is told of the new load, so
   // the footers add the rows read and never run the statement again.
   void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db, bool readAll = false);
@@ -108,14 +115,24 @@ public:
   // added rows that the list shows are added to them, so a long list does not
   // sum every row again after each stored line.
   void reloadAfterInsert(const QSqlDatabase &db, const QString &keyField, const QVariantList &keys);
-  // An executed query: read whole at once (its connection is unknown here).
+  // An executed query: read whole at once (its connection is unknown here);
+  // throws Error when its rows cannot be read, leaving the model empty.
   void setQuery(QSqlQuery query);
   // Rows held in memory (a list computed in code).
   void setRows(const QStringList &fields, const QList<QVariantList> &rows);
   // No fields, no rows.
   void clear();
   bool allFetched() const { return !m_query.has_value() && !m_keyed; }
+  // Reads the rows not read yet; throws Error when the read stops on an
+  // error (the rows are then dropped), and again at every later call, so
+  // a failed list is never printed or exported as if whole.
   void fetchAll();
+  // Throws Error when a read failed that nobody was told of yet (a sort by
+  // the statement reads rows too).
+  void checkRead();
+  // Why the rows of the last load could not be read whole; empty while
+  // nothing failed.
+  QString readError() const { return m_readError; }
   QString statement() const { return m_sql; }
   // The field whose values tell the rows apart (the grid's key field); a
   // long list is sorted by its keys when they are whole numbers, each once.
@@ -200,18 +217,24 @@ signals:
   void tickEdited(int row, int column, bool ticked);
   // Footer settings or values changed.
   void footersChanged();
+  // A read the views asked for (more rows, the footers) stopped on an error;
+  // the rows were dropped. text is the cause, for the user.
+  void readFailed(const QString &text);
 
 private:
   void resetState();
   void adoptFields(const QSqlRecord &record);
   int readRows(int max);
   void showReadRows();
+  void failRead(const QSqlError &error) const;
+  bool settleFailedRead(bool tell);
+  void fetchRest();
   quint32 seqOf(int row) const { return m_seq.empty() ? quint32(row) : m_seq[size_t(row)]; }
   bool sortByKeys(int column, Qt::SortOrder order);
   void ensureRead(int first, int last) const;
   void readKeyed(int first, int last);
   void showKeyed(int count);
-  void failRead(const QSqlError &error);
+  void failKeyedRead(const QSqlError &error);
   void movePersistent(const QModelIndexList &before, const std::vector<quint32> &placeOf, int oldShown,
                       const std::unordered_map<quint32, int> &newRow);
   bool sortByStatement(int column, Qt::SortOrder order);
@@ -260,6 +283,8 @@ private:
   bool m_tickToggle = true;
   CellColorFn m_colorFn;
 
+  mutable QString m_readError;     // see readError()
+  mutable bool m_failPending = false; // a read failed; its rows are not dropped yet
   mutable bool m_footerValid = false;
   mutable qint64 m_rowTotal = 0;
   // One column's sum.
@@ -279,5 +304,10 @@ private:
   mutable int m_recordRow = -1;
   mutable QSqlRecord m_recordCache;
 };
+
+// Reads every row of a model: a grid's model reads the rows of its statement
+// not read yet. Throws Error when a read stops on an error, so a print or an
+// export never goes out with part of a list.
+void fetchWhole(QAbstractItemModel *model);
 
 } // namespace grid

@@ -434,7 +434,7 @@ void GridModel::readKeyed(int first, int last) {
                         .arg(marks.join(QLatin1Char(',')))))
         k.fetch = q;
       else
-        failRead(q.lastError());
+        failKeyedRead(q.lastError());
     }
     if (k.fetch) {
       QSqlQuery &q = *k.fetch;
@@ -453,9 +453,11 @@ void GridModel::readKeyed(int first, int last) {
           for (int c = 0; c < columns; ++c)
             m_store.setValue(r, c, q.value(c));
         }
+        if (q.lastError().isValid())
+          failKeyedRead(q.lastError());
         q.finish();
       } else {
-        failRead(q.lastError());
+        failKeyedRead(q.lastError());
       }
     }
     // A row gone from the file since (or not readable) stays empty.
@@ -467,15 +469,14 @@ void GridModel::readKeyed(int first, int last) {
     m_keyed.reset(); // every row read: a list like any other
 }
 
-// Tells the user once that rows could not be read, with the cause, after
-// the paint or the step that asked for them.
-void GridModel::failRead(const QSqlError &error) {
+// A batch of a list sorted by its keys could not be read: like any failed
+// read, the rows go and the user is told the cause once, after the paint or
+// the step that asked for them.
+void GridModel::failKeyedRead(const QSqlError &error) {
   if (!m_keyed || std::exchange(m_keyed->failed, true))
     return;
-  const QString text = dberror::text(error, m_sql);
-  auto *owner = qobject_cast<QWidget *>(parent());
-  QMetaObject::invokeMethod(
-      this, [owner, text] { msg::error(owner, text); }, Qt::QueuedConnection);
+  failRead(error);
+  QMetaObject::invokeMethod(this, [this] { settleFailedRead(true); }, Qt::QueuedConnection);
 }
 
 // Shows count more rows of a list sorted by its keys and reads them.

@@ -1,4 +1,5 @@
 #include "platform/report/gridprinter.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -462,9 +463,7 @@ TableViewPrintSource::TableViewPrintSource(QTableView *view, std::function<QStri
     if (!view->isColumnHidden(logical))
       m_columns << logical;
   }
-  if (QAbstractItemModel *m = view->model())
-    while (m->canFetchMore(QModelIndex()))
-      m->fetchMore(QModelIndex());
+  grid::fetchWhole(view->model());
 }
 
 QString TableViewPrintSource::columnTitle(int column) const {

@@ -55,13 +55,19 @@ public:
   // full-width stops turned into ".".
   static QString numericText(const QString &text);
 
-  // A focused push button takes Enter (Return or keypad Enter) as it takes
-  // Space, also in a form whose own key handling (a dialog's key handler, a
-  // filter over its controls) takes Enter for something else: when e is
-  // Enter and target, the widget the key went to (a filter's watched object,
-  // or the focus widget in a form's own key handler), is an enabled push
-  // button, clicks it (once for a held key) and returns true.
+  // A focused push or tool button takes Enter (Return or keypad Enter) as it
+  // takes Space, also in a form whose own key handling (a dialog's default
+  // button, a dialog's key handler, a filter over its controls) takes Enter
+  // for something else: when e is Enter and target, the widget the key went
+  // to, is an enabled, visible push or tool button, clicks it (once for a
+  // held key) and returns true. Check and radio boxes are left alone.
   static bool enterClicksButton(QObject *target, const QKeyEvent *e);
+
+  // Makes enterClicksButton the rule of every window of the program: one
+  // filter on the application sees each key before the window it goes to,
+  // so it holds in every form, dialog and sheet, made before or after.
+  // Message boxes keep Qt's own keys. Installing again changes nothing.
+  static void installButtonEnter();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
