@@ -352,8 +352,10 @@ void KcSheet::RBXSCBClick() {
   const bool shown = ui->RBXSCB->isChecked();
   for (const QString &c : {QStringLiteral("累计销售成本"), QStringLiteral("销售成本")})
     ui->DBGridEh3->setColumnVisible(c, shown);
-  // Narrower columns while the two cost columns take their room.
+  // Narrower columns while the two cost columns take their room (the least
+  // widths: each still shows its title, values and sum; a width the user
+  // dragged stays).
   for (const QString &c : stockGridColumns().mid(4))
     if (c != QStringLiteral("累计销售成本") && c != QStringLiteral("销售成本"))
-      ui->DBGridEh3->setColumnWidth(c, shown ? 70 : 85);
+      ui->DBGridEh3->setDefaultWidth(c, shown ? 70 : 85);
 }

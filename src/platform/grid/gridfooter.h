@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+class QAbstractItemView;
 class QHeaderView;
 
 namespace grid {
@@ -56,7 +57,12 @@ private:
 };
 
 // Lets a screen reader reach a grid's footer row: installed once, it gives
-// every DataGrid an accessible table with the footer row as its last child.
+// every DataGrid an accessible table with the footer row as its last child
+// (and its column titles also while it has no rows). Install it before a
+// grid is first told of (a grid's constructor, first thing).
 void installFooterAccessibility();
+// Once a grid is built: drops any other accessible object made for it
+// while it was being built, so it has the one with the footer row.
+void useFooterAccessibility(QAbstractItemView *view);
 
 } // namespace grid

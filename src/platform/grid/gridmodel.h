@@ -76,8 +76,7 @@ struct ColumnSpec {
   CellEditor editor = CellEditor::None;
   bool button = false; // a drop-down button drawn in every cell
   // View state, kept by the grid.
-  int width = -1; // -1: the grid's default
-  bool userWidth = false; // the user dragged it: its footer does not widen it
+  int width = -1; // -1: the grid's default; the least it shows with
   bool hidden = false;
   int position = -1; // -1: select order
 };
