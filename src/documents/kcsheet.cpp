@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/flowlayout.h"
 #include "platform/widgets/scrollcontent.h"
 #include "ui_KcSheet.h"
 
@@ -44,6 +45,8 @@ KcSheet::KcSheet(TFrm_shopmanage *w, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::KcSheet>()), m_w(w) {
   setObjectName(kSheet);
   ui->setupUi(scrollContent(this));
+  // The query panel's groups wrap onto a second row in a narrow window (1024 px).
+  wrapRow(ui->findLayout);
   const QDate today = QDate::currentDate();
   for (QDateEdit *d : {ui->com_seldayXSTJ, ui->DateEditFrom, ui->DateEditTo})
     d->setDate(today);
