@@ -81,7 +81,8 @@ void seedShop() {
                            {"HDLX", "客户还款"}, {"HKRQ", today()}, {"JSR", "超级用户"}, {"bz", kNote}});
   seed::insertRow("hdmc", {{"活动类型", "经营支出"}, {"活动名称", "员工工资"}, {"备注", kNote}});
   seed::insertRow("userinfo", {{"userId", "cashier01"}, {"userName", "收银员张晓明"}, {"ckright", 1}});
-  seed::insertRow("cydx", {{"短信内容", QString(255, QChar(0x8D3A))}});
+  // As long as the text box takes.
+  seed::insertRow("cydx", {{"短信内容", QString(500, QChar(0x8D3A))}});
   t.commit();
 }
 
@@ -163,6 +164,8 @@ void TestGridWidths::check(QWidget *root, const QStringList &grids, const QStrin
     const QString at = QStringLiteral("%1 %2 at %3 px").arg(where, name).arg(g->window()->width());
     const QStringList cut = gridcheck::cutColumns(g);
     QVERIFY2(cut.isEmpty(), qPrintable(at + ": " + cut.join("; ")));
+    const QStringList hidden = gridcheck::hiddenRows(g);
+    QVERIFY2(hidden.isEmpty(), qPrintable(at + ": " + hidden.join("; ")));
     const QStringList tips = gridcheck::wrongTips(g);
     QVERIFY2(tips.isEmpty(), qPrintable(at + ": " + tips.join("; ")));
     const QStringList tailed = tails(g);
@@ -192,6 +195,9 @@ void TestGridWidths::everyGridFits_data() {
   QTest::newRow("库存查看") << QStringList{"SBKCCKClick"} << "" << none << QStringList{"DBGridEh3"} << false;
   QTest::newRow("商品利润") << QStringList{"SBKCLRClick"} << "" << none << QStringList{"DBGridEh3"} << false;
   QTest::newRow("员工管理") << QStringList{"SBYGGLClick"} << "" << none << QStringList{"DBGridEh4"} << false;
+  // 修改 opens the edit panel above the list.
+  QTest::newRow("员工管理, 修改") << QStringList{"SBYGGLClick", "row:DBGridEh4", "click:Button_change"} << "" << none
+                            << QStringList{"DBGridEh4"} << false;
   QTest::newRow("其他收支, 最终收益") << QStringList{"SBSZClick"} << "" << none << QStringList{"DBGridEh6", "DBGridEh7"}
                                 << false;
   QTest::newRow("月销售统计") << QStringList{"N1Click"} << "" << none << QStringList{"DBGridEh9"} << false;
@@ -290,6 +296,8 @@ void TestGridWidths::everyGridFits() {
     if (step.startsWith("row:")) {
       auto *g = w->findChild<DataGrid *>(step.mid(4));
       QVERIFY(g && g->rowCount() > 0);
+      // Clicked, as a user picks it.
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
       g->setCurrentRow(0);
       g->selectRow(0);
     } else if (step.startsWith("click:")) {

@@ -172,9 +172,27 @@ QStringList unreadable(DataGrid *g) {
       QAccessible::uniqueId(h); // the cache owns what was made for the asking, as for the bridge
     const QString name = headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name);
     const QString title = QString(c.title).replace(QLatin1Char('|'), QLatin1Char(' '));
-    if (name != title && name != c.title)
+    if (name != title)
       out << QStringLiteral("%1: header read as \"%2\"").arg(c.field, name);
   }
+  return out;
+}
+
+QStringList hiddenRows(DataGrid *g) {
+  QStringList out;
+  const int view = g->viewport()->height();
+  for (int r : measuredRows(g))
+    if (g->rowHeight(r) > view)
+      out << QStringLiteral("row %1 is %2 px tall, the list shows %3").arg(r).arg(g->rowHeight(r)).arg(view);
+  const int wanted = std::min(g->rowCount(), 3);
+  int whole = 0;
+  for (int r = 0; r < g->rowCount() && whole < wanted; ++r) {
+    if (g->rowViewportPosition(r) + g->rowHeight(r) > view)
+      break;
+    ++whole;
+  }
+  if (whole < wanted)
+    out << QStringLiteral("%1 whole rows in view of %2, %3 px high").arg(whole).arg(g->rowCount()).arg(view);
   return out;
 }
 

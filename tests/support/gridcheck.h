@@ -35,8 +35,13 @@ QStringList wrongTips(DataGrid *g);
 // the footer row ("合计行", role footer) whenever footers show, its
 // description naming each shown footer by its column's title, in shown
 // order ("title：text", a two-level title with a blank for its bar); and
-// every shown column's title must be found as the header of the cell in row
-// 0, also when the list has no rows.
+// every shown column's title (a two-level one with a blank for its bar) must
+// be found as the header of the cell in row 0, also when the list has no rows.
 QStringList unreadable(DataGrid *g);
+
+// What keeps the rows from being read on screen: a row taller than the list's
+// view (its middle out of sight), or a view too short to show at least
+// min(rows, 3) whole rows (a panel above squeezing the list).
+QStringList hiddenRows(DataGrid *g);
 
 } // namespace gridcheck

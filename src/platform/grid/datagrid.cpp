@@ -257,7 +257,7 @@ void DataGrid::setColumnVisible(const QString &field, bool visible) {
     setColumnHidden(c, !visible);
     m_applying = applying;
     m_model->spec(c).hidden = !visible;
-    m_footer->scheduleRefresh(); // its description names the shown columns
+    m_footer->refreshLater(); // its description names the shown columns
     fitWidths();
     m_header->updateGeometry();
     updateGeometries();

@@ -350,6 +350,9 @@ private:
   void forgetMeasures();
   void measureShownRows();
   bool showCellTip(QHelpEvent *event);
+  // The footers can be read for their widths now without adding up a long
+  // list (else they are worked out when the event loop next runs).
+  bool footersAtHand() const;
   void keepMinimumRows();
   void fitRowHeights();
   void onTitleClicked(int logical);

@@ -38,14 +38,17 @@ GridFooter::GridFooter(QHeaderView *header, GridModel *model, QWidget *parent)
   // The description names the shown columns by their titles: a title set
   // after the footers changes it too (and so does a column hidden or shown,
   // which the grid tells once the header is done with it).
-  connect(model, &QAbstractItemModel::headerDataChanged, this, &GridFooter::scheduleRefresh);
+  connect(model, &QAbstractItemModel::headerDataChanged, this, &GridFooter::refreshLater);
 }
 
 void GridFooter::scheduleRefresh() {
-  if (m_model->footersCheap()) {
+  if (m_model->footersCheap())
     refresh();
-    return;
-  }
+  else
+    refreshLater();
+}
+
+void GridFooter::refreshLater() {
   if (m_refreshPending)
     return;
   m_refreshPending = true;

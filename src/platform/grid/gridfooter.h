@@ -39,6 +39,10 @@ public:
   // Works the texts out (at once when that is cheap, else once the event
   // loop runs), updates the description and emits textsSettled.
   void scheduleRefresh();
+  // The same once the event loop runs, however cheap: after titles or the
+  // shown columns change (several in a row are told once, and never while
+  // the header is still at work).
+  void refreshLater();
 
 signals:
   void textsSettled();

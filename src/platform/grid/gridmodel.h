@@ -179,6 +179,8 @@ public:
   // The footers can be read without running the statement again: they are
   // worked out, or every row is in memory.
   bool footersCheap() const { return m_footerValid || allFetched() || m_sql.isEmpty(); }
+  // The footers are worked out (no row is added up to read them).
+  bool footersWorkedOut() const { return m_footerValid; }
 
   // --- rows --------------------------------------------------------------------
   QVariant value(int row, int column) const;

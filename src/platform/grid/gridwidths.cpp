@@ -19,6 +19,11 @@ using grid::ColumnSpec;
 
 namespace {
 
+// Footers of up to this many rows in memory are added up at once to fit
+// their columns; a longer list's when the event loop next runs (as its
+// painting would), not inside a title click or a scroll.
+constexpr int kSummedAtOnce = 5000;
+
 // The widest line of a text (a note may hold line breaks).
 int textAdvance(const QFontMetrics &fm, const QString &text) {
   if (!text.contains(QLatin1Char('\n')))
@@ -62,11 +67,16 @@ void DataGrid::setStretchField(const QString &field) {
 
 bool DataGrid::isUserWidth(const QString &field) const { return m_dragged.contains(field.toLower()); }
 
+bool DataGrid::footersAtHand() const {
+  return !m_model->hasFooters() || m_model->footersWorkedOut() ||
+         (m_model->footersCheap() && m_model->rowCount() <= kSummedAtOnce);
+}
+
 int DataGrid::neededWidth(const QString &field) const {
   const int c = column(field);
   if (c < 0)
     return 0;
-  const int footer = m_model->footersCheap() ? m_footer->neededWidth(c) : 0;
+  const int footer = footersAtHand() ? m_footer->neededWidth(c) : 0;
   return std::max({titleNeed(c), cellNeed(c), footer});
 }
 
@@ -253,9 +263,9 @@ void DataGrid::fitWidths() {
   const int n = m_model->columnCount();
   if (m_cellWidths.size() != size_t(n))
     forgetMeasures();
-  const bool footersReady = !m_model->hasFooters() || m_model->footersCheap();
+  const bool footersReady = footersAtHand();
   if (!footersReady)
-    m_footer->scheduleRefresh(); // it settles and the grid fits again
+    m_footer->refreshLater(); // it settles and the grid fits again
   m_fitting = true;
   std::vector<int> room(size_t(n), 0); // what a text cut at the cap could still use
   int used = 0, stretch = -1;
