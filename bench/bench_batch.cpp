@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
@@ -81,21 +82,25 @@ int run(const QApplication &app) {
   QStringList saved;
   for (int r = 0; r < runs; ++r) {
     batchdoc::Document doc(Side::Sales, 1, newdjh(QStringLiteral("ypck"), QStringLiteral("ypcktemp"), today));
-    // 500 lines of different products, one each; a product out of stock
-    // is refused by the stock rule and the next one taken.
+    // Up to 500 lines of different products, one each; a product out of
+    // stock is refused by the stock rule and the next one taken. Each run
+    // starts further down the catalogue (from its start again past its end).
     int staged = 0;
-    for (size_t i = size_t(r) * 600; staged < 500 && i < shop.products.size(); ++i) {
+    const size_t products = shop.products.size();
+    for (size_t k = 0; staged < 500 && k < products; ++k) {
       QElapsedTimer t;
       t.start();
-      const batchdoc::Result res = doc.add(entryOf(shop.products[i], today), ctx);
+      const batchdoc::Result res = doc.add(entryOf(shop.products[(size_t(r) * 600 + k) % products], today), ctx);
       add.add(msSince(t));
       staged += res.stored() ? 1 : 0;
     }
     const QList<batchdoc::Line> lines = doc.lines();
-    for (int i = 0; i < 20; ++i) {
+    if (lines.isEmpty())
+      throw Error(QStringLiteral("no product of the shop is in stock for a document"));
+    for (qsizetype i = 0; i < 20; ++i) {
       QElapsedTimer t;
       t.start();
-      doc.setCell(lines[i * 20].id, batchdoc::Cell::Price, QStringLiteral("3.5"), ctx);
+      doc.setCell(lines[i * lines.size() / 20].id, batchdoc::Cell::Price, QStringLiteral("3.5"), ctx);
       doc.total();
       cell.add(msSince(t));
     }
@@ -144,9 +149,10 @@ int run(const QApplication &app) {
     tickAll.add(msSince(t));
     picker.btnqbhqClick();
   }
+  // A thousand products, or every one of a smaller shop.
   QList<batchdoc::Product> thousand;
-  for (int i = 0; i < 1000; ++i) {
-    const shopgen::Product &p = shop.products[size_t(i)];
+  for (size_t i = 0; i < std::min<size_t>(1000, shop.products.size()); ++i) {
+    const shopgen::Product &p = shop.products[i];
     thousand << batchdoc::Product{p.cls, p.name, p.spec, p.code};
   }
   for (int r = 0; r < runs; ++r) {
@@ -160,14 +166,14 @@ int run(const QApplication &app) {
   }
 
   out << add.line("adding a line (checks, stock, staging)") << Qt::endl;
-  out << cell.line("cell commit on a 500-line document") << Qt::endl;
-  out << save.line("checkout of 500 lines: checks and save") << Qt::endl;
-  out << checkout.line("checkout of 500 lines with the list refresh") << Qt::endl;
-  out << edit.line("opening a 500-line document for an edit") << Qt::endl;
+  out << cell.line("cell commit on a document of up to 500 lines") << Qt::endl;
+  out << save.line("checkout of up to 500 lines: checks and save") << Qt::endl;
+  out << checkout.line("checkout of up to 500 lines with the list refresh") << Qt::endl;
+  out << edit.line("opening a document of up to 500 lines for an edit") << Qt::endl;
   out << pickerOpen.line("picker opening") << Qt::endl;
   out << filter.line("picker filter keystroke") << Qt::endl;
   out << tickAll.line("picker 全部选择") << Qt::endl;
-  out << multiAdd.line("adding 1000 products at once") << Qt::endl;
+  out << multiAdd.line(QStringLiteral("adding %1 products at once").arg(thousand.size())) << Qt::endl;
   TFrmdataconn::destroy();
   return 0;
 }

@@ -9,13 +9,17 @@
 //
 // --trace MS prints every SQL statement that took MS ms or more (from its
 // start to its reset, so a statement read lazily counts its reading too).
+// --only print times the report of every sales line (left out otherwise:
+// minutes and gigabytes on a million lines).
 #include "shopgen.h"
 
+#include "accounts/OLEExpExcel.h"
 #include "accounts/TFrmYGTC.h"
 #include "accounts/accountsheets.h"
 #include "accounts/commission.h"
 #include "accounts/debtstats.h"
 #include "accounts/finalincomepanel.h"
+#include "accounts/salesstats.h"
 #include "accounts/staffcuststats.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
@@ -28,12 +32,15 @@
 #include "platform/errors.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/report/prepared.h"
 #include "platform/widgets/combobox.h"
 
 #include <QAbstractButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -140,7 +147,7 @@ int run(const QApplication &app) {
     folder = tmp.path();
   QElapsedTimer openTimer;
   openTimer.start();
-  shopgen::openOrGenerate(folder, o, reuse, out);
+  const shopgen::Shop shop = shopgen::openOrGenerate(folder, o, reuse, out);
   Sink sink;
   msg::setSink(&sink);
   installDocumentSheets();
@@ -179,12 +186,34 @@ int run(const QApplication &app) {
     };
   };
   std::vector<View> views;
+  // A period kind chosen by its radio item (the year or the range preset
+  // where the kind has one), then the run's handler.
+  const QDate yearFrom(o.last.year(), 1, 1), yearTo(o.last.year(), 12, 31);
+  auto choose = [&](const QString &radio, const QString &yearBox, const QString &from = {}, const QString &to = {}) {
+    if (auto *r = w.findChild<QRadioButton *>(radio))
+      r->click();
+    if (auto *y = w.findChild<ComboBox *>(yearBox))
+      y->setText(lastYear);
+    for (const auto &[name, date] : {std::pair{from, yearFrom}, std::pair{to, yearTo}})
+      if (auto *d = name.isEmpty() ? nullptr : w.findChild<QDateEdit *>(name))
+        d->setDate(date);
+  };
   views.push_back({QStringLiteral("库存查看/商品利润, month, statement alone"), [&] {
                      StockQuery q;
                      q.kind = StockPeriodKind::Month;
                      q.month = lastMonth;
                      q.year = lastYear;
                      q.shortcut = true;
+                     const StockStatement st = stockStatement(q);
+                     readAll(db::exec(st.sql, st.binds));
+                   }});
+  // The best customer's sales shown against the unit costs of everybody's.
+  views.push_back({QStringLiteral("库存查看/商品利润, month, one customer, statement alone"), [&] {
+                     StockQuery q;
+                     q.kind = StockPeriodKind::Month;
+                     q.month = lastMonth;
+                     q.year = lastYear;
+                     q.customer = shop.customers.value(0);
                      const StockStatement st = stockStatement(q);
                      readAll(db::exec(st.sql, st.binds));
                    }});
@@ -203,6 +232,29 @@ int run(const QApplication &app) {
                      w.runHandler(QStringLiteral("SBKCALLClick"));
                      if (auto *y = w.findChild<ComboBox *>(QStringLiteral("com_seltimeXSTJ")))
                        y->setText(lastYear);
+                   }});
+  for (const auto &[kind, radio] : {std::pair{"year", "RB_SeltimeTypeXstj_2"}, std::pair{"range of a year", "RB_SeltimeTypeXstj_3"},
+                                    std::pair{"all time", "RB_SeltimeTypeXstj_4"}})
+    views.push_back({QStringLiteral("库存查看/商品利润, %1, query panel").arg(QString::fromUtf8(kind)),
+                     [&] {
+                       w.runHandler(QStringLiteral("ButXstjFindClick"));
+                       readFooters(KcSheet::of(&w)->DBGridEh3());
+                     },
+                     [&, radio] {
+                       w.runHandler(QStringLiteral("SBKCLRClick"));
+                       choose(QString::fromLatin1(radio), QStringLiteral("com_seltimeXSTJ"), QStringLiteral("DateEditFrom"),
+                              QStringLiteral("DateEditTo"));
+                     }});
+  views.push_back({QStringLiteral("库存查看/商品利润, year, query panel, one seller"),
+                   [&] {
+                     w.runHandler(QStringLiteral("ButXstjFindClick"));
+                     readFooters(KcSheet::of(&w)->DBGridEh3());
+                   },
+                   [&] {
+                     w.runHandler(QStringLiteral("SBKCLRClick"));
+                     choose(QStringLiteral("RB_SeltimeTypeXstj_2"), QStringLiteral("com_seltimeXSTJ"));
+                     if (auto *c = w.findChild<ComboBox *>(QStringLiteral("Com_chr2")))
+                       c->setText(shop.clerks.value(0));
                    }});
   // The profit tabs' two grids with their footers, as painting reads them.
   auto profitGrids = [&](const char *master, const char *detail) {
@@ -230,6 +282,23 @@ int run(const QApplication &app) {
                      w.runHandler(QStringLiteral("BTQBYGLRClick"));
                      profitGrids("DGYGLR", "DGYGlrmx");
                    }});
+  for (const auto &[tab, menu, run, radio, yearBox, from, to, master, detail] :
+       {std::tuple{"客户利润", "MenuKHLRClick", "btnCXKHLRClick", "RB_SeltimeTypeKHLR", "cbbcomyearKHLR",
+                   "DateEditFromKHLR", "DateEditToKHLR", "DGkhlr", "DGkhlrmx"},
+        std::tuple{"员工销售业绩", "MenuYGLRClick", "btnCXYGLRClick", "RB_SeltimeTypeYGLR", "cbbcomyearYGLR",
+                   "DateEditFromYGLR", "DateEditToYGLR", "DGYGLR", "DGYGlrmx"}})
+    for (const auto &[kind, item] : {std::pair{"year", 2}, std::pair{"range of a year", 3}, std::pair{"all time", 4}})
+      views.push_back({QStringLiteral("%1, %2, query panel").arg(QString::fromUtf8(tab), QString::fromUtf8(kind)),
+                       [&, run = run, master = master, detail = detail] {
+                         w.runHandler(QString::fromLatin1(run));
+                         profitGrids(master, detail);
+                       },
+                       [&, menu = menu, radio = radio, yearBox = yearBox, from = from, to = to, item = item] {
+                         w.runHandler(QString::fromLatin1(menu));
+                         const auto kinds = w.findChild<QWidget *>(QString::fromLatin1(radio))->findChildren<QRadioButton *>();
+                         kinds.value(item)->click();
+                         choose({}, QString::fromLatin1(yearBox), QString::fromLatin1(from), QString::fromLatin1(to));
+                       }});
   views.push_back({QStringLiteral("最终收益, month"),
                    [&] {
                      if (auto *p = w.findChild<FinalIncomePanel *>())
@@ -239,14 +308,50 @@ int run(const QApplication &app) {
                      if (auto *p = w.findChild<FinalIncomePanel *>())
                        p->RB_SeltimeTypeLRClick();
                    })});
+  for (const auto &[kind, radio] : {std::pair{"year", "RB_SeltimeTypeLR_2"}, std::pair{"all time", "RB_SeltimeTypeLR_4"}})
+    views.push_back({QStringLiteral("最终收益, %1").arg(QString::fromUtf8(kind)),
+                     [&] {
+                       if (auto *p = w.findChild<FinalIncomePanel *>())
+                         p->btncxszClick();
+                     },
+                     [&, radio] { choose(QString::fromLatin1(radio), QStringLiteral("com_seltimeLR")); }});
   TFrmYGTC *ygtc = nullptr;
-  views.push_back({QStringLiteral("员工提成 by profit, all time"), [&] {
-                     if (!ygtc)
-                       ygtc = new TFrmYGTC(&w);
-                     ygtc->RBYGTC->button(int(commission::Base::Profit))->setChecked(true);
-                     ygtc->RBYGTCSJD->button(int(commission::Period::All))->setChecked(true);
-                     ygtc->BtsureClick();
-                     readFooters(ygtc->DBYGTC);
+  auto commissionByProfit = [&](commission::Period period) {
+    if (!ygtc)
+      ygtc = new TFrmYGTC(&w);
+    ygtc->RBYGTC->button(int(commission::Base::Profit))->setChecked(true);
+    if (ygtc->RBYGTCSJD->checkedId() != int(period)) {
+      ygtc->RBYGTCSJD->button(int(period))->setChecked(true);
+      ygtc->RBYGTCSJDClick();
+      ygtc->com_seltimeYGLR->setEditText(lastMonth);
+      ygtc->cbbcomyearYGLR->setEditText(lastYear);
+    }
+    ygtc->BtsureClick();
+    readFooters(ygtc->DBYGTC);
+  };
+  views.push_back({QStringLiteral("员工提成 by profit, month"), [&] { commissionByProfit(commission::Period::Month); }});
+  views.push_back(
+      {QStringLiteral("员工提成 by profit, all time"), [&] { commissionByProfit(commission::Period::All); }});
+  for (const auto &[base, period] :
+       {std::pair{commission::Base::Profit, commission::Period::Year}, std::pair{commission::Base::Amount, commission::Period::Year},
+        std::pair{commission::Base::Repaid, commission::Period::Year},
+        std::pair{commission::Base::Amount, commission::Period::All},
+        std::pair{commission::Base::Repaid, commission::Period::All}})
+    views.push_back({QStringLiteral("员工提成 base %1, %2").arg(int(base)).arg(period == commission::Period::Year ? "year" : "all time"),
+                     [&, base, period] {
+                       if (!ygtc)
+                         ygtc = new TFrmYGTC(&w);
+                       ygtc->RBYGTC->button(int(base))->setChecked(true);
+                       ygtc->RBYGTCSJD->button(int(period))->click();
+                       ygtc->com_seltimeYGLR->setCurrentText(lastYear);
+                       ygtc->BtsureClick();
+                       readFooters(ygtc->DBYGTC);
+                     }});
+  views.push_back({QStringLiteral("月销售统计 of a year, 日销售统计 of a month"), [&] {
+                     const salesstats::Statement m = salesstats::monthlyStatement(lastYear);
+                     gridWithSums(&scratch, m.sql, m.binds, {QStringLiteral("销售金额")});
+                     const salesstats::Statement d = salesstats::dailyStatement(lastYear, lastMonth);
+                     gridWithSums(&scratch, d.sql, d.binds, {QStringLiteral("销售金额")});
                    }});
   for (const auto party : {staffcuststats::Staff, staffcuststats::Customer})
     views.push_back({party == staffcuststats::Staff ? QStringLiteral("员工销售统计, all time")
@@ -270,6 +375,23 @@ int run(const QApplication &app) {
                      w.runHandler(QStringLiteral("qbxsjlClick"));
                      readFooters(XsSheet::of(&w)->DBGridEh2());
                    }});
+  for (const auto &[range, name] : {std::pair{"本年记录", "bnxsjlClick"}, std::pair{"去年记录", "qnxsjlClick"}})
+    views.push_back({QStringLiteral("销售出货 %1 (footers)").arg(QString::fromUtf8(range)), [&, name] {
+                       w.runHandler(QStringLiteral("SBXschClick"));
+                       w.runHandler(QString::fromLatin1(name));
+                       readFooters(XsSheet::of(&w)->DBGridEh2());
+                     }});
+  for (const auto &[kind, radio] : {std::pair{"year", "RB_SeltimeType_2"}, std::pair{"all time", "RB_SeltimeType_4"}})
+    views.push_back({QStringLiteral("销售出货 query panel, %1 (footers)").arg(QString::fromUtf8(kind)),
+                     [&] {
+                       w.runHandler(QStringLiteral("But_findClick"));
+                       readFooters(XsSheet::of(&w)->DBGridEh2());
+                     },
+                     [&, radio] {
+                       w.runHandler(QStringLiteral("SBXschClick"));
+                       w.runHandler(QStringLiteral("cButton_findClick"));
+                       choose(QString::fromLatin1(radio), QStringLiteral("com_seltime"));
+                     }});
 
   out << Qt::endl << QStringLiteral("| view | median ms | B median ms | ratio | resident MB (peak) |") << Qt::endl
       << QStringLiteral("|---|---|---|---|---|") << Qt::endl;
@@ -309,14 +431,15 @@ int run(const QApplication &app) {
     for (int r = 0; r < 3; ++r)
       bs.push_back(scanB());
     const double bMs = median(bs);
-    // A title click while rows are unread: the statement runs again ordered.
-    auto sortBeforeReading = [&](const QString &what) {
+    // A title click while rows are unread: the column and the keys are
+    // sorted, and the rows read by key as they are shown.
+    auto sortBeforeReading = [&](const QString &what, const QString &field = QStringLiteral("合计")) {
       QElapsedTimer s;
       s.start();
-      g->sortBy(QStringLiteral("合计"), Qt::DescendingOrder);
+      g->sortBy(field, Qt::DescendingOrder);
       const double ms = shopgen::msSince(s);
       const auto [now, peak] = residentMb();
-      out << QStringLiteral("| sales list sorted by 合计 before reading%1 (%2 rows read) | %3 | %4 | %5× | %6 (%7) |")
+      out << QStringLiteral("| sales list sorted by %8 before reading%1 (%2 rows listed) | %3 | %4 | %5× | %6 (%7) |")
                  .arg(what)
                  .arg(g->rowCount())
                  .arg(ms, 0, 'f', 0)
@@ -324,6 +447,7 @@ int run(const QApplication &app) {
                  .arg(bMs > 0 ? ms / bMs : 0, 0, 'f', 1)
                  .arg(now, 0, 'f', 0)
                  .arg(peak, 0, 'f', 0)
+                 .arg(field)
           << Qt::endl;
     };
     sortBeforeReading(QString());
@@ -332,6 +456,27 @@ int run(const QApplication &app) {
     g->selectRow(5);
     sortBeforeReading(QStringLiteral(", a line selected"));
     out << QStringLiteral("(the selected line is now row %1)").arg(g->currentRow()) << Qt::endl;
+    w.runHandler(QStringLiteral("qbxsjlClick"));
+    g->selectRow(5);
+    sortBeforeReading(QStringLiteral(", a line selected"), QStringLiteral("商品名称"));
+    out << QStringLiteral("(the selected line is now row %1)").arg(g->currentRow()) << Qt::endl;
+    // Scrolling after such a sort: a screen of rows not read yet, read by key.
+    {
+      std::vector<double> screens;
+      for (int r = 1; r <= 10; ++r) {
+        const int row = int(qint64(g->currentRow()) * r / 11);
+        QElapsedTimer s;
+        s.start();
+        for (int i = row; i < row + 30; ++i)
+          g->record(i);
+        screens.push_back(shopgen::msSince(s));
+      }
+      out << QStringLiteral("| one screen (30 rows) of the sorted list, read by key | %1 | %2 | %3× | |")
+                 .arg(median(screens), 0, 'f', 1)
+                 .arg(bMs, 0, 'f', 0)
+                 .arg(bMs > 0 ? median(screens) / bMs : 0, 0, 'f', 2)
+          << Qt::endl;
+    }
     w.runHandler(QStringLiteral("qbxsjlClick"));
     t.start();
     g->fetchAll();
@@ -351,6 +496,51 @@ int run(const QApplication &app) {
                .arg(sortMs, 0, 'f', 0)
                .arg(sortNow, 0, 'f', 0)
                .arg(sortPeak, 0, 'f', 0)
+        << Qt::endl;
+  }
+  // The report of every sales record (once, and only with --only print: it
+  // lays out every page of a million lines, minutes and gigabytes).
+  if (only == QLatin1String("print")) {
+    int pages = 0;
+    PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) { pages = int(d.preparedPages().size()); });
+    w.runHandler(QStringLiteral("SBXschClick"));
+    w.runHandler(QStringLiteral("qbxsjlClick"));
+    const double bMs = scanB();
+    QElapsedTimer t;
+    t.start();
+    w.runHandler(QStringLiteral("cButton_spintClick"));
+    const double ms = shopgen::msSince(t);
+    PrintableDocument::setPreviewHook(nullptr);
+    const auto [now, peak] = residentMb();
+    out << QStringLiteral("| sales list, report of every record (%6 pages) | %1 | %2 | %3× | %4 (%5) |")
+               .arg(ms, 0, 'f', 0)
+               .arg(bMs, 0, 'f', 0)
+               .arg(bMs > 0 ? ms / bMs : 0, 0, 'f', 1)
+               .arg(now, 0, 'f', 0)
+               .arg(peak, 0, 'f', 0)
+               .arg(pages)
+        << Qt::endl << "(messages: " << sink.last << ")" << Qt::endl;
+  }
+  // Every sales record exported to Excel through the sheet's button (once:
+  // it writes a million rows).
+  if (only.isEmpty() || QStringLiteral("export").contains(only)) {
+    QTemporaryDir books;
+    TOLEExcel::setOutputFolder(books.path());
+    TOLEExcel::setOpener([](const QUrl &) { return true; });
+    w.runHandler(QStringLiteral("SBXschClick"));
+    w.runHandler(QStringLiteral("qbxsjlClick"));
+    const double bMs = scanB();
+    QElapsedTimer t;
+    t.start();
+    w.runHandler(QStringLiteral("Btn_ExcelcKClick"));
+    const double ms = shopgen::msSince(t);
+    const auto [now, peak] = residentMb();
+    out << QStringLiteral("| sales list, every record exported to Excel | %1 | %2 | %3× | %4 (%5) |")
+               .arg(ms, 0, 'f', 0)
+               .arg(bMs, 0, 'f', 0)
+               .arg(bMs > 0 ? ms / bMs : 0, 0, 'f', 1)
+               .arg(now, 0, 'f', 0)
+               .arg(peak, 0, 'f', 0)
         << Qt::endl;
   }
   msg::setSink(nullptr);

@@ -1,8 +1,8 @@
 #include "accounts/OLEExpExcel.h"
+#include "platform/excel/cellrule.h"
 #include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
-#include "platform/numtext.h"
 #include "platform/outputfiles.h"
 
 #include <QDesktopServices>
@@ -18,21 +18,6 @@ namespace {
 
 QString g_outputFolder;
 TOLEExcel::Opener g_opener;
-
-// A value as the text a text cell shows.
-QString textOf(const QVariant &v) {
-  if (v.isNull())
-    return {};
-  switch (v.typeId()) {
-  case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-  case QMetaType::Double:
-  case QMetaType::Float: return numtext::floatToStr(v.toDouble());
-  case QMetaType::QDate: return numtext::dateText(v.toDate());
-  case QMetaType::QDateTime: return numtext::momentText(v.toDateTime());
-  case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
-  default: return v.toString();
-  }
-}
 
 qsizetype blockLines(const TPageColontitle &b) {
   return std::max({b.LeftText.size(), b.CenterText.size(), b.RightText.size()});
@@ -60,12 +45,6 @@ const QStringList &TOLEExcel::skippedNames() {
   static const QStringList names = {QStringLiteral("id"),     QStringLiteral("ID"),  QStringLiteral("是否出库"),
                                     QStringLiteral("peoHYid"), QStringLiteral("peoid"), QStringLiteral("PID"),
                                     QStringLiteral("peotype")};
-  return names;
-}
-
-const QStringList &TOLEExcel::textNames() {
-  static const QStringList names = {QStringLiteral("商品编码"), QStringLiteral("会员卡号"), QStringLiteral("手机"),
-                                    QStringLiteral("联系电话"), QStringLiteral("赠品编码"), QStringLiteral("商品规格")};
   return names;
 }
 
@@ -133,9 +112,8 @@ QList<TOLEExcel::Column> TOLEExcel::columnsOf(const excel::TableSource &source, 
       continue;
     Column col;
     col.source = c;
+    col.field = field;
     col.caption = dataset ? field : source.title(c);
-    col.textColumn = dataset && field.contains(QStringLiteral("日期"));
-    col.textCells = col.textColumn || (dataset ? textNames().contains(field) : field == QStringLiteral("商品编码"));
     col.yesNo = YesNoFields.contains(field);
     columns << col;
   }
@@ -164,7 +142,6 @@ void TOLEExcel::writeWorkbook(const QString &path, excel::TableSource &source, c
 
   using excel::Style;
   const Style cellStyle = IgnoreFont ? Style{} : Style{CellFont, {}};
-  const Style textStyle{cellStyle.font, excel::textFormat};
   const Style titleStyle = IgnoreFont ? Style{} : Style{TitleFont, {}};
   excel::Workbook book(path);
   book.setSheetStyle(cellStyle);
@@ -176,27 +153,20 @@ void TOLEExcel::writeWorkbook(const QString &path, excel::TableSource &source, c
     book.writeText(r, c, columns[c].caption, titleStyle);
   ++r;
 
-  bool first = true;
   while (source.next()) {
-    if (first) {
-      for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].textColumn)
-          book.setColumnStyle(c, textStyle);
-      first = false;
-    }
     for (int c = 0; c < columns.size(); ++c) {
       const Column &col = columns[c];
       QVariant v = source.value(col.source);
       if (col.yesNo && !v.isNull())
         v = QVariant(v.toBool());
-      if (col.textCells)
-        book.writeText(r, c, textOf(v), textStyle);
-      else if (mode == Mode::DataSource && v.typeId() == QMetaType::Bool)
-        book.writeText(r, c, textOf(v), cellStyle);
-      else
-        book.write(r, c, v, cellStyle);
+      // The dataset export writes yes/no as its words.
+      if (mode == Mode::DataSource && v.typeId() == QMetaType::Bool)
+        v = v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+      excel::writeValue(book, r, c, col.field, v, cellStyle);
     }
     ++r;
+    if (Progress && (r - recordsFrom) % 4096 == 0)
+      Progress(r - recordsFrom);
   }
   writeBlock(book, r, PageFooter, IgnoreFont ? Style{} : Style{PageFooter.Font, {}});
   book.close();

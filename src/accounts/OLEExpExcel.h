@@ -10,14 +10,15 @@
 // row 2 empty, names in row 3, records from row 4.
 //
 // Two exports:
-// - ExportDataSource: every field of a dataset except the skipped names.
-//   Fields named in textNames() and fields whose name contains "日期" are
-//   written as text cells (format "@": codes keep their leading zeros, dates
-//   stay as typed); yes/no values become "是" and "否"; other values keep
-//   their type (numbers are numbers).
+// - ExportDataSource: every field of a dataset except the skipped names;
+//   yes/no values become "是" and "否".
 // - ExportDBGridEh: the visible columns of a grid in the order shown, under
-//   their titles, each value with its own type (a yes/no value stays a
-//   boolean); only a column showing "商品编码" is written as text.
+//   their titles (a yes/no value stays a boolean).
+// Both write every value by the rule of all the program's workbooks
+// (platform/excel/cellrule.h), decided by its field: codes, phone numbers,
+// specifications, names and notes are text cells (format "@": 000123 keeps
+// its zeros, 13912345678 stays as typed), dates and moments date cells
+// (also where the list holds them as text), amounts and quantities numbers.
 // A write failure is shown as a message and leaves no file; so is a file the
 // desktop cannot open.
 //
@@ -59,6 +60,9 @@ public:
   TPageColontitle PageHeader;   // written after the title
   TPageColontitle PageFooter;   // written after the last record
   QStringList Title;            // title lines
+  // Told the records written so far, every few thousand (a long list's
+  // export shows its progress).
+  std::function<void(qint64 records)> Progress;
   // Fields whose 0/1 values mean no/yes (this database keeps yes/no as
   // integers). Values of type bool are yes/no whatever their field.
   QStringList YesNoFields = {QStringLiteral("是否还款"), QStringLiteral("是否选择"), QStringLiteral("PeoDXTX")};
@@ -89,8 +93,6 @@ public:
 
   // Field names the dataset export leaves out (exact, case-sensitive).
   static const QStringList &skippedNames();
-  // Field names the dataset export writes as text.
-  static const QStringList &textNames();
 
   // The folder workbooks are saved in; empty restores the user's documents
   // folder (tests point it elsewhere).
@@ -108,9 +110,8 @@ private:
   enum class Mode { DataSource, Grid };
   struct Column {
     int source;      // column of the source
+    QString field;   // the field it shows: the kind of its cells
     QString caption; // written in the name row
-    bool textCells;  // every record cell is a text cell
-    bool textColumn; // the whole output column is formatted as text
     bool yesNo;      // 0/1 values mean no/yes
   };
   bool exportRows(excel::TableSource &source, Mode mode);

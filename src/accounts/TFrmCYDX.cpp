@@ -3,25 +3,24 @@
 #include "accounts/bulksms.h"
 #include "core/gridlayouts.h"
 #include "documents/modifyline.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/widgets/memolimit.h"
+#include "platform/rowchanges.h"
 #include "ui_TFrmCYDX.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-void limitMemoLength(QPlainTextEdit *memo, int most) {
-  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, most] {
-    const QString t = memo->toPlainText();
-    if (t.size() > most)
-      memo->setPlainText(t.left(most));
-  });
-}
-
 bool addTypedText(QWidget *owner, const QString &typed) {
   const QString text = typed.trimmed();
   if (text.isEmpty()) {
     msg::info(owner, QStringLiteral("短信内容不能为空！"));
+    return false;
+  }
+  if (const QString tooLong = bulksms::storedTextRefusal(text); !tooLong.isEmpty()) {
+    msg::info(owner, tooLong);
     return false;
   }
   bulksms::addStoredText(text);
@@ -38,8 +37,15 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
   sbxz = ui->sbxz;
   sbcancel = ui->sbcancel;
   DBGridEh1->setKeyField(QStringLiteral("ID"));
+  // A row let go (the list reloaded, another row selected) is neither
+  // changed, deleted nor picked.
+  m_chosen = new ChosenRow(DBGridEh1, this);
+  connect(m_chosen, &ChosenRow::forgotten, this, [this] {
+    BtnEditCK->setEnabled(false);
+    cButton_del->setEnabled(false);
+  });
   // A long text wraps, up to three lines (then "…", the whole text in its
-  // tooltip and in the edit below once clicked): a 255-character text never
+  // tooltip and in the edit below once clicked): a long stored text never
   // makes a row taller than the list.
   DBGridEh1->setWrapLines(3);
   DBGridEh1->setMinimumRows(5);
@@ -72,15 +78,16 @@ void TFrmCYDX::DBGridEh1CellClick(int row) {
   if (row < 0 || row >= DBGridEh1->rowCount())
     return;
   edDX->setPlainText(DBGridEh1->value(row, QStringLiteral("短信内容")).toString());
-  m_id = DBGridEh1->keyAt(row);
+  m_chosen->choose(row);
   BtnEditCK->setEnabled(true);
   cButton_del->setEnabled(true);
 }
 
-bool TFrmCYDX::rowClicked() {
-  if (!m_id.isValid())
+QVariant TFrmCYDX::chosenRow() {
+  const QVariant id = m_chosen->key();
+  if (id.isNull())
     msg::info(this, QStringLiteral("您尚未选中记录。"));
-  return m_id.isValid();
+  return id;
 }
 
 void TFrmCYDX::cButton_inClick() {
@@ -91,41 +98,49 @@ void TFrmCYDX::cButton_inClick() {
 }
 
 void TFrmCYDX::BtnEditCKClick() {
-  if (!rowClicked())
+  const QVariant id = chosenRow();
+  if (id.isNull())
     return;
   const QString text = edDX->toPlainText().trimmed();
   if (text.isEmpty()) {
     msg::info(this, QStringLiteral("短信内容不能为空！"));
     return;
   }
-  const QVariant current = DBGridEh1->currentKey();
-  if (!current.isValid())
+  if (const QString tooLong = bulksms::storedTextRefusal(text); !tooLong.isEmpty()) {
+    msg::info(this, tooLong);
     return;
-  bulksms::updateStoredText(current, text);
+  }
+  const bool changed = bulksms::updateStoredText(id, text);
   reload();
-  DBGridEh1->setCurrentRow(DBGridEh1->rowOfKey(current));
+  if (!changed) {
+    msg::info(this, rowchanges::goneText());
+    return;
+  }
+  // The changed row stays chosen.
+  DBGridEh1->setCurrentRow(DBGridEh1->rowOfKey(id));
   msg::info(this, QStringLiteral("修改成功！"));
 }
 
 void TFrmCYDX::cButton_delClick() {
-  if (!rowClicked())
+  const QVariant id = chosenRow();
+  if (id.isNull())
     return;
   QVariantList ids = DBGridEh1->selectedKeys();
-  if (ids.isEmpty() && DBGridEh1->currentKey().isValid())
-    ids << DBGridEh1->currentKey();
   if (ids.isEmpty())
-    return;
+    ids << id;
   if (!msg::question(this, modifyline::deleteQuestion(int(ids.size()))))
     return;
-  bulksms::deleteStoredTexts(ids);
+  const int removed = bulksms::deleteStoredTexts(ids);
+  m_chosen->forget();
   reload();
-  msg::info(this, QStringLiteral("删除记录成功！"));
+  msg::info(this, rowchanges::deletedText(int(ids.size()), removed, QStringLiteral("删除记录成功！")));
 }
 
 void TFrmCYDX::sbxzClick() {
-  if (!rowClicked())
+  const QVariant id = chosenRow();
+  if (id.isNull())
     return;
-  const int row = DBGridEh1->currentRow();
+  const int row = DBGridEh1->rowOfKey(id);
   if (row >= 0)
     xzdx = DBGridEh1->value(row, QStringLiteral("短信内容")).toString();
   accept();

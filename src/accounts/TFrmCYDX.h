@@ -8,6 +8,7 @@
 namespace Ui {
 class TFrmCYDX;
 }
+class ChosenRow;
 class DataGrid;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,15 +41,13 @@ protected:
   void showEvent(QShowEvent *e) override;
 
 private:
-  // "您尚未选中记录。" until a row has been clicked.
-  bool rowClicked();
+  // The row clicked while the list still shows it selected; null (after
+  // "您尚未选中记录。") when none.
+  QVariant chosenRow();
 
   std::unique_ptr<Ui::TFrmCYDX> ui;
-  QVariant m_id; // the row clicked last
+  ChosenRow *m_chosen;
 };
-
-// The SMS memos keep at most `most` characters.
-void limitMemoLength(QPlainTextEdit *memo, int most);
 
 // 增加 here and 加入常用短信 on the bulk SMS form: stores the typed text,
 // trimmed, as a new stored text; an empty one is refused with its message.

@@ -194,7 +194,14 @@ void TFrmHK::DBqkhkCellClick(int row) {
   DataGrid *g = ui->DBqkhk;
   if (g->isEmpty() || row < 0 || row >= g->rowCount())
     return;
-  const double current = ui->hkje->text().isEmpty() ? 0 : numtext::strToFloat(ui->hkje->text());
+  const std::optional<double> typed =
+      ui->hkje->text().isEmpty() ? std::optional<double>(0) : numtext::tryStrToFloat(ui->hkje->text());
+  if (!typed) {
+    // The amount holds no number: nothing is ticked.
+    msg::info(this, numtext::notANumberText(QStringLiteral("本次还款金额")));
+    return;
+  }
+  const double current = *typed;
   if (zdjeflag == 0)
     return;
   const bool ticked = g->value(row, kTick).toInt() == 0;
@@ -245,8 +252,16 @@ void TFrmHK::btnbcClick() {
     msg::info(this, v.message);
     return;
   }
-  repayment::pay(r, v.amount);
-  msg::info(this, QStringLiteral("还款成功"));
+  int gone = 0;
+  const QList<repayment::Share> shares = repayment::pay(r, v.amount, &gone);
+  if (gone > 0 && shares.isEmpty()) {
+    // Every ticked line was deleted meanwhile: nothing was paid.
+    msg::info(this, QStringLiteral("勾选的记录已经不在了，没有还款。"));
+    hykhClick();
+    return;
+  }
+  msg::info(this, gone > 0 ? QStringLiteral("还款成功（其中%1条勾选的记录已经不在了，未还款）").arg(gone)
+                           : QStringLiteral("还款成功"));
   accept();
 }
 

@@ -3,8 +3,10 @@
 #include "accounts/incomeexpense.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/rowchanges.h"
 #include "ui_TFrmHdlx.h"
 #include "ui_TFrmHdmc.h"
 
@@ -89,6 +91,12 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *editor, QWidget *parent)
   Edbh = ui->Edbh;
   fillCategoryTree(TreeView1, allCategories());
   DBGridEh7->setKeyField(QStringLiteral("id"));
+  m_chosen = new ChosenRow(DBGridEh7, this);
+  connect(m_chosen, &ChosenRow::forgotten, this, [this] {
+    btnedit->setEnabled(false);
+    BtnDel->setEnabled(false);
+    m_editor->editId = 0;
+  });
 
   auto guarded = [this](void (TFrmHdlx::*fn)()) { return msg::guardedSlot(this, [this, fn] { (this->*fn)(); }); };
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmHdlx::TreeView1Change));
@@ -136,22 +144,25 @@ void TFrmHdlx::TreeView1Change() {
 
 void TFrmHdlx::EdbhChange() { load(byName(Edbh->text())); }
 
+QString TFrmHdlx::curhdid() { return m_chosen->text(); }
+
 void TFrmHdlx::DBGridEh7CellClick(int row) {
   if (row < 0)
     return;
-  curhdid = DBGridEh7->value(row, QStringLiteral("id")).toString();
-  if (curhdid.isEmpty())
+  m_chosen->choose(row);
+  const QString id = curhdid();
+  if (id.isEmpty())
     return;
   btnedit->setEnabled(true);
   BtnDel->setEnabled(true);
-  m_editor->editId = curhdid.toLongLong();
+  m_editor->editId = id.toLongLong();
   m_editor->Com_productClass->setText(DBGridEh7->value(row, QStringLiteral("活动类型")).toString());
   m_editor->Com_product->setText(DBGridEh7->value(row, QStringLiteral("活动名称")).toString());
   m_editor->memo_rk->setPlainText(DBGridEh7->value(row, QStringLiteral("备注")).toString());
 }
 
 void TFrmHdlx::pick(int row) {
-  if (curhdid.isEmpty() || row < 0) {
+  if (curhdid().isEmpty() || row < 0) {
     msg::info(this, kNoPick);
     return;
   }
@@ -163,12 +174,15 @@ void TFrmHdlx::pick(int row) {
 void TFrmHdlx::DBGridEh7DblClick(int row) {
   if (xzms != 1 || row < 0)
     return;
-  curhdid = DBGridEh7->value(row, QStringLiteral("id")).toString();
+  m_chosen->choose(row);
   BtnSelSP->setEnabled(true);
   pick(row);
 }
 
-void TFrmHdlx::BtnSelSPClick() { pick(curhdid.isEmpty() ? -1 : DBGridEh7->currentRow()); }
+void TFrmHdlx::BtnSelSPClick() {
+  const QString id = curhdid();
+  pick(id.isEmpty() ? -1 : DBGridEh7->rowOfKey(id.toLongLong()));
+}
 
 void TFrmHdlx::prepareEditor(int mode) {
   m_editor->TreeView1->hide();
@@ -194,25 +208,28 @@ void TFrmHdlx::btnaddClick() {
 }
 
 void TFrmHdlx::btneditClick() {
-  if (curhdid.isEmpty()) {
+  if (curhdid().isEmpty()) {
     msg::info(this, kEmpty);
     return;
   }
   prepareEditor(1);
+  m_editor->editId = curhdid().toLongLong();
   runEditor();
 }
 
 void TFrmHdlx::BtnDelClick() {
-  if (curhdid.isEmpty()) {
+  const QString id = curhdid();
+  if (id.isEmpty()) {
     msg::info(this, kEmpty);
     return;
   }
   QVariantList keys = DBGridEh7->selectedKeys();
   if (keys.isEmpty())
-    keys << curhdid;
+    keys << id;
   if (!msg::question(this, incomeexpense::deleteQuestion(keys.size())))
     return;
-  remove(keys);
-  msg::info(this, QStringLiteral("删除记录成功！"));
+  const int removed = remove(keys);
+  m_chosen->forget();
+  msg::info(this, rowchanges::deletedText(int(keys.size()), removed, QStringLiteral("删除记录成功！")));
   load(m_current);
 }

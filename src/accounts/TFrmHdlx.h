@@ -14,6 +14,7 @@ namespace Ui {
 class TFrmHdlx;
 class TFrmHdmc;
 }
+class ChosenRow;
 class DataGrid;
 class QLineEdit;
 class QPlainTextEdit;
@@ -62,7 +63,9 @@ public:
   int xzms = 0;   // 1: a double click picks
   QString xzhdmc; // kept when closed without a pick
   QString xzhdlx;
-  QString curhdid;
+  // ID of the row clicked while the grid still shows it selected; empty
+  // when none (a new list, another selection lets it go).
+  QString curhdid();
 
   TFrmHdmc *editor() const { return m_editor; }
   QTreeWidget *TreeView1;
@@ -91,4 +94,5 @@ private:
   std::unique_ptr<Ui::TFrmHdlx> ui;
   TFrmHdmc *m_editor;
   ListStatement m_current;
+  ChosenRow *m_chosen;
 };

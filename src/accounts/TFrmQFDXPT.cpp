@@ -8,6 +8,8 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
+#include "platform/widgets/memolimit.h"
+#include "platform/rowchanges.h"
 #include "platform/sms/smsgateway.h"
 #include "platform/widgets/buttongroup.h"
 #include "ui_TFrmQFDXPT.h"
@@ -170,7 +172,12 @@ void TFrmQFDXPT::DBKHCellClick(int row) {
   btnqbhq->setText(QStringLiteral("取消全部"));
   const bool ticked = DBKH->value(row, QStringLiteral("选中")).toInt() != 0;
   const QString mobile = DBKH->value(row, QStringLiteral("手机")).toString();
-  bulksms::setTicked(DBKH->keyAt(row), !ticked);
+  if (!bulksms::setTicked(DBKH->keyAt(row), !ticked)) {
+    // Deleted meanwhile: not a recipient any more.
+    msg::info(this, rowchanges::goneText());
+    DBKH->removeRowsByKey({DBKH->keyAt(row)});
+    return;
+  }
   DBKH->setValue(row, QStringLiteral("选中"), ticked ? 0 : 1);
   bulksms::Numbers n = numbers();
   if (ticked)
@@ -282,9 +289,12 @@ void TFrmQFDXPT::Btn_RegClick() {
       }
     if (Edt_PostCode->text().isEmpty())
       Edt_PostCode->setText(QStringLiteral("100000"));
-    for (QLineEdit *e :
-         {Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_Address, Edt_PostCode})
-      m_ini.writeString(kSection, e->objectName(), e->text());
+    {
+      IniFile::Batch batch(m_ini); // one save, one message when it fails
+      for (QLineEdit *e :
+           {Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_Address, Edt_PostCode})
+        m_ini.writeString(kSection, e->objectName(), e->text());
+    }
     rc = m_gateway->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(), Edt_LinkPhone->text(),
                              Edt_LinkMobile->text(), Edt_Email->text(), Edt_LinkPhone->text(), Edt_Address->text(),
                              Edt_PostCode->text());

@@ -31,7 +31,8 @@ TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
                           QStringLiteral("主任"), QStringLiteral("项目经理"), QStringLiteral("文员"),
                           QStringLiteral("参谋"), QStringLiteral("其他")});
 
-  // Enter saves and Esc closes from every field, the memos included.
+  // Enter saves and Esc closes from every field, the memos included (a
+  // focused button takes Enter itself, as everywhere in the program).
   for (QWidget *x : std::initializer_list<QWidget *>{
            ui->EdPeoName, ui->EdPeoContPeoname, ui->EdPeoTel, ui->EdPeomobil, ui->EdPeoCompanyname, ui->EdPeoEmail,
            ui->EdPeofax, ui->EdPeopostcode, ui->EdPeowww, ui->EdPeoQQ, ui->MemoPeoAddr, ui->MemoPeoMemo,

@@ -4,10 +4,12 @@
 #include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/periodfilter.h"
 #include "documents/tradingstate.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/widgets/buttongroup.h"
 #include "ui_TFrmYGTC.h"
@@ -37,8 +39,9 @@ TFrmYGTC::TFrmYGTC(TFrm_shopmanage *w) : QDialog(w), ui(std::make_unique<Ui::TFr
   connect(EXCYGlr, &QPushButton::clicked, this, [this] { EXCYGlrClick(); });
   connect(BTPrintYGLR, &QPushButton::clicked, this, [this] { BTPrintYGLRClick(); });
   connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
-  // Enter runs the computation from any box (the default button), Esc
-  // closes (QDialog's own key).
+  // Enter runs the computation from any box and from the list (the default
+  // button; a focused button takes Enter itself, as everywhere in the
+  // program), Esc closes (QDialog's own key).
   connect(EdYGTCBL, &QLineEdit::returnPressed, BTCSTC, &QPushButton::click);
   auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
   connect(f8, &QShortcut::activated, EXCYGlr, &QPushButton::click);
@@ -143,15 +146,22 @@ commission::Query TFrmYGTC::query() const {
 void TFrmYGTC::BtsureClick() {
   // The choices are kept first, so a bad ratio stays stored until corrected.
   IniFile &ini = m_w->sysini();
-  ini.writeInteger(kSys, QStringLiteral("RBYGTC"), qMax(0, RBYGTC->checkedId()));
-  ini.writeString(kSys, QStringLiteral("EdYGTCBL"), EdYGTCBL->text());
-  ini.writeInteger(kSys, QStringLiteral("RBYGTCSJD"), qMax(0, RBYGTCSJD->checkedId()));
+  {
+    IniFile::Batch batch(ini); // one save, one message when it fails
+    ini.writeInteger(kSys, QStringLiteral("RBYGTC"), qMax(0, RBYGTC->checkedId()));
+    ini.writeString(kSys, QStringLiteral("EdYGTCBL"), EdYGTCBL->text());
+    ini.writeInteger(kSys, QStringLiteral("RBYGTCSJD"), qMax(0, RBYGTCSJD->checkedId()));
+  }
   DBYGTC->clear();
   msg::guarded(this, [this] {
     const commission::Query q = query();
     const commission::Statement st = commission::statement(q);
+    // A year, a range or all time of a large shop: under the wait box.
+    const LongWork::Run wait(this, q.period >= commission::Period::Year && manyLines());
+    wait.progress(0, 1);
     DBYGTC->setQuery(st.sql, st.binds);
     DBYGTC->fetchAll();
+    wait.progress(1, 1);
     const QString t = st.periodtext;
     GBTCB->setTitle(commission::listTitle(t));
     for (const QString &f : DBYGTC->fields())

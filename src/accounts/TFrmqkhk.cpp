@@ -7,8 +7,10 @@
 #include "documents/Tfpreview.h"
 #include "documents/modifyline.h"
 #include "documents/printing.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/rowchanges.h"
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/screenfit.h"
 #include "platform/report/datalink.h"
@@ -77,7 +79,8 @@ void TFrmqkhk::connectHandlers() {
 
   connect(DBGridEh1, &DataGrid::rowClicked, this,
           [this](int row, const QString &) { msg::guarded(this, [this, row] { showDetail(row); }); });
-  connect(DBhkjl, &DataGrid::rowClicked, this, [this](int row, const QString &) { id = DBhkjl->keyAt(row); });
+  m_chosen = new ChosenRow(DBhkjl, this);
+  connect(DBhkjl, &DataGrid::rowClicked, this, [this](int row, const QString &) { m_chosen->choose(row); });
   connect(pgqkhk, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 1)
       msg::guarded(this, [this] { BTNXFALLClick(); });
@@ -164,8 +167,10 @@ void TFrmqkhk::loadHistory(const debtstats::Filter &f) {
     DBhkjl->setFooterSum(QStringLiteral("还款金额"));
   }
   gridlayouts::fitColumns(DBhkjl);
-  id = QVariant();
+  m_chosen->forget();
 }
+
+QVariant TFrmqkhk::id() { return m_chosen->key(); }
 
 void TFrmqkhk::BTNXFALLClick() {
   plhkjl->hide();
@@ -195,18 +200,22 @@ void TFrmqkhk::BTNSCHKJLClick() {
     msg::info(this, restrictedText());
     return;
   }
-  if (id.isNull()) {
+  const QVariant chosen = id();
+  if (chosen.isNull()) {
     msg::info(this, QStringLiteral("请指定要删除的记录。"));
     return;
   }
   QVariantList ids = DBhkjl->selectedKeys();
   if (ids.isEmpty())
-    ids << id;
+    ids << chosen;
   if (!msg::question(this, modifyline::deleteQuestion(int(ids.size()))))
     return;
-  debtstats::deleteHistory(ids);
+  const int removed = debtstats::deleteHistory(ids);
+  m_chosen->forget();
   DBhkjl->removeRowsByKey(ids);
-  id = QVariant();
+  // Rows another window deleted first are told; a whole delete says nothing.
+  if (removed < ids.size())
+    msg::info(this, rowchanges::deletedText(int(ids.size()), removed, QStringLiteral("删除记录成功！")));
 }
 
 // --- export and print ------------------------------------------------------------------

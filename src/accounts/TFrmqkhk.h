@@ -21,6 +21,7 @@
 namespace Ui {
 class TFrmqkhk;
 }
+class ChosenRow;
 class DataGrid;
 class ComboBox;
 class QLineEdit;
@@ -42,8 +43,9 @@ public:
   QString dqyhm;
   bool Noeditright = false;
   bool ggyhright = false;
-  // id of the last clicked history row; null after loading and deleting.
-  QVariant id;
+  // id of the history row clicked while the grid still shows it selected;
+  // null when none (a load, a delete or another selection lets it go).
+  QVariant id();
 
   QTabWidget *pgqkhk = nullptr;
   DataGrid *DBGridEh1 = nullptr; // party totals
@@ -86,6 +88,7 @@ private:
   std::unique_ptr<Ui::TFrmqkhk> ui;
   TFrm_shopmanage *m_w;
   debtstats::Filter m_debtFilter;
+  ChosenRow *m_chosen = nullptr;
 };
 
 void MKHQKClick(TFrm_shopmanage *w);

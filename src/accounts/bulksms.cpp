@@ -19,8 +19,9 @@ void clearTicks() { setAllTicked(false); }
 
 void setAllTicked(bool ticked) { db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = ?"), {ticked ? 1 : 0}); }
 
-void setTicked(const QVariant &peoId, bool ticked) {
-  db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = ? WHERE PeoId = ?"), {ticked ? 1 : 0, peoId});
+bool setTicked(const QVariant &peoId, bool ticked) {
+  return db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = ? WHERE PeoId = ?"), {ticked ? 1 : 0, peoId})
+             .numRowsAffected() > 0;
 }
 
 namespace {
@@ -66,7 +67,7 @@ void untickNumber(Numbers &n, const QString &mobile) {
 
 void collectmobiles(Numbers &n, const QString &kind) {
   QSqlQuery q = db::exec(recipientsSql(), {kind});
-  while (q.next())
+  while (db::next(q))
     if (q.value(1).toInt() == 0)
       tickNumber(n, q.value(5).toString());
 }
@@ -137,7 +138,7 @@ int sendAll(SmsGateway &gateway, const QStringList &list, const SendOptions &o,
 Account loadAccount() {
   Account a;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 序列号, 密码, 签名 FROM dxzc ORDER BY ID LIMIT 1"));
-  if (q.next()) {
+  if (db::next(q)) {
     a.serial = q.value(0).toString();
     a.password = q.value(1).toString();
     a.signature = q.value(2).toString();
@@ -160,11 +161,14 @@ void saveSignature(const QString &signature) {
     db::exec(QStringLiteral("INSERT INTO dxzc (序列号, 密码, 签名) VALUES ('', '', ?)"), {signature});
 }
 
+QString storedTextRefusal(const QString &text) {
+  return schema::lengthRefusal(QStringLiteral("cydx"), QStringLiteral("短信内容"), QStringLiteral("短信内容"), text);
+}
+
 namespace {
 void checkSize(const QString &text) {
-  const int size = schema::textSize(QStringLiteral("cydx"), QStringLiteral("短信内容"));
-  if (size > 0 && text.size() > size)
-    throw Error(QStringLiteral("短信内容超过了字段的长度 %1。").arg(size));
+  if (const QString r = storedTextRefusal(text); !r.isEmpty())
+    throw Error(r);
 }
 } // namespace
 
@@ -173,16 +177,13 @@ void addStoredText(const QString &text) {
   db::exec(QStringLiteral("INSERT INTO cydx (短信内容) VALUES (?)"), {text});
 }
 
-void updateStoredText(const QVariant &id, const QString &text) {
+bool updateStoredText(const QVariant &id, const QString &text) {
   checkSize(text);
-  db::exec(QStringLiteral("UPDATE cydx SET 短信内容 = ? WHERE ID = ?"), {text, id});
+  return db::exec(QStringLiteral("UPDATE cydx SET 短信内容 = ? WHERE ID = ?"), {text, id}).numRowsAffected() > 0;
 }
 
-void deleteStoredTexts(const QVariantList &ids) {
-  db::Transaction t;
-  for (const QVariant &id : ids)
-    db::exec(QStringLiteral("DELETE FROM cydx WHERE ID = ?"), {id});
-  t.commit();
+int deleteStoredTexts(const QVariantList &ids) {
+  return db::execEach(QStringLiteral("DELETE FROM cydx WHERE ID = ?"), ids);
 }
 
 } // namespace bulksms

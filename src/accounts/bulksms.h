@@ -20,7 +20,8 @@ QString recipientsSql();
 // Unticks every partner of every kind (clearsmsselection's database part).
 void clearTicks();
 void setAllTicked(bool ticked);
-void setTicked(const QVariant &peoId, bool ticked);
+// False when the partner is no longer there.
+bool setTicked(const QVariant &peoId, bool ticked);
 
 // The number memo and the duplicates EDCF: a number ticked while already in
 // the list goes to the duplicates, so unticking one of the two rows keeps it.
@@ -70,9 +71,13 @@ void saveAccount(const QString &serial, const QString &password);
 // Stores the last signature used (a new row when the table is empty).
 void saveSignature(const QString &signature);
 
-// Stored texts. Texts over the column's size are refused with Error.
+// Stored texts. A text over the column's size is refused with Error
+// storedTextRefusal() ("短信内容最多只能输入255个字，请重新输入").
+QString storedTextRefusal(const QString &text);
 void addStoredText(const QString &text);
-void updateStoredText(const QVariant &id, const QString &text);
-void deleteStoredTexts(const QVariantList &ids);
+// False when the row is no longer there (nothing changed).
+bool updateStoredText(const QVariant &id, const QString &text);
+// Returns how many of the rows were still there.
+int deleteStoredTexts(const QVariantList &ids);
 
 } // namespace bulksms

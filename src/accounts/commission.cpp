@@ -53,14 +53,14 @@ Range range(const Query &q, QString *periodtext) {
     *periodtext = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
     break;
   case Period::Month: {
-    const int m = numtext::strToInt(q.month), y = numtext::strToInt(q.year);
+    const int m = numtext::strToInt(q.month, QStringLiteral("月份")), y = numtext::strToInt(q.year, QStringLiteral("年份"));
     r.f = QDate(y, m, 1);
     r.e = r.f.addMonths(1);
     *periodtext = q.month.trimmed() + QStringLiteral("月");
     break;
   }
   case Period::Year:
-    r.f = QDate(numtext::strToInt(q.year), 1, 1);
+    r.f = QDate(numtext::strToInt(q.year, QStringLiteral("年份")), 1, 1);
     r.e = r.f.addYears(1);
     *periodtext = q.year.trimmed() + QStringLiteral("年");
     break;
@@ -85,7 +85,8 @@ QString salesSums(bool kept) {
                           "round_half_even(sum(%3), 3) AS 销售金额合计, round_half_even(sum(%4), 3) AS 已付金额合计, "
                           "sum(%3 - %2 * u.U) AS 员工利润 "
                           "FROM kept_clerk AS t JOIN %1 AS u ON u.pid = t.pid GROUP BY t.k)")
-        .arg(unitcost::allTimeCosts(), keptotals::sum(QStringLiteral("t.sq")), keptotals::sum(QStringLiteral("t.sa")),
+        .arg(unitcost::costs({}, unitcost::Quantities::Unrounded, QStringLiteral("ygtc_cost")),
+             keptotals::sum(QStringLiteral("t.sq")), keptotals::sum(QStringLiteral("t.sa")),
              keptotals::sum(QStringLiteral("t.sp")));
   return QStringLiteral("s AS (SELECT clerk, round_half_even(sum(qty), 3) AS 销售数量合计, "
                         "round_half_even(sum(amt), 3) AS 销售金额合计, "
@@ -97,9 +98,14 @@ QString salesSums(bool kept) {
 
 Statement statement(const Query &q) {
   Statement st;
+  const QString ratioField = QStringLiteral("提成比例");
   const std::optional<double> ratio = numtext::tryStrToFloat(q.ratio);
   if (!ratio)
-    throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(q.ratio));
+    throw Error(numtext::notANumberText(ratioField));
+  if (!numtext::withinEntryRange(*ratio))
+    throw Error(numtext::outOfRangeText(ratioField));
+  if (*ratio < 0)
+    throw Error(ratioField + QStringLiteral("不能小于0，请重新输入"));
   const Range r = range(q, &st.periodtext);
   const bool all = r.all;
   // A month or year that names no real day finds nothing.
@@ -113,7 +119,8 @@ Statement statement(const Query &q) {
   static const char *const kBase[] = {"s.销售金额合计", "s.已付金额合计", "s.员工利润", "s.销售数量合计", "h.还款金额"};
   // A month or year that names no real day: an empty range.
   const unitcost::Cte cost = unitcost::costTable(
-      {all, none ? QString() : numtext::dateText(r.f), none ? QString() : numtext::dateText(r.e)});
+      {all, none ? QString() : numtext::dayBound(r.f), none ? QString() : numtext::dayBound(r.e)},
+      unitcost::Quantities::Unrounded);
   const bool kept = all && keptotals::exact();
   const QString clerks = kept ? QStringLiteral("SELECT k COLLATE BINARY AS clerk FROM kept_clerk")
                              : QStringLiteral("SELECT ifnull(出库人, '') AS clerk FROM ypck, p WHERE ") + in(QStringLiteral("出库日期"));
@@ -121,7 +128,7 @@ Statement statement(const Query &q) {
       QStringLiteral(
           "WITH %1, p AS (SELECT f, e FROM spcb_p), "
           "ln AS (SELECT ifnull(k.出库人, '') AS clerk, k.出库数量 AS qty, k.合计 AS amt, k.已付金额 AS paid, spcb.U "
-          "FROM ypck k CROSS JOIN p LEFT JOIN spcb ON %2 WHERE %3), "
+          "FROM p CROSS JOIN ypck k LEFT JOIN spcb ON %2 WHERE %3), "
           "%6, "
           "h AS (SELECT ifnull(JSR, '') AS clerk, round_half_even(ifnull(sum(HKJE), 0), 3) AS 还款金额 "
           "FROM hkjl, p WHERE HDLX = '客户还款' AND %4 GROUP BY ifnull(JSR, '')), "

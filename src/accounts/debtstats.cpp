@@ -86,12 +86,7 @@ QStringList historyParties(Kind kind) {
                     {repayment::words(kind).hdlx});
 }
 
-QStringList historyYears() {
-  QStringList years =
-      db::column(QStringLiteral("SELECT DISTINCT substr(HKRQ, 1, 4) FROM hkjl WHERE HKRQ IS NOT NULL ORDER BY 1"));
-  years.removeAll(QString());
-  return years;
-}
+QStringList historyYears() { return periodfilter::yearsOf({{QStringLiteral("hkjl"), QStringLiteral("HKRQ")}}); }
 
 int deleteHistory(const QVariantList &ids) {
   return db::execEach(QStringLiteral("DELETE FROM hkjl WHERE ID = ?"), ids);

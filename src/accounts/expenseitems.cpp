@@ -2,6 +2,7 @@
 #include "platform/dberror.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
+#include "platform/rowchanges.h"
 #include "platform/errors.h"
 
 #include <QSqlQuery>
@@ -40,16 +41,23 @@ Outcome save(qint64 id, const Item &typed, const QString &previousName) {
           .isValid())
     return {false, QStringLiteral("该活动名称已存在！"), true};
   const QString failed = QStringLiteral("数据处理失败！");
+  // A text longer than its column: the dialog stays open on it.
   const std::pair<const char *, QString> texts[] = {{"活动类型", category}, {"活动名称", name}, {"备注", typed.memo}};
-  for (const auto &[col, value] : texts) {
-    const int size = schema::textSize(QStringLiteral("hdmc"), QString::fromUtf8(col));
-    if (size > 0 && value.size() > size)
-      return {false, failed};
+  const char *const captions[] = {"活动大类", "活动名称", "备注"};
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    const QString column = QString::fromUtf8(texts[i].first);
+    if (const QString r = schema::lengthRefusal(QStringLiteral("hdmc"), column, QString::fromUtf8(captions[i]),
+                                                texts[i].second);
+        !r.isEmpty())
+      return {false, r, true};
   }
   try {
     if (id) {
-      db::exec(QStringLiteral("UPDATE hdmc SET 活动类型 = ?, 活动名称 = ?, 备注 = ? WHERE ID = ?"),
-               {category, name, typed.memo, id});
+      const QSqlQuery q = db::exec(QStringLiteral("UPDATE hdmc SET 活动类型 = ?, 活动名称 = ?, 备注 = ? WHERE ID = ?"),
+                                   {category, name, typed.memo, id});
+      // Deleted meanwhile: nothing was changed.
+      if (q.numRowsAffected() < 1)
+        return {false, rowchanges::goneText()};
       return {true, QStringLiteral("活动修改成功！"), false, id};
     }
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO hdmc (活动类型, 活动名称, 备注) VALUES (?, ?, ?)"),

@@ -36,8 +36,10 @@ struct Outcome {
 
 // Saves a new item (id 0) or over row id. previousName: the trimmed name
 // when the dialog opened; an unchanged name skips the uniqueness test.
-// Texts: 活动名称不能为空！, 该活动名称已存在！, 活动登记成功！,
-// 活动修改成功！, 数据处理失败！.
+// Texts: 活动名称不能为空！, 该活动名称已存在！, a field longer than its
+// column (schema::tooLongText; the dialog stays open), 活动登记成功！,
+// 活动修改成功！, rowchanges::goneText() when row id is no longer there,
+// 数据处理失败！.
 Outcome save(qint64 id, const Item &item, const QString &previousName);
 // Deletes the rows; returns how many went. Throws Error.
 int remove(const QVariantList &ids);

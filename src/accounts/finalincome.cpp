@@ -45,7 +45,7 @@ Figures compute(const StockQuery &period) {
   f.salesReturns = std::abs(paid("ypck", "出库日期", true));
 
   // Products without sales in the period have no profit and add nothing.
-  const unitcost::Cte cost = unitcost::costTable(p);
+  const unitcost::Cte cost = unitcost::costTable(p, unitcost::Quantities::AllPurchases);
   f.productProfit = num(db::scalar(
       QStringLiteral("WITH ") + cost.sql + QStringLiteral(" SELECT sum(round_half_even(SP - U * QS, 2)) FROM spcb"),
       cost.binds));

@@ -3,7 +3,9 @@
 #include "accounts/finalincome.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/rights.h"
+#include "documents/TFrmKCDD.h"
 #include "platform/grid/datagrid.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
@@ -57,8 +59,12 @@ void FinalIncomePanel::btncxszClick() {
   // A bad month or year leaves the list closed.
   ui->DBGridEh7->clear();
   ui->DBGridEh7->clearColumns();
+  // A year, a range or all time of a large shop: under the wait box.
+  const LongWork::Run wait(this, q.kind >= StockPeriodKind::Year && manyLines());
+  wait.progress(0, 1);
   const finalincome::Statement s = finalincome::statement(finalincome::compute(q));
   ui->DBGridEh7->setQuery(s.sql, s.binds);
+  wait.progress(1, 1);
 }
 
 void FinalIncomePanel::SBPrintZZSYClick() {

@@ -7,6 +7,7 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/rowchanges.h"
 
 #include <QSqlQuery>
 
@@ -21,17 +22,21 @@ const QString kOrder = QStringLiteral(" ORDER BY ID DESC, 日期 DESC");
 
 QString alias(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
-// The database takes text of any length; the declared sizes are kept here.
-bool fits(const Entry &e) {
-  const std::pair<const char *, QString> texts[] = {
-      {"活动名称", e.item.trimmed()}, {"往来单位", e.party.trimmed()},
-      {"经手人", e.clerk.trimmed()},  {"备注", e.memo.trimmed()}};
-  for (const auto &[col, value] : texts) {
-    const int size = schema::textSize(QStringLiteral("zjsz"), QString::fromUtf8(col));
-    if (size > 0 && value.size() > size)
-      return false;
-  }
-  return true;
+// The first field longer than its column takes, named as the panel labels
+// it; empty when every one fits. A new party also becomes a partner, whose
+// name column is the shorter one.
+QString lengthRefusal(const Entry &e) {
+  const QString zjsz = QStringLiteral("zjsz");
+  const QString party = e.party.trimmed();
+  for (const QString &r :
+       {schema::lengthRefusal(zjsz, QStringLiteral("活动名称"), QStringLiteral("活动名称"), e.item.trimmed()),
+        schema::lengthRefusal(zjsz, QStringLiteral("往来单位"), QStringLiteral("往来单位"), party),
+        schema::lengthRefusal(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), QStringLiteral("往来单位"), party),
+        schema::lengthRefusal(zjsz, QStringLiteral("经手人"), QStringLiteral("经手人员"), e.clerk.trimmed()),
+        schema::lengthRefusal(zjsz, QStringLiteral("备注"), QStringLiteral("备注"), e.memo.trimmed())})
+    if (!r.isEmpty())
+      return r;
+  return {};
 }
 
 // The fields of a row as stored, in the order of kStored.
@@ -82,7 +87,7 @@ double shownAmount(const QString &item, double stored) { return isExpense(item) 
 QStringList itemTexts() {
   QStringList out;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 活动类型, 活动名称 FROM hdmc GROUP BY 活动类型, 活动名称"));
-  while (q.next())
+  while (db::next(q))
     out << itemText(q.value(1).toString(), q.value(0).toString());
   return out;
 }
@@ -114,6 +119,9 @@ Outcome check(const Entry &e) {
     return {false, QStringLiteral("金额有误,应为数字！")};
   if (!withinEntryRange(*amount))
     return {false, outOfRangeText(QStringLiteral("金额"))};
+  // The sign comes from the item; a pasted minus sign would turn it round.
+  if (*amount < 0)
+    return {false, QStringLiteral("金额不能小于0，请重新输入")};
   return {true, {}};
 }
 
@@ -121,8 +129,10 @@ namespace {
 // The checks of a line before add or modify writes it.
 Outcome writable(const Entry &e) {
   Outcome c = check(e);
-  if (c.ok && !fits(e))
-    return {false, failedText()};
+  if (c.ok) {
+    if (const QString tooLong = lengthRefusal(e); !tooLong.isEmpty())
+      return {false, tooLong};
+  }
   return c;
 }
 } // namespace
@@ -155,9 +165,12 @@ Outcome modify(qint64 id, const Entry &e, bool noEditRight) {
     addParty(e.party);
     QVariantList binds = storedValues(e);
     binds << id;
-    db::exec(QStringLiteral("UPDATE zjsz SET 活动名称 = ?, 往来单位 = ?, 经手人 = ?, 日期 = ?, 金额 = ?, 备注 = ? "
-                            "WHERE ID = ?"),
-             binds);
+    const QSqlQuery q = db::exec(QStringLiteral("UPDATE zjsz SET 活动名称 = ?, 往来单位 = ?, 经手人 = ?, 日期 = ?, "
+                                                "金额 = ?, 备注 = ? WHERE ID = ?"),
+                                 binds);
+    // Deleted meanwhile: nothing was changed, and no new party stays behind.
+    if (q.numRowsAffected() < 1)
+      return {false, rowchanges::goneText()};
     t.commit();
     return {true, QStringLiteral("修改成功！"), id};
   } catch (const Error &err) {

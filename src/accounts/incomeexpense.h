@@ -55,12 +55,15 @@ struct Outcome {
 QString failedText();   // 数据处理失败！
 QString noRightText();  // 您无此权限。
 // The entry checks in their order; ok with an empty text when they pass.
+// add and modify then refuse a text longer than its column, naming the
+// field (schema::tooLongText).
 Outcome check(const Entry &e);
 // Stores a new row; a party not yet a kind-3 partner is added to KhGHS
 // (name and kind only), in the same transaction. Success text: 登记成功！.
 Outcome add(const Entry &e);
 // Stores the fields over row id (a new party as in add). Refused with noRightText() under
-// Noeditright. Success text: 修改成功！.
+// Noeditright, and with rowchanges::goneText() when the row is no longer
+// there (nothing is written then). Success text: 修改成功！.
 Outcome modify(qint64 id, const Entry &e, bool noEditRight);
 // The delete question for a number of selected rows.
 QString deleteQuestion(int count);

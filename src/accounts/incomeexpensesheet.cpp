@@ -9,10 +9,12 @@
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
+#include "platform/rowchanges.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
@@ -54,6 +56,13 @@ IncomeExpenseSheet::IncomeExpenseSheet(TFrm_shopmanage *w, QWidget *parent)
   m_periodRow = {ui->spSkinLabel75, ui->com_Seldaysz, ui->com_seltimesz, ui->jypansely,
                  ui->jycomyear,     ui->PnlAsjdCxSZ,  ui->DateEditFromsz};
   ui->DBGridEh6->setKeyField(QStringLiteral("ID"));
+  // A row let go (the list reloaded, another row selected) can no longer be
+  // changed or deleted.
+  m_chosen = new ChosenRow(ui->DBGridEh6, this);
+  connect(m_chosen, &ChosenRow::forgotten, this, [this] {
+    ui->szeditbtn->setEnabled(false);
+    ui->szdelbtn->setEnabled(false);
+  });
   KeyFilter::install(ui->SZje, KeyFilter::Numeric, ui->szjsr);
   KeyFilter::install(ui->ComHdmc, KeyFilter::EnterOnly, ui->comwldw);
   KeyFilter::install(ui->szjsr, KeyFilter::EnterOnly, ui->szmm);
@@ -76,6 +85,8 @@ IncomeExpenseSheet *IncomeExpenseSheet::of(const TFrm_shopmanage *w) {
 }
 
 DataGrid *IncomeExpenseSheet::DBGridEh6() const { return ui->DBGridEh6; }
+
+QString IncomeExpenseSheet::curid() { return m_chosen->text(); }
 
 void IncomeExpenseSheet::connectButtons() {
   const std::vector<std::pair<QPushButton *, void (IncomeExpenseSheet::*)()>> buttons{
@@ -168,6 +179,7 @@ void IncomeExpenseSheet::afterListing() {
 }
 
 void IncomeExpenseSheet::showList(const ListStatement &s) {
+  m_listed = s;
   ui->DBGridEh6->clearColumns();
   ui->DBGridEh6->setQuery(s.sql, s.binds);
   ui->DBGridEh6->setColumnVisible(QStringLiteral("ID"), false);
@@ -230,7 +242,7 @@ void IncomeExpenseSheet::DBGridEh6CellClick(int row) {
   ui->SZDate->setDate(numtext::parseDate(ui->DBGridEh6->value(row, QStringLiteral("日期")).toString()));
   ui->SZje->setText(numtext::floatToStr(shownAmount(item, ui->DBGridEh6->value(row, QStringLiteral("金额")).toDouble())));
   ui->szmm->setPlainText(ui->DBGridEh6->value(row, QStringLiteral("备注")).toString());
-  m_curid = ui->DBGridEh6->value(row, QStringLiteral("ID")).toString();
+  m_chosen->choose(row);
   ui->szdelbtn->setEnabled(true);
   ui->szeditbtn->setEnabled(true);
 }
@@ -241,13 +253,33 @@ void IncomeExpenseSheet::szeditbtnClick() {
     msg::info(this, incomeexpense::noRightText());
     return;
   }
+  // Only the row the list shows chosen: after a reload or another selection
+  // there is none, whatever was clicked before.
+  const QVariant id = m_chosen->key();
+  if (id.isNull()) {
+    msg::info(this, QStringLiteral("请选择您要修改的记录。"));
+    return;
+  }
   TradingState::of(m_w)->curpeotype = 3;
-  const Outcome o = modify(m_curid.toLongLong(), typed(), false);
+  const Outcome o = modify(id.toLongLong(), typed(), false);
   msg::info(this, o.text);
-  // The list stays as it is, but the final income must not show old figures;
-  // its period stays as chosen.
-  if (o.ok)
-    m_final->btncxszClick();
+  if (!o.ok) {
+    if (o.text == rowchanges::goneText())
+      reshowList(id);
+    return;
+  }
+  // The list and the final income show what is stored now; the row stays
+  // chosen where the list still holds it, the final income's period as chosen.
+  reshowList(id);
+  m_final->btncxszClick();
+}
+
+void IncomeExpenseSheet::reshowList(const QVariant &id) {
+  DataGrid *g = ui->DBGridEh6;
+  showList(m_listed);
+  const int row = g->rowOfKey(id);
+  if (row >= 0)
+    g->setCurrentRow(row);
 }
 
 void IncomeExpenseSheet::szdelbtnClick() {
@@ -256,19 +288,21 @@ void IncomeExpenseSheet::szdelbtnClick() {
     msg::info(this, incomeexpense::noRightText());
     return;
   }
-  if (m_curid.isEmpty()) {
+  // The rows the list shows selected, once a row of them was clicked.
+  const QVariant id = m_chosen->key();
+  if (id.isNull()) {
     msg::info(this, QStringLiteral("当前表记录为空。"));
     return;
   }
   QVariantList keys = ui->DBGridEh6->selectedKeys();
   if (keys.isEmpty())
-    keys << m_curid;
+    keys << id;
   if (!msg::question(this, deleteQuestion(keys.size())))
     return;
-  remove(keys);
-  msg::info(this, QStringLiteral("删除记录成功！"));
+  const int removed = remove(keys);
+  m_chosen->forget();
+  msg::info(this, rowchanges::deletedText(int(keys.size()), removed, QStringLiteral("删除记录成功！")));
   spSkinTabSheet8Show();
-  m_curid.clear();
 }
 
 void IncomeExpenseSheet::spSkinSpeedButton3Click() {
@@ -280,7 +314,7 @@ void IncomeExpenseSheet::spSkinSpeedButton3Click() {
     ui->ComHdmc->setText(itemText(picker->xzhdmc, picker->xzhdlx));
   QStringList texts;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 活动类型, 活动名称 FROM hdmc"));
-  while (q.next())
+  while (db::next(q))
     texts << itemText(q.value(1).toString(), q.value(0).toString());
   const QString keep = ui->ComHdmc->text();
   ui->ComHdmc->setItems(texts);

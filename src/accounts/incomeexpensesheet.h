@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <memory>
 
+class ChosenRow;
 class DataGrid;
 class FinalIncomePanel;
 class OtherPartyCombo;
@@ -37,8 +38,9 @@ public:
   static IncomeExpenseSheet *of(const TFrm_shopmanage *w);
 
   DataGrid *DBGridEh6() const;
-  // ID of the row last clicked; empty when none.
-  const QString &curid() const { return m_curid; }
+  // ID of the row clicked into the entry panel while the list still shows
+  // it selected; empty when none.
+  QString curid();
 
   void spSkinTabSheet8Show();
   void szallbtnClick();
@@ -66,12 +68,16 @@ private:
   void showList(const ListStatement &s);
   void showSums(const ListStatement &s, const QString &field, const QString &title);
   void afterListing();
+  // The list as last shown, again, with the row of id current when it is
+  // still listed.
+  void reshowList(const QVariant &id);
   bool ownOnly() const;
 
   std::unique_ptr<Ui::IncomeExpenseSheet> ui;
   TFrm_shopmanage *m_w;
   FinalIncomePanel *m_final = nullptr;
-  QString m_curid;
+  ChosenRow *m_chosen;
+  ListStatement m_listed; // the list the grid shows (not the summed view)
   OtherPartyCombo *m_wldwFilter;
   QButtonGroup *m_period, *m_kind, *m_mx;
   PeriodRow m_periodRow;

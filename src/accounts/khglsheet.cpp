@@ -6,9 +6,10 @@
 #include "core/rights.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
-#include "platform/inifile.h"
 #include "platform/messages.h"
+#include "platform/rowchanges.h"
 #include "platform/widgets/keyfilter.h"
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
@@ -32,6 +33,13 @@ KhglSheet::KhglSheet(TFrm_shopmanage *w, QWidget *parent)
   DataGrid *g = ui->DBGridEh5;
   g->setSelectionMode(QAbstractItemView::ExtendedSelection);
   g->setKeyField(QStringLiteral("peoid"));
+  // A row let go (the list reloaded, another row selected) can no longer be
+  // changed or deleted.
+  m_chosen = new ChosenRow(g, this);
+  connect(m_chosen, &ChosenRow::forgotten, this, [this] {
+    ui->SBKHGLEdit->setEnabled(false);
+    ui->SBKHGLDel->setEnabled(false);
+  });
 
   ui->edpeosex->setItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知")});
   ui->edpeosex->setText(QStringLiteral("男"));
@@ -116,7 +124,7 @@ void KhglSheet::SBKhglClick() {
   if (Navigation *nav = Navigation::of(m_w))
     nav->setHint(QStringLiteral("界面导航--登记您的客户的姓名，联系电话，地址等资料，点下\"短信群发\"按钮将给您更多惊喜哦！"
                                 "（短信群发可给客户发送促销打折，活动通知等短信，增加顾客购买回头率，有效提升营业额！"));
-  m_w->sysini().writeString(QStringLiteral("Sys"), QStringLiteral("filename"), m_w->windowTitle());
+  m_w->keepCaptionKey();
   TradingState::of(m_w)->curpeotype = 1;
   open(QString(), QStringLiteral("客户"));
 }
@@ -201,7 +209,7 @@ void KhglSheet::SBKHGLAllClick() {
 
   // A new list loads no row into the entry panel: a modify or delete run
   // by key afterwards must not reach the row clicked before.
-  m_curid.clear();
+  m_chosen->forget();
   ui->SBKHGLEdit->setEnabled(false);
   ui->SBKHGLDel->setEnabled(false);
   ui->PalKhgl->hide();
@@ -232,8 +240,10 @@ void KhglSheet::DBGridEh5CellClick(int row) {
   ui->MemoPeoMemo->setPlainText(value(QStringLiteral("备注")));
   ui->SBKHGLDel->setEnabled(true);
   ui->SBKHGLEdit->setEnabled(true);
-  m_curid = g->value(row, QStringLiteral("peoid")).toString();
+  m_chosen->choose(row);
 }
+
+QString KhglSheet::curid() { return m_chosen->text(); }
 
 partners::Partner KhglSheet::typed() const { return partnerfields::read(*ui); }
 
@@ -257,18 +267,23 @@ void KhglSheet::SBKHGLEditClick() {
     msg::info(m_w, restrictedText());
     return;
   }
-  if (m_curid.isEmpty()) {
+  const QVariant id = m_chosen->key();
+  if (id.isNull()) {
     msg::info(m_w, QStringLiteral("请选择您要修改的记录。"));
     return;
   }
   const partners::Partner p = typed();
-  const partners::Outcome o = partners::modify(m_curid.toLongLong(), p, curpeotype(), dwlxmc());
+  const partners::Outcome o = partners::modify(id.toLongLong(), p, curpeotype(), dwlxmc());
   showOutcome(o);
+  DataGrid *g = ui->DBGridEh5;
+  if (o.gone) {
+    g->removeRowsByKey({id});
+    return;
+  }
   if (!o.ok)
     return;
   // The list is not run again: the row shows what was stored.
-  DataGrid *g = ui->DBGridEh5;
-  const int row = g->rowOfKey(m_curid.toLongLong());
+  const int row = g->rowOfKey(id);
   if (row < 0)
     return;
   const partners::Partner t = p.trimmed();
@@ -291,20 +306,21 @@ void KhglSheet::SBKHGLDelClick() {
     msg::info(m_w, restrictedText());
     return;
   }
-  if (m_curid.isEmpty()) {
+  DataGrid *g = ui->DBGridEh5;
+  const QVariant id = m_chosen->key();
+  if (id.isNull()) {
     msg::info(m_w, QStringLiteral("当前表记录为空。"));
     return;
   }
-  DataGrid *g = ui->DBGridEh5;
   QVariantList keys = g->selectedKeys();
   if (keys.isEmpty())
-    keys << m_curid.toLongLong();
+    keys << id;
   if (!msg::question(m_w, partners::deleteQuestion(int(keys.size()))))
     return;
-  partners::remove(keys);
+  const int removed = partners::remove(keys);
+  m_chosen->forget();
   g->removeRowsByKey(keys);
-  msg::info(m_w, QStringLiteral("删除记录成功！"));
-  m_curid.clear();
+  msg::info(m_w, rowchanges::deletedText(int(keys.size()), removed, QStringLiteral("删除记录成功！")));
 }
 
 void KhglSheet::SBKHGLQueryClick() {
@@ -326,7 +342,7 @@ void KhglSheet::SBFindKHClick() {
   f.dqyhm = m_w->dqyhm();
   f.search = ui->EdfindKh->text();
   openList(partners::listStatement(f), false);
-  m_curid.clear();
+  m_chosen->forget();
   ui->SBKHGLEdit->setEnabled(false);
   ui->SBKHGLDel->setEnabled(false);
   clearEntries();

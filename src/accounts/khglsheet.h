@@ -21,6 +21,7 @@
 namespace Ui {
 class KhglSheet;
 }
+class ChosenRow;
 class DataGrid;
 class TFrm_shopmanage;
 
@@ -39,8 +40,9 @@ public:
   QString dwlxmc() const;
   // The kind number (TradingState::curpeotype).
   int curpeotype() const;
-  // peoid of the row loaded into the entry panel; empty when none.
-  const QString &curid() const { return m_curid; }
+  // peoid of the row loaded into the entry panel while the list still shows
+  // it selected; empty when none.
+  QString curid();
 
   // --- openers -----------------------------------------------------------------
   void SBKhglClick();
@@ -73,5 +75,5 @@ private:
 
   std::unique_ptr<Ui::KhglSheet> ui;
   TFrm_shopmanage *m_w;
-  QString m_curid;
+  ChosenRow *m_chosen;
 };

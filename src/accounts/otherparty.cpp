@@ -15,7 +15,7 @@ QStringList names(const QString &contains) {
   sql += QStringLiteral(" ORDER BY PeoId");
   QSqlQuery q = db::exec(sql, binds);
   QStringList out;
-  while (q.next())
+  while (db::next(q))
     out << q.value(0).toString();
   return out;
 }

@@ -3,6 +3,7 @@
 #include "core/schema.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "platform/rowchanges.h"
 
 #include <QSqlQuery>
 
@@ -21,23 +22,34 @@ const char *const kSearched[] = {"Peocode",        "PeoTel",         "Peomobil",
                                  "PeoCompanyname", "PeoAddr",        "Peopostcode", "Peowww",   "Peoywy",
                                  "PeoMemo"};
 
-// Column and value of every stored field but the kind.
-std::vector<std::pair<QString, QString>> columns(const Partner &p) {
-  return {{"Peocode", p.code},        {"PeoContPeoname", p.contact}, {"PeoCompanyname", p.company},
-          {"Peomobil", p.mobile},     {"Peofax", p.fax},             {"Peowww", p.www},
-          {"Peopostcode", p.postcode}, {"Peosex", p.sex},            {"Peojob", p.job},
-          {"Peoywy", p.ywy},          {"PeoTel", p.tel},             {"PeoEmail", p.email},
-          {"PeoQQ", p.qq},            {"PeoAddr", p.addr},           {"PeoMemo", p.memo}};
+// Column, value and field caption of every stored field but the kind.
+struct Field {
+  QString column, value, caption;
+};
+std::vector<Field> columns(const Partner &p, const QString &dwlxmc) {
+  return {{"Peocode", p.code, dwlxmc + QStringLiteral("名称")},
+          {"PeoContPeoname", p.contact, dwlxmc + QStringLiteral("姓名")},
+          {"PeoCompanyname", p.company, dwlxmc + QStringLiteral("公司名")},
+          {"Peomobil", p.mobile, QStringLiteral("手机")},
+          {"Peofax", p.fax, QStringLiteral("传真")},
+          {"Peowww", p.www, QStringLiteral("网址")},
+          {"Peopostcode", p.postcode, QStringLiteral("邮编")},
+          {"Peosex", p.sex, QStringLiteral("性别")},
+          {"Peojob", p.job, QStringLiteral("职务")},
+          {"Peoywy", p.ywy, QStringLiteral("业务员")},
+          {"PeoTel", p.tel, QStringLiteral("联系电话")},
+          {"PeoEmail", p.email, QStringLiteral("电子邮箱")},
+          {"PeoQQ", p.qq, QStringLiteral("QQ/MSN")},
+          {"PeoAddr", p.addr, QStringLiteral("地址")},
+          {"PeoMemo", p.memo, QStringLiteral("备注")}};
 }
 
-// The database takes text of any length; the declared sizes are kept here.
-bool fits(const Partner &p) {
-  for (const auto &[column, value] : columns(p)) {
-    const int size = schema::textSize(kTable, column);
-    if (size > 0 && value.size() > size)
-      return false;
-  }
-  return true;
+// The first field longer than its column takes, named; empty when all fit.
+QString lengthRefusal(const Partner &p, const QString &dwlxmc) {
+  for (const Field &f : columns(p, dwlxmc))
+    if (const QString r = schema::lengthRefusal(kTable, f.column, f.caption, f.value); !r.isEmpty())
+      return r;
+  return {};
 }
 
 // A quoted identifier for a caption alias.
@@ -147,15 +159,15 @@ Outcome add(const Partner &typed, int peotype, const QString &dwlxmc) {
     return {false, dwlxmc + QStringLiteral("名称不能为空！")};
   if (nameUsed(p.code, peotype))
     return {false, inUseText(dwlxmc), true};
-  if (!fits(p))
-    return {false, failedText()};
+  if (const QString tooLong = lengthRefusal(p, dwlxmc); !tooLong.isEmpty())
+    return {false, tooLong};
   try {
     QStringList names, marks;
     QVariantList binds;
-    for (const auto &[column, value] : columns(p)) {
-      names << column;
+    for (const Field &f : columns(p, dwlxmc)) {
+      names << f.column;
       marks << QStringLiteral("?");
-      binds << value;
+      binds << f.value;
     }
     names << QStringLiteral("Peotype");
     marks << QStringLiteral("?");
@@ -178,23 +190,31 @@ Outcome modify(qint64 peoid, const Partner &typed, int peotype, const QString &d
   try {
     // Names compare with case as typed; the row itself never clashes, so
     // changing only the case of a name is allowed.
-    const QString stored = db::scalar(QStringLiteral("SELECT Peocode FROM KhGHS WHERE PeoId = ?"), {peoid}).toString();
-    if (p.code != stored && nameUsed(p.code, peotype, peoid))
+    const QVariant stored = db::scalar(QStringLiteral("SELECT Peocode FROM KhGHS WHERE PeoId = ?"), {peoid});
+    if (!stored.isValid()) {
+      Outcome gone{false, rowchanges::goneText()};
+      gone.gone = true;
+      return gone;
+    }
+    if (p.code != stored.toString() && nameUsed(p.code, peotype, peoid))
       return {false, inUseText(dwlxmc), true};
-    if (!fits(p))
-      return {false, failedText()};
+    if (const QString tooLong = lengthRefusal(p, dwlxmc); !tooLong.isEmpty())
+      return {false, tooLong};
     QStringList sets;
     QVariantList binds;
-    for (const auto &[column, value] : columns(p)) {
-      sets << column + QStringLiteral(" = ?");
-      binds << value;
+    for (const Field &f : columns(p, dwlxmc)) {
+      sets << f.column + QStringLiteral(" = ?");
+      binds << f.value;
     }
     sets << QStringLiteral("Peotype = ?");
     binds << QString::number(peotype) << peoid;
     const QSqlQuery q =
         db::exec(QStringLiteral("UPDATE KhGHS SET %1 WHERE PeoId = ?").arg(sets.join(QLatin1Char(','))), binds);
-    if (q.numRowsAffected() != 1)
-      return {false, failedText()};
+    if (q.numRowsAffected() < 1) {
+      Outcome gone{false, rowchanges::goneText()};
+      gone.gone = true;
+      return gone;
+    }
     return {true, dwlxmc + QStringLiteral("修改成功！")};
   } catch (const Error &err) {
     return {false, dberror::failure(failedText(), err)};

@@ -52,6 +52,7 @@ struct Outcome {
   QString text;       // the message to show
   bool plain = false; // shown as a plain message (caption: the application title)
   qint64 id = 0;      // the row added
+  bool gone = false;  // the row modified is no longer there: nothing changed
 };
 
 // The failure text of a save.

@@ -38,7 +38,7 @@ std::pair<QVariant, QVariant> bounds(const Query &q) {
 // lines behind a row (shown, summed or printed) value them once.
 QString periodCosts(By by, const Query &q) {
   const auto [from, end] = bounds(q);
-  return unitcost::costs({!from.isValid(), from.toString(), end.toString()},
+  return unitcost::costs({!from.isValid(), from.toString(), end.toString()}, unitcost::Quantities::AllPurchases,
                          by == By::Customer ? QStringLiteral("khlr_cost") : QStringLiteral("yglr_cost"));
 }
 

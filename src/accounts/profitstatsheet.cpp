@@ -12,6 +12,7 @@
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/report/datalink.h"
 #include "platform/widgets/combobox.h"
@@ -276,15 +277,16 @@ void ProfitSheet::run() {
   m_last = q;
   m_periodkind = kind;
   m_periodtext = text;
-  // The wait box of an all-time run follows the two steps.
-  TFrmKCDD *box = m_w->findChild<TFrmKCDD *>(QString(), Qt::FindDirectChildrenOnly);
-  const bool waiting = box && box->isVisible();
-  if (waiting)
-    box->setProgress(0, 2);
+  // The all-time shortcut always runs under the wait box; on a large shop
+  // so does any run over a year, a range or all time. The box follows the
+  // two steps.
+  const bool allTime = q.kind == StockPeriodKind::AllTime;
+  const LongWork::Run work(this, (allTime && m_shortcut) ||
+                                     (q.kind >= StockPeriodKind::Year && manyLines()));
+  work.progress(0, 2);
   // Every row at once: the footers add the rows read, never the statement again.
   ui->masterGrid->setQueryAll(ms.sql, ms.binds);
-  if (waiting)
-    box->setProgress(1, 2);
+  work.progress(1, 2);
 
   const QString profit = profitColumn(m_by);
   ui->masterGrid->setTitle(QStringLiteral("销售数量合计"), text + QStringLiteral("销售数量合计"));
@@ -311,8 +313,7 @@ void ProfitSheet::run() {
   // The detail's sums are worked out now, under the wait box, not at the
   // first paint.
   ui->detailGrid->footerTexts();
-  if (waiting)
-    box->setProgress(2, 2);
+  work.progress(2, 2);
   ui->findPanel->hide();
   ui->masterGrid->setFocus();
 }
@@ -350,19 +351,8 @@ void ProfitSheet::monthClick() {
 }
 
 void ProfitSheet::allTimeClick() {
-  TFrmKCDD *box = TFrmKCDD::of(m_w);
-  box->show();
-  QApplication::processEvents();
   m_shortcut = true;
-  struct Reset {
-    bool &flag;
-    QPointer<TFrmKCDD> box;
-    ~Reset() {
-      flag = false;
-      if (box)
-        box->hide();
-    }
-  } reset{m_shortcut, box};
+  struct Reset { bool &flag; ~Reset() { flag = false; } } reset{m_shortcut};
   setKind(4);
   run();
 }

@@ -9,6 +9,7 @@
 #include "core/Tfrmjxclogin.h"
 #include "documents/TFrmKCDD.h"
 #include "platform/report/reportwindows.h"
+#include "platform/widgets/keyfilter.h"
 
 void installProgram() {
   installAccountSheets();
@@ -17,6 +18,8 @@ void installProgram() {
   installQuickAddPartner();
   installBulkSms();
   reportwindows::install();
+  // A focused button takes Enter in every window, as it takes Space.
+  KeyFilter::installButtonEnter();
 
   // Handlers of the accounts layer that hang on the main window itself.
   Tfrmjxclogin::setMainWindowFactory([](Tfrmjxclogin *l) {

@@ -71,7 +71,7 @@ QStringList debtors(Kind kind) {
                                         "ORDER BY %1 COLLATE pinyin")
                              .arg(w.partyCol, w.table, debtSum()));
   QStringList names;
-  while (q.next())
+  while (db::next(q))
     names << q.value(0).toString();
   return names;
 }
@@ -99,7 +99,7 @@ std::optional<double> partyDebt(Kind kind, const QString &party) {
   const Words &w = words(kind);
   QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? GROUP BY %3").arg(debtSum(), w.table, w.partyCol),
                          {party});
-  if (!q.next())
+  if (!db::next(q))
     return std::nullopt;
   return q.value(0).toDouble();
 }
@@ -111,7 +111,7 @@ QList<QPair<QString, double>> debtsLike(Kind kind, const QString &text) {
                              .arg(w.partyCol, debtSum(), w.table),
                          {db::containsPattern(text)});
   QList<QPair<QString, double>> out;
-  while (q.next())
+  while (db::next(q))
     out.append({q.value(0).toString(), q.value(1).toDouble()});
   return out;
 }
@@ -214,12 +214,14 @@ Verdict check(const Request &r) {
   for (int i = 0; i < 3; ++i) {
     const int size = schema::textSize(QStringLiteral("hkjl"), texts[i].first);
     if (size > 0 && values[i].size() > size)
-      return refuse(QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(texts[i].second).arg(size));
+      return refuse(schema::tooLongText(texts[i].second, size));
   }
   return Verdict{QString(), amount};
 }
 
-QList<Share> pay(const Request &r, double amount) {
+QList<Share> pay(const Request &r, double amount, int *gone) {
+  if (gone)
+    *gone = 0;
   const Words &w = words(r.kind);
   db::Transaction tx;
   // The owed amounts as stored now, for the ticked rows; the grid gives the order.
@@ -236,8 +238,10 @@ QList<Share> pay(const Request &r, double amount) {
     if (!rows[i].ticked)
       continue;
     QSqlQuery q = db::exec(read, {rows[i].id});
-    if (!q.next()) {
+    if (!db::next(q)) {
       rows[i].ticked = false; // deleted meanwhile: nothing to pay
+      if (gone)
+        ++*gone;
       continue;
     }
     rows[i].owed = q.value(0).toDouble();

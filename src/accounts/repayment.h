@@ -115,7 +115,9 @@ Verdict check(const Request &r);
 // Pays the ticked rows of a checked request with amount, in one transaction:
 // raises 已付金额 and lowers 欠款金额 of each touched line, clears its tick and
 // writes its hkjl row under the line's own party. Reads the owed and paid amounts from the file. Throws
-// Error (and writes nothing) when a statement fails. Returns the shares.
-QList<Share> pay(const Request &r, double amount);
+// Error (and writes nothing) when a statement fails. Returns the shares;
+// gone (when given) counts the ticked rows deleted meanwhile, which get
+// nothing.
+QList<Share> pay(const Request &r, double amount, int *gone = nullptr);
 
 } // namespace repayment

@@ -1,10 +1,10 @@
 #include "accounts/salesstats.h"
-#include "platform/dbconn.h"
+#include "documents/periodfilter.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/numtext.h"
 
 #include <QDate>
-#include <QSqlQuery>
 
 namespace salesstats {
 
@@ -44,35 +44,13 @@ bool wholeNumber(const QString &text, int *value) {
   return ok;
 }
 
-QString dayText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 QString key(bool daily, const char *name) {
   return (daily ? QStringLiteral("DAY") : QString()) + QLatin1String(name);
 }
 
 } // namespace
 
-Statement yearListStatement() {
-  // Walks the date index from year to year instead of reading every line.
-  Statement s;
-  s.sql = QStringLiteral(
-      "WITH RECURSIVE years(y) AS ("
-      " SELECT CAST(strftime('%Y', (SELECT MIN(出库日期) FROM ypck WHERE 出库日期 >= '0001')) AS INTEGER)"
-      " UNION ALL"
-      " SELECT CAST(strftime('%Y', (SELECT MIN(出库日期) FROM ypck WHERE 出库日期 >= printf('%04d', y + 1)))"
-      " AS INTEGER) FROM years WHERE y IS NOT NULL)"
-      " SELECT y AS syear FROM years WHERE y IS NOT NULL");
-  return s;
-}
-
-QStringList salesYears() {
-  const Statement s = yearListStatement();
-  QSqlQuery q = db::exec(s.sql, s.binds);
-  QStringList years;
-  while (q.next())
-    years << q.value(0).toString();
-  return years;
-}
+QStringList salesYears() { return periodfilter::years(periodfilter::YearsOf::Sales); }
 
 int daysofmonth(int year, int month) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -86,9 +64,9 @@ int daysofmonth(int year, int month) {
 Statement monthlyStatement(const QString &yearText) {
   int year = 0;
   QString from, to; // an empty range when the text names no year
-  if (wholeNumber(yearText, &year) && year >= 1 && year < 9999) {
-    from = dayText(QDate(year, 1, 1));
-    to = dayText(QDate(year + 1, 1, 1));
+  if (wholeNumber(yearText, &year) && year >= 1) {
+    from = numtext::dayBound(QDate(year, 1, 1));
+    to = numtext::dayBound(QDate(year + 1, 1, 1));
   }
   return periodStatement(QStringLiteral("月份"), QStringLiteral("%m"), 12, 2, from, to);
 }
@@ -96,16 +74,16 @@ Statement monthlyStatement(const QString &yearText) {
 Statement dailyStatement(const QString &yearText, const QString &monthText) {
   int year = 0, month = 0;
   if (!wholeNumber(yearText, &year))
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(yearText));
+    throw Error(numtext::notAWholeNumberText(QStringLiteral("年份")));
   if (!wholeNumber(monthText, &month))
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(monthText));
+    throw Error(numtext::notAWholeNumberText(QStringLiteral("月份")));
   if (month < 1 || month > 12)
     throw Error(QStringLiteral("月份必须是1到12之间的数字"));
   QString from, to;
-  if (year >= 1 && year < 9999) {
+  if (year >= 1) {
     const QDate first(year, month, 1);
-    from = dayText(first);
-    to = dayText(first.addMonths(1));
+    from = numtext::dayBound(first);
+    to = numtext::dayBound(first.addMonths(1));
   }
   return periodStatement(QStringLiteral("日"), QStringLiteral("%d"), daysofmonth(year, month), 3, from, to);
 }
@@ -128,6 +106,7 @@ ChartChoice readChoice(const IniFile &ini, bool daily) {
 
 void writeChoice(IniFile &ini, bool daily, const ChartChoice &c) {
   // The settings object writes a key only when its stored value differs.
+  IniFile::Batch batch(ini); // one save, one message when it fails
   ini.writeInteger(kSys, key(daily, "XSFS"), c.display);
   for (int i = 0; i < 3; ++i)
     ini.writeBool(kSys, key(daily, "XSNR") + QString::number(i + 1), c.shown[i]);

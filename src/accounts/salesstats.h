@@ -23,7 +23,6 @@ struct Statement {
 };
 
 // The years that have sales lines, ascending, as text ("2024").
-Statement yearListStatement();
 QStringList salesYears();
 
 // Days of a month by the Gregorian calendar (month 1 to 12).

@@ -5,6 +5,7 @@
 #include "core/gridlayouts.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/numtext.h"
 #include "platform/widgets/chartfit.h"
 #include "platform/widgets/combobox.h"
 #include "ui_StatSheet.h"
@@ -194,16 +195,25 @@ void SalesStatSheet::fillChart() {
   for (int i = 0; i < 3; ++i) {
     m_sets[i]->remove(0, m_sets[i]->count());
     m_lines[i]->clear();
+    m_undrawn[i].clear();
   }
   for (int r = 0; r < ui->grid->rowCount(); ++r) {
     labels << ui->grid->value(r, ui->grid->fieldAt(0)).toString() + suffix;
     for (int i = 0; i < 3; ++i) {
       const double v = ui->grid->value(r, QString::fromUtf8(kAmounts[i])).toDouble();
-      m_sets[i]->append(v);
-      m_lines[i]->append(r, v);
+      // An amount no chart can draw (infinite, too large) has no bar and
+      // no point; the line under the chart names it.
+      if (ChartFit::drawable(v)) {
+        m_sets[i]->append(v);
+        m_lines[i]->append(r, v);
+      } else {
+        m_sets[i]->append(0);
+        m_undrawn[i] << labels.last() + QLatin1Char(' ') + numtext::floatToStr(v);
+      }
     }
   }
   m_fit->setCategories(labels);
+  showNote();
 }
 
 void SalesStatSheet::showSeries() {
@@ -224,6 +234,17 @@ void SalesStatSheet::showSeries() {
   m_bars->setBarWidth(bars <= 1 ? 0.5 : 0.8);
   m_bars->setVisible(bars > 0);
   m_fit->refit();
+  showNote();
+}
+
+// The shown amounts' points no chart can draw, in one line under it.
+void SalesStatSheet::showNote() {
+  QStringList parts;
+  for (int i = 0; i < 3; ++i)
+    if (contentItem(i)->isChecked() && !m_undrawn[i].isEmpty())
+      parts << QStringLiteral("%1无法作图，未画出：%2。")
+                   .arg(QString::fromUtf8(kAmounts[i]), m_undrawn[i].join(QStringLiteral("、")));
+  setChartNote(parts.join(QLatin1Char('\n')));
 }
 
 // --- series ----------------------------------------------------------------------

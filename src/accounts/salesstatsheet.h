@@ -6,7 +6,9 @@
 //
 // The chart keeps six series in a fixed order: 0-2 bars and 3-5 lines of
 // 实际销售金额, 销售出货金额 and 销售退货金额. Every run puts the points in
-// all six; the display choice only changes which of them show.
+// all six; the display choice only changes which of them show. An amount no
+// chart can draw (infinite, or too large) gets no bar or point, and the
+// line under the chart names it.
 //
 // Handlers registered with the main window:
 //   monthly: spSkinTabSheet6Show, Com_yearChange, RBXSFSClick,
@@ -63,6 +65,7 @@ private:
   void makeSeries();
   void registerHandlers();
   void fillChart();
+  void showNote();
 
   Kind m_kind;
   // Bars: one bar series whose sets are the ticked amounts (side by side);
@@ -71,4 +74,5 @@ private:
   QBarSet *m_sets[3] = {};
   QLineSeries *m_lines[3] = {};
   ChartFit *m_fit = nullptr; // labels and axis range that fit the chart's size
+  QStringList m_undrawn[3];  // per amount: the points no chart can draw
 };

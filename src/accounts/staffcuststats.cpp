@@ -14,16 +14,16 @@ salesstats::Statement partyStatement(Party party, const QString &yearText, const
   salesstats::Statement s;
   QString where;
   if (yearText != allYears()) {
-    const int year = numtext::strToInt(yearText);
+    const int year = numtext::strToInt(yearText, QStringLiteral("年份"));
     const bool wholeYear = monthText == allMonths();
-    const int month = wholeYear ? 1 : numtext::strToInt(monthText);
+    const int month = wholeYear ? 1 : numtext::strToInt(monthText, QStringLiteral("月份"));
     // Half-open ranges keep to the date index and take dates with or
     // without a time; a period the calendar does not have matches nothing.
     QString from, to;
-    if (year >= 1 && year < 9999 && month >= 1 && month <= 12) {
+    if (year >= 1 && month >= 1 && month <= 12) {
       const QDate first(year, month, 1);
-      from = numtext::dateText(first);
-      to = numtext::dateText(wholeYear ? first.addYears(1) : first.addMonths(1));
+      from = numtext::dayBound(first);
+      to = numtext::dayBound(wholeYear ? first.addYears(1) : first.addMonths(1));
     }
     where = QStringLiteral(" WHERE 出库日期 >= ? AND 出库日期 < ?");
     s.binds << from << to;

@@ -5,6 +5,7 @@
 #include "core/gridlayouts.h"
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
+#include "platform/numtext.h"
 #include "platform/widgets/chartfit.h"
 #include "platform/widgets/combobox.h"
 #include "ui_StatSheet.h"
@@ -15,12 +16,12 @@
 #include <QChart>
 #include <QDate>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QRadioButton>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace staffcuststats;
@@ -45,8 +46,9 @@ PartySalesSheet::PartySalesSheet(Party party, TFrm_shopmanage *w, QWidget *paren
     for (QRadioButton *r : {ui->display0, ui->display1})
       connect(r, &QRadioButton::clicked, this, msg::guardedSlot(this, [this] { showSeries(); }));
   }
-  // Many customers cut their names in the legend: the full name on hover.
-  m_chart->legend()->setShowToolTips(true);
+  // Every slice and bar is named beside or under it: a legend would only
+  // repeat the names.
+  m_chart->legend()->hide();
   makeSeries();
   registerHandlers();
 }
@@ -59,20 +61,23 @@ void PartySalesSheet::makeSeries() {
   m_pie = new QPieSeries(m_chart);
   m_pie->setObjectName(m_party == Staff ? QStringLiteral("Series2") : QStringLiteral("PieSeries1"));
   m_chart->addSeries(m_pie);
-  // Names and shares beside the slices stay whole as the chart narrows.
-  connect(m_chart, &QChart::plotAreaChanged, m_pie, [this](const QRectF &plot) { fitPieLabels(m_pie, plot); });
+  m_pieFit = new PieFit(m_chart, m_pie);
+  m_pieFit->setOthersLabel(m_party == Staff ? QStringLiteral("其他%1位员工") : QStringLiteral("其他%1位客户"));
+  connect(m_pieFit, &PieFit::mergedChanged, this, [this] { showNote(); });
   if (m_party == Customer) {
     m_bars = new QBarSeries(m_chart);
     m_bars->setObjectName(QStringLiteral("Series4"));
     m_bars->setLabelsVisible(true);
     m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    // All bars share the one slot: give them most of it, so their values fit.
-    m_bars->setBarWidth(0.9);
+    m_set = new QBarSet(QStringLiteral("销售金额"));
+    m_bars->append(m_set);
     m_chart->addSeries(m_bars);
-    // Bars draw only over axes: every customer's bar stands in one slot.
     m_fit = new ChartFit(m_chart);
     m_fit->attach(m_bars);
-    m_fit->setCategories({QStringLiteral("销售金额")});
+    // A resized chart holds another number of named bars; merged anew once
+    // the fit that found it is done.
+    connect(m_fit, &ChartFit::capacityChanged, this, msg::guardedSlot(this, [this] { fillBars(); }),
+            Qt::QueuedConnection);
   }
   showSeries();
 }
@@ -142,27 +147,60 @@ void PartySalesSheet::run() {
 }
 
 void PartySalesSheet::fillChart() {
-  m_pie->clear();
-  if (m_bars)
-    m_bars->clear();
-  double sum = 0;
-  for (int r = 0; r < m_labels.size(); ++r)
-    sum += std::abs(ui->grid->value(r, QStringLiteral("销售金额")).toDouble());
+  m_amounts.clear();
+  QList<PieFit::Point> pie;
   for (int r = 0; r < m_labels.size(); ++r) {
     const double v = ui->grid->value(r, QStringLiteral("销售金额")).toDouble();
-    // A slice takes the size of a net return; its mark keeps the share.
-    QPieSlice *slice = m_pie->append(m_labels[r], std::abs(v));
-    const double share = sum > 0 ? 100.0 * std::abs(v) / sum : 0;
-    slice->setLabel(QStringLiteral("%1 %2%").arg(m_labels[r], QString::number(share, 'f', 2)));
-    slice->setLabelVisible(true);
-    slice->setProperty("amount", v);
-    if (m_bars) {
-      auto *set = new QBarSet(m_labels[r]);
-      set->append(v);
-      m_bars->append(set);
+    m_amounts << v;
+    // A slice's size is its amount: returns and zeros have none, and an
+    // infinite amount no share.
+    if (std::isfinite(v) && v > 0)
+      pie << PieFit::Point{m_labels[r], v};
+  }
+  m_pieFit->setPoints(pie);
+  fillBars();
+  showNote();
+}
+
+// One bar per person in grid order; when the chart cannot name them all,
+// the largest keep their bars and the rest share the last.
+void PartySalesSheet::fillBars() {
+  if (!m_bars)
+    return;
+  QList<int> drawn;
+  for (int r = 0; r < m_amounts.size(); ++r)
+    if (ChartFit::drawable(m_amounts[r]))
+      drawn << r;
+  const int capacity = m_fit->slotCapacity();
+  m_barsMerged.clear();
+  QList<bool> own(m_amounts.size(), true);
+  if (capacity > 0 && drawn.size() > capacity) {
+    QList<int> bySize = drawn;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [&](int a, int b) { return std::abs(m_amounts[a]) > std::abs(m_amounts[b]); });
+    for (int i = capacity - 1; i < bySize.size(); ++i)
+      own[bySize[i]] = false;
+  }
+  QStringList names;
+  QList<double> values;
+  double rest = 0;
+  for (int r : drawn) {
+    if (own[r]) {
+      names << m_labels[r];
+      values << m_amounts[r];
+    } else {
+      m_barsMerged << m_labels[r];
+      rest += m_amounts[r];
     }
   }
-  fitPieLabels(m_pie, m_chart->plotArea());
+  if (!m_barsMerged.isEmpty() && ChartFit::drawable(rest)) {
+    names << QStringLiteral("其他%1位客户").arg(m_barsMerged.size());
+    values << rest;
+  }
+  m_set->remove(0, m_set->count());
+  m_set->append(values);
+  m_fit->setCategories(names);
+  showNote();
 }
 
 void PartySalesSheet::showSeries() {
@@ -174,10 +212,41 @@ void PartySalesSheet::showSeries() {
     m_fit->valueAxis()->setVisible(!pie);
     m_fit->refit();
   }
-  // Each slice's label tells its name and share beside it: a legend row per
-  // slice would only repeat that, cut short once there are a few.
-  for (QLegendMarker *m : m_chart->legend()->markers(m_pie))
-    m->setVisible(false);
+  m_pieFit->refit();
+  showNote();
+}
+
+// What the shown chart leaves out or draws together, in one line under it.
+void PartySalesSheet::showNote() {
+  const bool pie = m_pie->isVisible();
+  auto amount = [](double v) { return std::isfinite(v) ? numtext::fmt2(v) : numtext::floatToStr(v); };
+  QStringList notPositive, undrawable;
+  for (int r = 0; r < m_amounts.size(); ++r) {
+    const double v = m_amounts[r];
+    const QString item = m_labels[r] + QLatin1Char(' ') + amount(v);
+    if (pie ? !std::isfinite(v) : !ChartFit::drawable(v))
+      undrawable << item;
+    else if (pie && v <= 0)
+      notPositive << item;
+  }
+  QStringList parts;
+  if (!notPositive.isEmpty())
+    parts << QStringLiteral("饼图只画大于0的金额，未画出：%1；扇区的百分比是占饼图所画金额的比例。")
+                 .arg(notPositive.join(QStringLiteral("、")));
+  if (!undrawable.isEmpty())
+    parts << QStringLiteral("金额无法作图，未画出：%1。").arg(undrawable.join(QStringLiteral("、")));
+  // The people drawn together, the first few by name (the grid lists them all).
+  const QStringList merged = pie ? m_pieFit->mergedNames() : m_barsMerged;
+  if (!merged.isEmpty()) {
+    constexpr int kNamed = 10;
+    QString names = merged.mid(0, kNamed).join(QStringLiteral("、"));
+    if (merged.size() > kNamed)
+      names += QStringLiteral("等");
+    parts << QStringLiteral("图中放不下，合为“其他%1位%2”：%3。")
+                 .arg(merged.size())
+                 .arg(m_party == Staff ? QStringLiteral("员工") : QStringLiteral("客户"), names);
+  }
+  setChartNote(parts.join(QLatin1Char('\n')));
 }
 
 // --- series ----------------------------------------------------------------------
@@ -189,15 +258,9 @@ QStringList PartySalesSheet::seriesLabels(int series) const {
 }
 
 QList<double> PartySalesSheet::seriesValues(int series) const {
-  QList<double> out;
-  if (series == 0) {
-    for (const QPieSlice *s : m_pie->slices())
-      out << s->property("amount").toDouble();
-  } else if (series == 1 && m_bars) {
-    for (const QBarSet *s : m_bars->barSets())
-      out << s->at(0);
-  }
-  return out;
+  if (series == 0 || (series == 1 && m_bars))
+    return m_amounts;
+  return {};
 }
 
 bool PartySalesSheet::seriesVisible(int series) const {
@@ -205,3 +268,12 @@ bool PartySalesSheet::seriesVisible(int series) const {
     return m_pie->isVisible();
   return series == 1 && m_bars && m_bars->isVisible();
 }
+
+QStringList PartySalesSheet::pieNames() const {
+  QStringList out;
+  for (const QPieSlice *s : m_pie->slices())
+    out << s->label();
+  return out;
+}
+
+QStringList PartySalesSheet::barNames() const { return m_fit ? m_fit->categories() : QStringList(); }

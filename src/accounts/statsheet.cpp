@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHideEvent>
+#include <QLabel>
 #include <QLegend>
 #include <QShowEvent>
 
@@ -26,7 +27,9 @@ StatSheet::StatSheet(const Names &names, TFrm_shopmanage *w, QWidget *parent)
   nameWidgets(names);
   sidePanel();
   m_chart = ui->chartView->chart();
-  m_chart->legend()->setAlignment(Qt::AlignBottom);
+  // The slots' names are written under the plot (platform/widgets/chartfit.h):
+  // the legend stands above it.
+  m_chart->legend()->setAlignment(Qt::AlignTop);
   ui->chartView->setRenderHint(QPainter::Antialiasing);
   connect(ui->printButton, &QPushButton::clicked, this, msg::guardedSlot(this, [this] { printClick(); }));
 }
@@ -79,6 +82,12 @@ DataGrid *StatSheet::grid() const { return ui->grid; }
 QChartView *StatSheet::chartView() const { return ui->chartView; }
 QPushButton *StatSheet::printButton() const { return ui->printButton; }
 QPushButton *StatSheet::excelButton() const { return ui->excelButton; }
+QLabel *StatSheet::chartNote() const { return ui->chartNote; }
+
+void StatSheet::setChartNote(const QString &text) {
+  ui->chartNote->setText(text);
+  ui->chartNote->setVisible(!text.isEmpty());
+}
 
 void StatSheet::registerAll(const Handlers &handlers) {
   for (const auto &[name, fn] : handlers)

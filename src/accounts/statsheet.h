@@ -1,8 +1,8 @@
 // What the four statistics sheets share (月销售统计, 日销售统计, 员工销售统计,
 // 客户销售统计): the layout of src/forms/StatSheet.ui — the side panel with
-// one button per statistics sheet's opener, the year and month boxes, the
-// display and content choices, print and Excel, the grid and the chart —
-// named with the sheet's component names; the show and leave handlers run
+// one button per statistics sheet's opener and the print and Excel buttons,
+// the year and month boxes, the display and content choices, the grid, the
+// chart and the line under it — named with the sheet's component names; the show and leave handlers run
 // as the sheet is shown and left; the print of the grid under the chart's
 // title. accounts/salesstatsheet.h and accounts/staffcuststatsheet.h fill
 // the grid and the chart.
@@ -18,6 +18,7 @@ class ComboBox;
 class DataGrid;
 class QChart;
 class QChartView;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class TFrm_shopmanage;
@@ -38,6 +39,8 @@ public:
   QChart *chart() const { return m_chart; }
   QPushButton *printButton() const;
   QPushButton *excelButton() const;
+  // The line under the chart naming what it leaves out (hidden when empty).
+  QLabel *chartNote() const;
 
   // --- handlers ------------------------------------------------------------
   virtual void sheetShow() = 0;
@@ -60,6 +63,9 @@ protected:
   // The opener of a sheet the navigation does not own: the hint, the right
   // 销售统计, then the sheet.
   void enterSheet(const QString &hint);
+
+  // Shows text under the chart; an empty text hides the line.
+  void setChartNote(const QString &text);
 
   void showEvent(QShowEvent *e) override;
   void hideEvent(QHideEvent *e) override;

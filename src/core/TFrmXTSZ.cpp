@@ -67,9 +67,10 @@ void TFrmXTSZ::BtsureClick() {
     msg::info(this, QStringLiteral("无法取消开机自动运行软件：") + error);
     return;
   }
-  // The key follows the entry only once the entry is as chosen.
-  m_ini.writeInteger(kSection, kKey, index);
-  accept();
+  // The key follows the entry only once the entry is as chosen; a save that
+  // failed was told, and the dialog stays open.
+  if (m_ini.writeInteger(kSection, kKey, index))
+    accept();
 }
 
 void TFrmXTSZ::BtcloseClick() { reject(); }

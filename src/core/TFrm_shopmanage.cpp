@@ -91,7 +91,7 @@ void TFrm_shopmanage::FormCreate() {
 }
 
 QWidget *TFrm_shopmanage::makeStaffSheet() {
-  auto *staff = new StaffSheet(m_sysini.get());
+  auto *staff = new StaffSheet(m_sysini.get(), [this] { return m_user.curuserid; });
   const std::pair<const char *, void (StaffSheet::*)()> handlers[]{
       {"Button_addClick", &StaffSheet::Button_addClick}, {"Button_changeClick", &StaffSheet::Button_changeClick},
       {"Button_deleClick", &StaffSheet::Button_deleClick}, {"but_sureClick", &StaffSheet::but_sureClick},
@@ -179,13 +179,17 @@ void TFrm_shopmanage::fetchNews() {
   });
 }
 
+void TFrm_shopmanage::keepCaptionKey() {
+  m_sysini->writeString(QStringLiteral("Sys"), QStringLiteral("filename"), windowTitle(), IniFile::Tell::OncePerKey);
+}
+
 void TFrm_shopmanage::Timer1Timer() {
-  m_sysini->writeString(QStringLiteral("Sys"), QStringLiteral("filename"), windowTitle());
+  keepCaptionKey();
   QString userid;
   // A failing look-up is shown once, not every 1.2 seconds.
   if (!msg::guarded(this, [&] {
         QSqlQuery q = db::exec(QStringLiteral("SELECT userId FROM userinfo WHERE userId = ?"), {m_user.curuserid});
-        if (q.next())
+        if (db::next(q))
           userid = q.value(0).toString();
       })) {
     m_timer->stop();

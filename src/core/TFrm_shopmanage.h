@@ -33,6 +33,10 @@ public:
 
   // Shared fields.
   IniFile &sysini() const { return *m_sysini; }
+  // Keeps the key filename of section Sys equal to the window caption (the
+  // clock and the navigation do it over and over: a failed save is told
+  // once).
+  void keepCaptionKey();
   const QString &curuserid() const { return m_user.curuserid; }
   const QString &dqyhm() const { return m_user.dqyhm; }
   const Rights &rights() const { return m_user.rights; }

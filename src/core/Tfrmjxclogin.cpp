@@ -7,6 +7,7 @@
 #include "platform/locationguard.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
+#include "platform/shoplock.h"
 #include "ui_Tfrmjxclogin.h"
 
 #include <QCloseEvent>
@@ -64,6 +65,12 @@ void Tfrmjxclogin::FormCreate() {
 
   TFrmdataconn *conn = TFrmdataconn::create();
   conn->setDatabasePath(dbfile::dbPath());
+  // The shop open elsewhere (another session, another program) is found
+  // before any file is touched, and left alone.
+  if (const QString busy = shopInUse(conn->isOpen()); !busy.isEmpty()) {
+    refuseStart(busy);
+    return;
+  }
   bool fileOk = true;
   QString why;
   const bool created = checkdbfile(&fileOk, &why);
@@ -74,9 +81,13 @@ void Tfrmjxclogin::FormCreate() {
     return;
   }
   m_fileHeld = fileOk;
-  if (!fileOk || !conn->open()) {
+  if (!fileOk) {
     msg::info(this, QStringLiteral("数据库打开出错!"));
     return; // nothing later on the road can work without the file
+  }
+  if (!conn->open()) {
+    msg::info(this, QStringLiteral("数据库打开出错!\n") + conn->lastError());
+    return;
   }
 
   ui->Com_user->clear();
@@ -89,6 +100,19 @@ void Tfrmjxclogin::FormCreate() {
     ui->Com_user->addItems(login::userList());
     ui->Com_user->setCurrentIndex(0);
   });
+}
+
+QString Tfrmjxclogin::shopInUse(bool connected) const {
+  if (shoplock::acquire(programfolder::path()) == shoplock::Result::InUse)
+    return QStringLiteral("这个店正在别处打开（另一个登录会话或另一个用户正在运行本程序）：\n%1\n"
+                          "程序没有改动其中的任何文件。请先在那里关闭程序，再启动。")
+        .arg(QDir::toNativeSeparators(programfolder::path()));
+  // A connection of this program holds its own locks; looking would drop them.
+  if (!connected && shoplock::databaseLockedElsewhere(dbfile::dbPath()))
+    return QStringLiteral("数据库文件正被其他程序使用：\n%1\n原因：文件被其他程序锁定。"
+                          "程序没有改动这个文件。请先关闭那个程序，再启动。")
+        .arg(QDir::toNativeSeparators(dbfile::dbPath()));
+  return {};
 }
 
 void Tfrmjxclogin::refuseStart(const QString &why) {
@@ -158,4 +182,5 @@ void Tfrmjxclogin::FormClose() {
     if (!patchdbfile(dbfile::marker(), &why) && !why.isEmpty())
       msg::info(this, why);
   }
+  shoplock::release();
 }

@@ -46,6 +46,10 @@ protected:
 private:
   void FormCreate();
   void FormClose();
+  // Why the shop cannot be used now: held by another copy of the program or
+  // locked by another program; empty when it is free (this process then
+  // holds the shop).
+  QString shopInUse(bool connected) const;
   // Shows why the program cannot start and ends it.
   void refuseStart(const QString &why);
   std::unique_ptr<Ui::Tfrmjxclogin> ui;

@@ -1,6 +1,7 @@
 #include "core/dbfile.h"
 #include "core/schema.h"
 #include "platform/dbconn.h"
+#include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 
@@ -11,7 +12,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,30 +57,13 @@ Head headOf(const QString &path) {
 
 void setWriteProbe(WriteProbe p) { g_probe = p; }
 
-QString ioCause(int err) {
-  switch (err) {
-  case ENOSPC:
-  case EDQUOT:
-    return QStringLiteral("磁盘空间不足");
-  case EIO:
-    return QStringLiteral("输入/输出错误");
-  case EROFS:
-    return QStringLiteral("磁盘是只读的");
-  case EACCES:
-  case EPERM:
-    return QStringLiteral("没有写入权限");
-  default:
-    return QString::fromLocal8Bit(std::strerror(err));
-  }
-}
-
 } // namespace dbfile
 
 namespace {
 
 QString writeFailure(const QString &path, int err) {
   return QStringLiteral("数据库文件写入失败：\n%1\n原因：%2。程序没有改动这个文件。")
-      .arg(QDir::toNativeSeparators(path), dbfile::ioCause(err));
+      .arg(QDir::toNativeSeparators(path), dberror::ioCause(err));
 }
 
 // Why the program must not use this database file; empty when it may.
@@ -239,7 +222,7 @@ bool createNew(QString *why) {
       *why = creationFailure(cause);
     return false;
   };
-  const auto ioFailed = [&](int err) { return failed(QStringLiteral("原因：") + dbfile::ioCause(err)); };
+  const auto ioFailed = [&](int err) { return failed(QStringLiteral("原因：") + dberror::ioCause(err)); };
   const QString fresh = dbfile::newPath();
   if (const int e = probe("new-build"))
     return ioFailed(e);
@@ -346,8 +329,11 @@ bool checkdbfile(bool *ok, QString *why) {
   // An old file name takes the new one, unless a dbOffice.db already stands.
   if (QFile::exists(mdbPath()) && !QFile::exists(dbPath()))
     QFile::rename(mdbPath(), dbPath());
+  // An existing file is left as it is: the start gives it the header next,
+  // so marking it first would only be two writes that cancel out (and a full
+  // disk would refuse a start that needs no write at all).
   if (QFile::exists(dbPath()))
-    return result(patchdbfile(marker(), why), false);
+    return result(true, false);
   const bool created = createNew(why);
   return result(created, created);
 }

@@ -30,9 +30,6 @@ Head headOf(const QString &path);
 using WriteProbe = int (*)(const char *step);
 void setWriteProbe(WriteProbe probe);
 
-// The text that says why a system error stopped a write ("磁盘空间不足", ...).
-QString ioCause(int err);
-
 } // namespace dbfile
 
 // Writes the marker over bytes 0 to 15 of path in place; nothing when the
@@ -51,14 +48,14 @@ bool unlockdbfile(const QString &path);
 // the file is as it was and `why` (optional) says why, for the user.
 bool patchdbfile(const QByteArray &head, QString *why = nullptr);
 
-// Makes sure dbOffice.db exists and carries the marker; renames an old
-// dbOffice.mdb when no dbOffice.db stands beside it. Returns true only when it
-// created a new file: that one is built whole (every table, createtables)
+// Makes sure dbOffice.db exists; renames an old dbOffice.mdb when no
+// dbOffice.db stands beside it. An existing file is not written (the caller
+// patches its header next). Returns true only when it created a new file:
+// that one is built whole (every table, createtables)
 // under newPath(), marked and synced, and only then renamed, so a start cut
 // short leaves either no dbOffice.db or a whole one; what such a start left
 // under newPath() is removed. `ok` (optional) is false when the file could
-// not be created or patched, holds a foreign header, is empty or may not be
-// written; then the file is left untouched, and `why` (optional) holds the
+// not be created, is empty or may not be written; then the file is left untouched, and `why` (optional) holds the
 // message for the user unless the file is simply not a database of this
 // program.
 bool checkdbfile(bool *ok = nullptr, QString *why = nullptr);

@@ -17,8 +17,9 @@ namespace keptotals {
 namespace {
 
 // Raised whenever a table or trigger definition changes: the file's kept
-// totals are then made again.
-constexpr int kVersion = 2;
+// totals are then made again. 3: a sum column holds the sum rounded, not
+// the running sum of its additions.
+constexpr int kVersion = 3;
 
 // A value beyond this could make a sum overflow on its way: such a line is
 // wild (kept as 0, counted in kept_info.wild).
@@ -36,8 +37,9 @@ QString u8(const char *s) { return QString::fromUtf8(s); }
 
 QString col(const QString &alias, const char *name) { return alias + QLatin1Char('.') + u8(name); }
 
-// The exact sum of a group's values as the triggers keep it: the rounded
-// sum (kept_sum_hi) and what its additions rounded away (kept_sum_lo).
+// The exact sum of a group's values as the triggers keep it: the sum
+// rounded to the nearest double (kept_sum_hi) and what that leaves out
+// (kept_sum_lo).
 struct Acc {
   double hi = 0, lo = 0;
 };
@@ -100,7 +102,8 @@ struct Term {
 };
 
 // Adds the terms to the row `keys` of `table` (made when missing): each sum
-// exactly, its rounding error going to its remainder column; counts plainly.
+// exactly, and rounded again, so the sum column alone is the nearest double
+// to the exact sum and its remainder column holds the rest; counts plainly.
 QString upsert(const QString &table, const QStringList &keyColumns, const QStringList &keyValues,
                const QList<Term> &sums, const QList<Term> &counts, const QString &where = QStringLiteral("1")) {
   QStringList columns = keyColumns, values = keyValues, set;
@@ -108,9 +111,14 @@ QString upsert(const QString &table, const QStringList &keyColumns, const QStrin
     columns << t.column;
     values << t.value;
     const QString a = t.column, b = QStringLiteral("excluded.") + t.column;
-    // Two-sum: what a + b lost to rounding.
-    set << QStringLiteral("%1 = %1 + %2").arg(a, b)
-        << QStringLiteral("%1x = %1x + ((%1 - ((%1 + %2) - ((%1 + %2) - %1))) + (%2 - ((%1 + %2) - %1)))").arg(a, b);
+    // s = a + b; r = the remainder plus what s lost to rounding (two-sum);
+    // then s + r rounded, and what that loses (two-sum again). The right
+    // sides all read the row as it was.
+    const QString s = QStringLiteral("(%1 + %2)").arg(a, b);
+    const QString r = QStringLiteral("(%1x + ((%1 - (%3 - (%3 - %1))) + (%2 - (%3 - %1))))").arg(a, b, s);
+    const QString n = QStringLiteral("(%1 + %2)").arg(s, r);
+    set << QStringLiteral("%1 = %2").arg(a, n)
+        << QStringLiteral("%1x = ((%2 - (%3 - (%3 - %2))) + (%4 - (%3 - %2)))").arg(a, s, n, r);
   }
   for (const Term &t : counts) {
     columns << t.column;
@@ -241,8 +249,16 @@ QString exactSum(const QString &expr, const QString &as) {
   return QStringLiteral("kept_sum_hi(%1) AS %2, kept_sum_lo(%1) AS %2x").arg(expr, as);
 }
 
-// Fills the empty tables `prefix`… from the lines.
-void fill(const QString &prefix) {
+// Steps of a filling: the count of wild lines, then the four tables.
+constexpr int kFillSteps = 5;
+
+// Fills the empty tables `prefix`… from the lines, telling progress after
+// each table (steps 2 to 5).
+void fill(const QString &prefix, const std::function<void(int, int)> &progress = {}) {
+  auto step = [&](int done) {
+    if (progress)
+      progress(done, kFillSteps);
+  };
   const QString nocase = QStringLiteral(" COLLATE NOCASE");
   const QString key = QStringLiteral("ifnull(商品大类, '')%1 AS c, ifnull(商品名称, '')%1 AS n, ifnull(商品规格, '')%1 AS g, "
                                      "ifnull(商品编码, '')%1 AS b, %2 AS z")
@@ -258,6 +274,7 @@ void fill(const QString &prefix) {
                "UNION ALL SELECT %3, NULL, NULL, 0, NULL, NULL, 出库数量, 合计, 1 FROM ypck AS x) "
                "GROUP BY c COLLATE NOCASE, n COLLATE NOCASE, g COLLATE NOCASE, b COLLATE NOCASE, z")
                .arg(prefix, sums.join(QStringLiteral(", ")), key));
+  step(2);
   const QString join = QStringLiteral(" JOIN %1product AS p ON ").arg(prefix);
   const QString match = productMatch(QStringLiteral("x"), QStringLiteral("p."));
   db::exec(QStringLiteral("INSERT INTO %1month (m, pid, pq, pqx, pa, pax, sq, sqx, sa, sax, pn, sn) "
@@ -268,15 +285,18 @@ void fill(const QString &prefix) {
                           "FROM ypck AS x%6%7 WHERE %9) GROUP BY m, pid")
                .arg(prefix, exactSum("pq", "pq"), exactSum("pa", "pa"), exactSum("sq", "sq"), exactSum("sa", "sa"), join,
                     match, monthDate("x.入库日期"), monthDate("x.出库日期")));
+  step(3);
   db::exec(QStringLiteral("INSERT INTO %1clerk (k, pid, sq, sqx, sa, sax, sp, spx, sn) "
                           "SELECT ifnull(x.出库人, '') COLLATE NOCASE AS k, p.pid, %2, %3, %4, count(*) "
                           "FROM ypck AS x%5%6 GROUP BY k, p.pid")
                .arg(prefix, exactSum("x.出库数量", "sq"), exactSum("x.合计", "sa"), exactSum("x.已付金额", "sp"), join,
                     match));
+  step(4);
   db::exec(QStringLiteral("INSERT INTO %1customer (k, pid, sq, sqx, sa, sax, sn) "
                           "SELECT ifnull(x.客户, '') COLLATE NOCASE AS k, p.pid, %2, %3, count(*) "
                           "FROM ypck AS x%4%5 GROUP BY k, p.pid")
                .arg(prefix, exactSum("x.出库数量", "sq"), exactSum("x.合计", "sa"), join, match));
+  step(5);
 }
 
 // The number of wild lines.
@@ -313,7 +333,7 @@ QString value(const QString &expr) {
   return QStringLiteral("iif(abs(ifnull(%1, 0)) < %2, ifnull(%1, 0) + 0.0, 0.0)").arg(expr, kLimitText);
 }
 
-QString sum(const QString &column) { return QStringLiteral("(%1 + %1x)").arg(column); }
+QString sum(const QString &column) { return column; }
 
 QString nullMask(const QString &a) {
   return QStringLiteral("((%1 IS NULL) + 2 * (%2 IS NULL) + 4 * (%3 IS NULL) + 8 * (%4 IS NULL))")
@@ -328,13 +348,15 @@ QString productId(const QString &a) {
   return QStringLiteral("(SELECT pid FROM kept_product WHERE %1)").arg(productMatch(a));
 }
 
-void install() {
+void install(const std::function<void(int, int)> &progress, bool newFile) {
   if (!dbtableexist(QStringLiteral("yprk")) || !dbtableexist(QStringLiteral("ypck")))
     return;
   try {
     registerSums();
     db::Transaction tx;
     if (!current()) {
+      if (progress)
+        progress(0, kFillSteps);
       for (const QString &t : kTriggerNames)
         db::exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + t);
       for (const QString &t : kTables + QStringList{QStringLiteral("kept_info")})
@@ -345,15 +367,23 @@ void install() {
       db::exec(QStringLiteral("INSERT INTO kept_info (version, wild) SELECT ?, ") + wildCount(), {kVersion});
       for (const QString &sql : triggers())
         db::exec(sql);
-      fill(QStringLiteral("kept_"));
+      if (progress)
+        progress(1, kFillSteps);
+      fill(QStringLiteral("kept_"), progress);
     } else if (!countsAgree()) {
+      if (progress)
+        progress(0, kFillSteps);
       for (const QString &t : kTables)
         db::exec(QStringLiteral("DELETE FROM ") + t);
       db::exec(QStringLiteral("UPDATE kept_info SET wild = ") + wildCount());
-      fill(QStringLiteral("kept_"));
+      if (progress)
+        progress(1, kFillSteps);
+      fill(QStringLiteral("kept_"), progress);
     }
     tx.commit();
   } catch (const Error &e) {
+    if (newFile)
+      throw; // the new file is not made: its cause alone is told
     throw Error(QStringLiteral("商品汇总无法建立，库存利润等统计改为直接从明细计算（较慢）。原因：%1").arg(e.message()));
   }
 }
@@ -372,7 +402,7 @@ bool agree(QString *difference) {
   bool same = true;
   auto differs = [&](const QString &what, const QString &sql) {
     QSqlQuery q = db::exec(sql + QStringLiteral(" LIMIT 1"));
-    if (!q.next())
+    if (!db::next(q))
       return;
     same = false;
     if (difference) {

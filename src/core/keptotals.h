@@ -5,11 +5,12 @@
 // tools). They let the heavy views read a few thousand rows in place of a
 // million lines.
 //
-// A sum is held as two REAL columns, x and its remainder xx (x + xx is the
-// sum): every change adds the line's stored value and keeps the rounding
-// error of that addition in the remainder, so a sum is the lines' own
-// values added exactly, whatever their decimals and signs, and a line taken
-// away leaves no trace. A line whose value is infinite or beyond 1e290 is
+// A sum is held as two REAL columns, x and its remainder xx: x + xx is the
+// lines' own values added exactly, whatever their decimals and signs, and x
+// alone is that sum rounded to the nearest double, so readers take x and
+// never the remainder. Every change adds the line's stored value to the
+// pair and rounds again, keeping what rounding leaves out in xx; a line
+// taken away leaves no trace. A line whose value is infinite or beyond 1e290 is
 // counted in kept_info.wild and added as 0; while there is one, exact()
 // is false and the views compute from the lines.
 //
@@ -32,14 +33,18 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace keptotals {
 
 // Creates the tables and triggers when missing and fills the tables from the
 // lines when they are new, were made by another definition or disagree with
 // the number of lines; one transaction. Throws Error (in Chinese, with the
-// cause); the file then keeps what it had and exact() is false.
-void install();
+// cause); the file then keeps what it had and exact() is false. A filling
+// tells progress its steps (0 of its total as it begins). In a new file being
+// built (newFile) the error is the file's, which is then not made: the plain
+// cause is thrown.
+void install(const std::function<void(int done, int total)> &progress = {}, bool newFile = false);
 
 // The kept totals are present and hold every line's values exactly: the
 // views may read them. Otherwise they compute from the lines.
@@ -51,7 +56,8 @@ bool agree(QString *difference = nullptr);
 
 // A line's value as the kept totals add it (NULL as 0, a wild value as 0).
 QString value(const QString &expr);
-// A kept sum: the column with its remainder, e.g. sum("t.sq").
+// A kept sum as a double, e.g. sum("t.sq"): the column alone (the exact sum
+// rounded; its remainder is only for the triggers' additions).
 QString sum(const QString &column);
 // The mask of a line's missing product columns (alias.商品大类 ...).
 QString nullMask(const QString &alias);

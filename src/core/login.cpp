@@ -7,7 +7,7 @@ namespace login {
 QStringList userList() {
   QStringList users{builtinUser()};
   QSqlQuery q = db::exec(QStringLiteral("SELECT userId FROM userinfo"));
-  while (q.next())
+  while (db::next(q))
     users << q.value(0).toString();
   return users;
 }
@@ -17,7 +17,7 @@ bool check(const QString &user, const QString &password) {
   const QString pw = password.trimmed();
   QSqlQuery q = db::exec(QStringLiteral("SELECT userPass FROM userinfo WHERE userId = ?"), {id});
   bool anyPassword = false;
-  while (q.next()) {
+  while (db::next(q)) {
     const QString stored = q.value(0).toString();
     if (passwords::verify(stored, pw))
       return true;

@@ -262,7 +262,7 @@ bool Navigation::enterFeature(TFrm_shopmanage *w, const QString &hint, bool gran
   if (nav)
     nav->setHint(hint);
   if (keepFilename)
-    w->sysini().writeString(kSys, QStringLiteral("filename"), w->windowTitle());
+    w->keepCaptionKey();
   if (!granted)
     msg::info(w, noRightText());
   return granted;
@@ -292,7 +292,7 @@ bool Navigation::granted(bool right) {
 }
 
 void Navigation::keepFilenameKey() {
-  m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
+  m_w->keepCaptionKey();
 }
 
 void Navigation::showModal(QDialog *d) { runModal(d); }

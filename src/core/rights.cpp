@@ -15,7 +15,7 @@ CurrentUser loadCurrentUser(const QString &loginText) {
   CurrentUser u;
   u.curuserid = loginText.trimmed();
   QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM userinfo WHERE userId = ?"), {u.curuserid});
-  if (q.next()) {
+  if (db::next(q)) {
     const QSqlRecord r = q.record();
     auto flag = [&](const char *column) {
       const int i = r.indexOf(QString::fromLatin1(column));

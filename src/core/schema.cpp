@@ -3,8 +3,13 @@
 #include "core/keptotals.h"
 #include "platform/dbconn.h"
 #include "platform/errors.h"
+#include "platform/longwork.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
+#include <functional>
 
 namespace schema {
 
@@ -120,6 +125,15 @@ int textSize(const QString &tableName, const QString &column) {
   return 0;
 }
 
+QString tooLongText(const QString &caption, int size) {
+  return QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(caption).arg(size);
+}
+
+QString lengthRefusal(const QString &tableName, const QString &column, const QString &caption, const QString &text) {
+  const int size = textSize(tableName, column);
+  return size > 0 && text.size() > size ? tooLongText(caption, size) : QString();
+}
+
 QString columnSql(const Column &c) {
   QString s = QString::fromUtf8(c.name) + QLatin1Char(' ');
   switch (c.type) {
@@ -186,8 +200,10 @@ void createTable(const schema::Table &t, bool seed) {
 }
 
 // Indexes of the heavy views: product look-ups, partners, document numbers
-// and dates of the line tables, and repayments by kind and date.
-void createIndexes() {
+// and dates of the line tables, and repayments by kind and date. The
+// statements only: indexStatements() gives them, createIndexes() runs them.
+QStringList indexStatements() {
+  QStringList out;
   struct Lines {
     const char *table, *partner, *date, *qty;
   };
@@ -195,53 +211,113 @@ void createIndexes() {
                          {"ypck", "客户", "出库日期", "出库数量"},
                          {"ypRktemp", "供货商", "入库日期", "入库数量"},
                          {"ypcktemp", "客户", "出库日期", "出库数量"}};
-  db::Transaction tx;
   for (const Lines &l : lines) {
     const QString t = QString::fromUtf8(l.table);
     if (!dbtableexist(t))
       continue;
     const QString p = t.toLower();
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_product ON %2 (商品大类, 商品名称, 商品规格, 商品编码)")
-                 .arg(p, t));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_product ON %2 (商品大类, 商品名称, 商品规格, 商品编码)")
+                 .arg(p, t);
     // A partner's lines in date order (rowid last): the detail lines of
     // customer profit read them newest first without sorting. It serves
     // every look-up by partner alone too, so the older one-column index goes.
-    db::exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_partner").arg(p));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_partner_date ON %2 (%3, %4)")
-                 .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date)));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_djh ON %2 (单据号)").arg(p, t));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_date ON %2 (%3)").arg(p, t, QString::fromUtf8(l.date)));
+    out << QStringLiteral("DROP INDEX IF EXISTS ix_%1_partner").arg(p);
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_partner_date ON %2 (%3, %4)")
+                 .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_djh ON %2 (单据号)").arg(p, t);
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_date ON %2 (%3)").arg(p, t, QString::fromUtf8(l.date));
     // The entry panels' stock sums read this index alone, and their last
     // price takes the newest line of one partner straight from the other.
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_stock ON %2 (商品编码, 商品规格, 商品大类, 商品名称, %3)")
-                 .arg(p, t, QString::fromUtf8(l.qty)));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_lastprice ON %2 (商品编码, 商品规格, %3, date(%4))")
-                 .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date)));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_stock ON %2 (商品编码, 商品规格, 商品大类, 商品名称, %3)")
+                 .arg(p, t, QString::fromUtf8(l.qty));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_lastprice ON %2 (商品编码, 商品规格, %3, date(%4))")
+                 .arg(p, t, QString::fromUtf8(l.partner), QString::fromUtf8(l.date));
     // The few lines whose date no kept month holds (core/keptotals.h).
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_odddate ON %2 (%3) WHERE %4")
-                 .arg(p, t, QString::fromUtf8(l.date), keptotals::oddDate(QString::fromUtf8(l.date))));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_odddate ON %2 (%3) WHERE %4")
+                 .arg(p, t, QString::fromUtf8(l.date), keptotals::oddDate(QString::fromUtf8(l.date)));
   }
   if (dbtableexist(QStringLiteral("hkjl")))
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_hkjl_kind_date ON hkjl (HDLX, HKRQ)"));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_hkjl_kind_date ON hkjl (HDLX, HKRQ)");
   // A partner's row by name and kind (the contacts of customer profit).
   if (dbtableexist(QStringLiteral("KhGHS")))
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_khghs_code ON KhGHS (Peocode, Peotype)"));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_khghs_code ON KhGHS (Peocode, Peotype)");
   // The owed lines alone, party first: debt totals and the owing parties
   // read only this small index.
   const std::pair<const char *, const char *> owed[] = {{"ypRk", "供货商, 入库日期"}, {"ypck", "客户, 出库日期"}};
   for (const auto &[table, key] : owed)
     if (dbtableexist(QString::fromUtf8(table)))
-      db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_owed ON %2 (%3, 合计, 已付金额, 欠款金额) WHERE 欠款金额 <> 0")
-                   .arg(QString::fromUtf8(table).toLower(), QString::fromUtf8(table), QString::fromUtf8(key)));
+      out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_owed ON %2 (%3, 合计, 已付金额, 欠款金额) WHERE 欠款金额 <> 0")
+                   .arg(QString::fromUtf8(table).toLower(), QString::fromUtf8(table), QString::fromUtf8(key));
   // Sales per clerk and per customer in party order with their dates and
   // amounts: the sales statistics read them without the table, and the
   // detail lines of customer profit and staff performance find them.
   if (dbtableexist(QStringLiteral("ypck")))
     for (const auto &[name, party] : {std::pair{"clerk", "出库人"}, std::pair{"customer", "客户"}})
-      db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ypck_%1_sum ON ypck (%2, 出库日期, 合计)")
-                   .arg(QString::fromUtf8(name), QString::fromUtf8(party)));
+      out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ypck_%1_sum ON ypck (%2, 出库日期, 合计)")
+                   .arg(QString::fromUtf8(name), QString::fromUtf8(party));
+  return out;
+}
+
+// The index a statement makes, or nothing.
+QString madeIndex(const QString &sql) {
+  static const QRegularExpression made(QStringLiteral("^CREATE INDEX IF NOT EXISTS (\\S+)"));
+  return made.match(sql).captured(1).toLower();
+}
+
+// The names of the file's indexes, in lower case.
+QSet<QString> presentIndexes() {
+  QSet<QString> present;
+  QSqlQuery q = db::exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'"));
+  while (db::next(q))
+    present.insert(q.value(0).toString());
+  return present;
+}
+
+// Runs the statements in one transaction, telling making the name of each
+// index before the statement that makes it.
+void createIndexes(const QStringList &statements, const std::function<void(const QString &index)> &making = {}) {
+  db::Transaction tx;
+  for (const QString &sql : statements) {
+    if (const QString i = madeIndex(sql); making && !i.isEmpty())
+      making(i);
+    db::exec(sql);
+  }
   tx.commit();
 }
+
+// The lines of the file (by their highest ids: no count over the tables).
+qint64 lineCount() {
+  qint64 n = 0;
+  for (const char *t : {"ypck", "yprk"})
+    if (dbtableexist(QString::fromUtf8(t)))
+      n += db::scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + QString::fromUtf8(t)).toLongLong();
+  return n;
+}
+
+// The long steps of bringing a large file of an earlier version up to date,
+// its new indexes and the kept totals built from every line: the wait box
+// shows them from the first one on (nothing shows when the file has them).
+class UpgradeWork {
+public:
+  explicit UpgradeWork(int indexSteps)
+      : m_indexSteps(indexSteps), m_large(lineCount() >= LongWork::longList()) {}
+  void indexStep() { show(m_done++, m_indexSteps + kKeptSteps); }
+  void keptStep(int done, int total) { show(m_indexSteps + done, m_indexSteps + total); }
+
+private:
+  // The kept totals' steps, counted before they tell theirs.
+  static constexpr int kKeptSteps = 5;
+  void show(int done, int total) {
+    if (!m_large)
+      return;
+    m_run.begin();
+    m_run.progress(done, total);
+  }
+  int m_indexSteps;
+  int m_done = 0;
+  bool m_large;
+  LongWork::Run m_run{nullptr, false, QStringLiteral("正在升级数据库，建立商品汇总（只需一次）…")};
+};
 
 QStringList columnsOf(const QString &table) {
   const QSqlRecord r = db::connection().record(table);
@@ -283,8 +359,8 @@ bool createtables() {
   db::connection();
   for (const schema::Table &t : schema::tables())
     createTable(t, true);
-  createIndexes();
-  keptotals::install();
+  createIndexes(indexStatements());
+  keptotals::install({}, true);
   return true;
 }
 
@@ -351,7 +427,17 @@ bool updatetables() {
   addColumn(ypck, cols, QStringLiteral("单据号"), textType);
   addColumn(ypck, cols, QStringLiteral("客户"), textType);
 
-  createIndexes();
-  keptotals::install();
+  const QStringList indexes = indexStatements();
+  const QSet<QString> present = presentIndexes();
+  const auto missing = std::count_if(indexes.begin(), indexes.end(), [&](const QString &sql) {
+    const QString i = madeIndex(sql);
+    return !i.isEmpty() && !present.contains(i);
+  });
+  UpgradeWork work{int(missing)};
+  createIndexes(indexes, [&](const QString &index) {
+    if (!present.contains(index))
+      work.indexStep();
+  });
+  keptotals::install([&](int done, int total) { work.keptStep(done, total); });
   return true;
 }

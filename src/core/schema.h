@@ -27,6 +27,13 @@ const std::vector<Table> &tables();
 const Table *table(const QString &name); // any case
 // The declared size of a text column, 0 when unknown or not text.
 int textSize(const QString &table, const QString &column);
+// The file takes text of any length, so every writer keeps the declared
+// sizes itself and names the field it refuses:
+// "<caption>最多只能输入<size>个字，请重新输入".
+QString tooLongText(const QString &caption, int size);
+// tooLongText() when text (as it will be stored) is longer than the
+// column's size; empty when it fits.
+QString lengthRefusal(const QString &table, const QString &column, const QString &caption, const QString &text);
 
 // The column definition as SQLite takes it ("名称 TEXT COLLATE NOCASE").
 QString columnSql(const Column &c);

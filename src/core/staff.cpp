@@ -5,6 +5,10 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/passwords.h"
+#include "platform/rowchanges.h"
+
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -19,11 +23,24 @@ QVariantList rightValues(const Rights &r) {
           r.Nockqtyhright, r.NoHKright,   r.ggyhright, r.ggrqright, r.DRexcelright, r.DCexcelright};
 }
 
-bool tooLong(const StaffUser &u) {
-  return u.userId.trimmed().size() > schema::textSize("userinfo", "userId") ||
-         u.userName.trimmed().size() > schema::textSize("userinfo", "userName") ||
-         u.password.trimmed().size() > schema::textSize("userinfo", "userPass");
+// The first field longer than its column takes, named as the panel labels
+// it, with the field to focus; nothing when all fit.
+std::optional<StaffSaveResult> tooLong(const StaffUser &u) {
+  const QString table = QStringLiteral("userinfo");
+  const std::tuple<const char *, const char *, QString, StaffField> fields[] = {
+      {"userId", "登录名", u.userId.trimmed(), StaffField::Id},
+      {"userName", "员工姓名", u.userName.trimmed(), StaffField::Name},
+      {"userPass", "员工密码", u.password.trimmed(), StaffField::Password}};
+  for (const auto &[column, caption, value, field] : fields) {
+    const QString r =
+        schema::lengthRefusal(table, QString::fromLatin1(column), QString::fromUtf8(caption), value);
+    if (!r.isEmpty())
+      return StaffSaveResult{false, r, field};
+  }
+  return std::nullopt;
 }
+
+bool isBuiltin(const QString &id) { return id.trimmed() == login::builtinUser(); }
 
 } // namespace
 
@@ -51,7 +68,7 @@ bool userExists(const QString &userId) {
 
 bool loadStaffUser(const QString &userId, StaffUser *user) {
   QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM userinfo WHERE userId = ?"), {userId});
-  if (!q.next())
+  if (!db::next(q))
     return false;
   user->userId = q.value(QStringLiteral("userId")).toString();
   user->userName = q.value(QStringLiteral("userName")).toString();
@@ -67,10 +84,25 @@ bool loadStaffUser(const QString &userId, StaffUser *user) {
   return true;
 }
 
-StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser &input) {
+QString ownerOnlyText() { return QStringLiteral("只有超级用户本人才能修改超级用户的密码和姓名"); }
+
+QString staffDeleteRefusal(const QStringList &userIds, const QString &actingUser) {
+  if (isBuiltin(actingUser))
+    return {};
+  for (const QString &id : userIds)
+    if (isBuiltin(id))
+      return QStringLiteral("只有超级用户本人才能删除超级用户");
+  return {};
+}
+
+StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser &input, const QString &actingUser) {
   const QString id = input.userId.trimmed();
   const QString name = input.userName.trimmed();
   const QString password = input.password.trimmed();
+  // The row of 超级用户 holds the owner's password and name: only the owner
+  // writes it (a clerk given 员工管理 could otherwise lock the owner out).
+  if (!isBuiltin(actingUser) && (isBuiltin(id) || (!addMode && isBuiltin(curyhid))))
+    return {false, ownerOnlyText(), StaffField::Id};
   // "超级用户" may get one row of its own, which then holds that account's
   // password and rights; a second row of that id is refused.
   if (id == login::builtinUser() && (addMode || id != curyhid) && userExists(id))
@@ -91,8 +123,8 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
       return {false, exists, StaffField::Id};
   }
   const QString failed = QStringLiteral("数据处理失败！");
-  if (tooLong(input))
-    return {false, failed, StaffField::None};
+  if (const std::optional<StaffSaveResult> refusal = tooLong(input))
+    return *refusal;
   try {
     QStringList cols{QStringLiteral("userId"), QStringLiteral("userName")};
     QVariantList values{id, name};
@@ -115,15 +147,18 @@ StaffSaveResult saveStaff(bool addMode, const QString &curyhid, const StaffUser 
       sets << c + QStringLiteral(" = ?");
     values << curyhid;
     QSqlQuery q = db::exec(QStringLiteral("UPDATE userinfo SET %1 WHERE userId = ?").arg(sets.join(", ")), values);
+    // Deleted meanwhile (another window): nothing was changed.
     if (q.numRowsAffected() < 1)
-      return {false, failed, StaffField::None};
+      return {false, rowchanges::goneText(), StaffField::None};
     return {true, QStringLiteral("修改成功"), StaffField::None};
   } catch (const Error &err) {
     return {false, dberror::failure(failed, err), StaffField::None};
   }
 }
 
-int deleteStaff(const QStringList &userIds) {
+int deleteStaff(const QStringList &userIds, const QString &actingUser) {
+  if (const QString refusal = staffDeleteRefusal(userIds, actingUser); !refusal.isEmpty())
+    throw Error(refusal);
   return db::execEach(QStringLiteral("DELETE FROM userinfo WHERE userId = ?"),
                       QVariantList(userIds.begin(), userIds.end()));
 }

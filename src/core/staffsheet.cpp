@@ -2,8 +2,10 @@
 #include "core/gridlayouts.h"
 #include "core/login.h"
 #include "core/staff.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
+#include "platform/rowchanges.h"
 #include "platform/widgets/keyfilter.h"
 #include "ui_StaffSheet.h"
 #include "platform/widgets/scrollcontent.h"
@@ -39,10 +41,14 @@ bool Rights::*const grantFlags[] = {&Rights::rkright,  &Rights::ckright,   &Righ
 
 } // namespace
 
-StaffSheet::StaffSheet(IniFile *sysini, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::StaffSheet>()), m_sysini(sysini) {
+StaffSheet::StaffSheet(IniFile *sysini, std::function<QString()> currentUser, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::StaffSheet>()), m_sysini(sysini),
+      m_currentUser(std::move(currentUser)) {
   ui->setupUi(scrollContent(this));
   ui->DBGridEh4->setKeyField(QStringLiteral("userId"));
+  // A user let go (the list reloaded, another row selected) is neither
+  // changed nor deleted.
+  m_chosen = new ChosenRow(ui->DBGridEh4, this);
   ui->DBGridEh4->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ui->DBGridEh4->setTickToggleEnabled(false);
   // The edit panel above the list never squeezes it to a row or two: the
@@ -129,8 +135,10 @@ void StaffSheet::spSkinTabSheet4Show() {
   ui->ckdkqk->setChecked(m_sysini && m_sysini->readBool(QStringLiteral("Sys"), QStringLiteral("zddkqk"), false));
 }
 
+QString StaffSheet::curyhid() { return m_chosen->text(); }
+
 void StaffSheet::DBGridEh4CellClick(int row) {
-  m_curyhid = ui->DBGridEh4->keyAt(row).toString();
+  m_chosen->choose(row);
   if (ui->pan_usermaneage->isVisible() && modifyMode())
     Button_changeClick();
 }
@@ -176,19 +184,20 @@ StaffUser StaffSheet::readPanel() const {
 }
 
 void StaffSheet::Button_changeClick() {
-  if (m_curyhid.isEmpty()) {
+  const QString id = m_chosen->text();
+  if (id.isEmpty()) {
     msg::info(this, QStringLiteral("请指定您要修改的记录！"));
     return;
   }
-  const int row = ui->DBGridEh4->currentRow();
-  const QString id = row >= 0 ? ui->DBGridEh4->keyAt(row).toString() : m_curyhid;
   msg::guarded(this, [&] {
     StaffUser u;
-    if (!loadStaffUser(id, &u))
+    if (!loadStaffUser(id, &u)) {
+      msg::info(this, rowchanges::goneText());
+      spSkinTabSheet4Show();
       return;
+    }
     ui->but_sure->setText(QStringLiteral("修改(F6)"));
     loadPanel(u);
-    m_curyhid = u.userId;
     ui->pan_usermaneage->show();
     ui->Edit_userId->setFocus();
   });
@@ -196,12 +205,21 @@ void StaffSheet::Button_changeClick() {
 
 void StaffSheet::but_sureClick() {
   const bool add = ui->but_sure->text().contains(QStringLiteral("增加"));
+  // The user being changed is the row the list still shows chosen.
+  const QString curyhid = add ? QString() : m_chosen->text();
+  if (!add && curyhid.isEmpty()) {
+    msg::info(this, QStringLiteral("请指定您要修改的记录！"));
+    return;
+  }
   StaffSaveResult r;
-  if (!msg::guarded(this, [&] { r = saveStaff(add, m_curyhid, readPanel()); }))
+  if (!msg::guarded(this, [&] { r = saveStaff(add, curyhid, readPanel(), m_currentUser()); }))
     return;
   msg::info(this, r.message);
   if (!r.saved && r.focus != StaffField::None) {
-    (r.focus == StaffField::Id ? ui->Edit_userId : ui->Edit_userName)->setFocus();
+    QLineEdit *field = r.focus == StaffField::Id     ? ui->Edit_userId
+                       : r.focus == StaffField::Name ? ui->Edit_userName
+                                                     : ui->Edit_userPass;
+    field->setFocus();
     return;
   }
   if (r.saved) {
@@ -224,37 +242,41 @@ void StaffSheet::Button_deleClick() {
     msg::info(this, QStringLiteral("当前用户表中记录为空"));
     return;
   }
-  if (m_curyhid.isEmpty()) {
+  const QString chosen = m_chosen->text();
+  if (chosen.isEmpty()) {
     msg::info(this, QStringLiteral("请指定您要删除的记录！"));
     return;
   }
   QStringList ids;
   const QVariantList selected = g->selectedKeys();
-  if (selected.size() < 2) {
-    const int row = g->currentRow() >= 0 ? g->currentRow() : g->rowOfKey(m_curyhid);
+  for (const QVariant &k : selected)
+    ids << k.toString();
+  if (ids.size() < 2)
+    ids = QStringList{chosen};
+  if (const QString refusal = staffDeleteRefusal(ids, m_currentUser()); !refusal.isEmpty()) {
+    msg::info(this, refusal);
+    return;
+  }
+  if (ids.size() < 2) {
+    const int row = g->rowOfKey(chosen);
     if (row < 0)
       return;
-    const QString id = g->value(row, QStringLiteral("userId")).toString();
     const QString name = g->value(row, QStringLiteral("userName")).toString();
-    if (!msg::question(this, QStringLiteral("您确定要删除用户") + id + QStringLiteral(" ( ") + name +
-                                 QStringLiteral(" )吗！")))
+    if (!msg::question(this, QStringLiteral("您确定要删除用户") + g->value(row, QStringLiteral("userId")).toString() +
+                                 QStringLiteral(" ( ") + name + QStringLiteral(" )吗！")))
       return;
-    ids << id;
-  } else {
-    if (!msg::question(this, QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(selected.size())))
-      return;
-    for (const QVariant &k : selected)
-      ids << k.toString();
+  } else if (!msg::question(this, QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size()))) {
+    return;
   }
   int removed = 0;
-  if (!msg::guarded(this, [&] { removed = deleteStaff(ids); }))
+  if (!msg::guarded(this, [&] { removed = deleteStaff(ids, m_currentUser()); }))
     return;
+  m_chosen->forget();
   QVariantList keys;
   for (const QString &id : ids)
     keys << id;
   g->removeRowsByKey(keys);
-  if (removed > 0)
-    msg::info(this, QStringLiteral("删除成功！"));
+  msg::info(this, rowchanges::deletedText(int(ids.size()), removed, QStringLiteral("删除成功！")));
 }
 
 void StaffSheet::CheckFKCClick() {

@@ -6,11 +6,13 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class StaffSheet;
 }
+class ChosenRow;
 class IniFile;
 class QCheckBox;
 struct StaffUser;
@@ -18,11 +20,14 @@ struct StaffUser;
 class StaffSheet : public QWidget {
   Q_OBJECT
 public:
-  explicit StaffSheet(IniFile *sysini, QWidget *parent = nullptr);
+  // currentUser gives the logged-in id (what it may do to 超级用户's row).
+  StaffSheet(IniFile *sysini, std::function<QString()> currentUser, QWidget *parent = nullptr);
   ~StaffSheet() override;
 
   Ui::StaffSheet *form() const { return ui.get(); }
-  QString curyhid() const { return m_curyhid; }
+  // The login id of the row clicked while the list still shows it selected;
+  // empty when none.
+  QString curyhid();
 
   void spSkinTabSheet4Show();
   void Button_addClick();
@@ -47,7 +52,8 @@ private:
 
   std::unique_ptr<Ui::StaffSheet> ui;
   IniFile *m_sysini;
-  QString m_curyhid;
+  std::function<QString()> m_currentUser;
+  ChosenRow *m_chosen;
   bool m_builtinShown = false; // the panel shows the built-in account's rights
   Rights m_keptRights;         // what the boxes held before
 };

@@ -29,11 +29,14 @@ void TFrmGSSZ::FormShow() {
 }
 
 void TFrmGSSZ::btn1Click() {
-  // Stored as typed: blanks are the user's choice of layout.
+  // Stored as typed: blanks are the user's choice of layout. A save that
+  // failed was told; the dialog stays open with what was typed.
+  IniFile::Batch batch(m_ini);
   m_ini.writeString(kSection, QStringLiteral("top1"), ui->edtop1->text());
   m_ini.writeString(kSection, QStringLiteral("top2"), ui->edtop2->text());
   m_ini.writeString(kSection, QStringLiteral("top3"), ui->edtop3->text());
-  accept();
+  if (batch.commit())
+    accept();
 }
 
 void TFrmGSSZ::spSkinButton11Click() { reject(); }

@@ -45,9 +45,9 @@ void TFrmJMCSSZ::FormShow() {
 
 void TFrmJMCSSZ::spSkinButton5Click() {
   const int index = ItemIndex();
-  if (index >= 0)
-    m_ini.writeInteger(kSection, key(), index);
-  accept();
+  // A save that failed was told; the dialog stays open.
+  if (index < 0 || m_ini.writeInteger(kSection, key(), index))
+    accept();
 }
 
 void TFrmJMCSSZ::spSkinButton11Click() { reject(); }

@@ -1,6 +1,7 @@
-// The wait box: "提醒", "正在计算中，请等待......."; made once per main
-// window, shown without blocking while a long run lasts (the all-time
-// profit runs, every record of a trading tab).
+// The wait box: "提醒", "正在计算中，请等待......."; made once per window,
+// shown without blocking while a long run lasts (a long list read or sorted,
+// a profit or statistics run over a long period, the kept totals built at
+// the first start of a new version), with the run's progress.
 #pragma once
 
 #include <QDialog>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class TFrm_shopmanage;
 namespace Ui {
 class TFrmKCDD;
 }
@@ -18,16 +18,21 @@ class TFrmKCDD : public QDialog {
 public:
   explicit TFrmKCDD(QWidget *parent);
   ~TFrmKCDD() override;
-  static TFrmKCDD *of(TFrm_shopmanage *w);
+  // The box of a window (its direct child), made on first use.
+  static TFrmKCDD *of(QWidget *window);
   // Shows how far a run is (done of total steps) and paints it now.
   void setProgress(int done, int total);
   int progress() const;
+  // The box's words: the text, or its own words when empty.
+  void setText(const QString &text);
+  QString text() const;
 
   // Shows the box for the length of a run and hides it at the end, handing
-  // the focus back to the widget the user was in.
+  // the focus back to the widget the user was in. Without a window (at
+  // start-up) the box stands alone in the middle of the screen.
   class Run {
   public:
-    explicit Run(TFrm_shopmanage *w);
+    explicit Run(QWidget *window, const QString &text = QString());
     ~Run();
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
@@ -35,6 +40,7 @@ public:
 
   private:
     QPointer<TFrmKCDD> m_box;
+    bool m_alone = false; // made for this run, without a window
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
   };
@@ -43,6 +49,12 @@ private:
   std::unique_ptr<Ui::TFrmKCDD> ui;
 };
 
-// Shows the wait box, with its progress, while a list grid of a main window
-// on the screen sorts a long list (installed once for the program).
+// The shop holds a long list of lines (LongWork::longList() sales or
+// purchase lines): a run over a long period of them (a year, a range, all
+// time) is long work.
+bool manyLines();
+
+// Installs the box for the program's long work (LongWork): over the window
+// of the widget the work is for once that window is on the screen, alone
+// when the work comes before any window.
 void installGridWaitBox();

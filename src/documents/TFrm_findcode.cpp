@@ -68,6 +68,8 @@ void TFrm_findcode::showEvent(QShowEvent *e) {
 }
 
 bool TFrm_findcode::eventFilter(QObject *watched, QEvent *e) {
+  // The keys are the dialog's on every control (a focused button takes
+  // Enter itself, as everywhere in the program: 关闭 closes).
   if (e->type() == QEvent::KeyPress && But_sureKeyDown(static_cast<QKeyEvent *>(e)->key()))
     return true;
   // Enter and Esc are the dialog's, also where a control would use them.

@@ -46,7 +46,7 @@ void TFrm_findcodepl::FormShow() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk "
                                         "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码 "
                                         "ORDER BY 商品大类, 商品名称, 商品规格, 商品编码"));
-  while (q.next())
+  while (db::next(q))
     m_products.push_back(
         {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), false});
   ui->btnqbhq->setText(QStringLiteral("全部选择"));
@@ -148,6 +148,8 @@ bool TFrm_findcodepl::eventFilter(QObject *watched, QEvent *e) {
   return QDialog::eventFilter(watched, e);
 }
 
+// Enter and Esc are the dialog's (a focused button takes Enter itself, as
+// everywhere in the program: 全部选择 ticks, it does not confirm).
 void TFrm_findcodepl::keyPressEvent(QKeyEvent *e) {
   if (But_sureKeyDown(e->key()))
     return;

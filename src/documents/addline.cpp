@@ -89,18 +89,6 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
   // r collects what the rules changed so far (debt read, panel texts); every
   // refusal carries it.
   Result r;
-  // Numbers read outside the store: a text that is no number is reported
-  // with the conversion's own text.
-  QString conversionError;
-  auto readNumber = [&conversionError](const QString &text) -> std::optional<double> {
-    try {
-      return numtext::strToFloat(text);
-    } catch (const Error &err) {
-      conversionError = err.message();
-      return std::nullopt;
-    }
-  };
-
   // Return captions left on the trade screen: the user means a return.
   if (!w.returning && e.quantityCaption == QStringLiteral("退货数量")) {
     r.kind = Result::Kind::AskReturnMode;
@@ -117,13 +105,13 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
   // turned into money paid back.
   if (w.returning) {
     r.yyqk = numtext::round6(amounts::partnerDebt(ctx.side, e.partner.trimmed()));
-    const std::optional<double> owed = readNumber(e.owed);
+    const std::optional<double> owed = numtext::tryStrToFloat(e.owed);
     if (!owed)
-      return refusal(r, conversionError, Field::None, Result::Box::Error);
+      return refusal(r, offsetCaption() + QStringLiteral("输入有误,应为数字！"));
     if (std::abs(numtext::round6(*owed)) > std::abs(*r.yyqk)) {
-      const std::optional<double> total = readNumber(e.total);
+      const std::optional<double> total = numtext::tryStrToFloat(e.total);
       if (!total)
-        return refusal(r, conversionError, Field::None, Result::Box::Error);
+        return refusal(r, QStringLiteral("合计输入有误,应为数字！"), Field::Total);
       r.paid = numtext::floatToStr(numtext::round6(*total) - *r.yyqk);
       return refusal(r, offsetRefusal(ctx.side, e.owed.trimmed(), *r.yyqk));
     }
@@ -158,7 +146,7 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
   if (w.purchase) {
     QSqlQuery q = db::exec(QStringLiteral("SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? ORDER BY ID LIMIT 1"),
                            {e.code.trimmed()});
-    if (q.next() && (q.value(0).toString().trimmed() != e.productClass.trimmed() ||
+    if (db::next(q) && (q.value(0).toString().trimmed() != e.productClass.trimmed() ||
                      q.value(1).toString().trimmed() != e.product.trimmed())) {
       r.clearCode = true;
       return refusal(r, QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Field::None,
@@ -256,6 +244,14 @@ qint64 addPartnerIfNew(Side side, const QString &name) {
       .toLongLong();
 }
 
+QString paidCaptionOf(const Context &ctx) {
+  if (ctx.mode != 2)
+    return QStringLiteral("已付金额");
+  return ctx.side == Side::Purchase ? QStringLiteral("供货商退还金额") : QStringLiteral("退还客户金额");
+}
+
+QString offsetCaption() { return QStringLiteral("抵扣欠款"); }
+
 QString offsetRefusal(Side side, const QString &owedText, double allowed) {
   return QStringLiteral("此记录的欠款金额(抵扣欠款)") + owedText +
          (side == Side::Purchase ? QStringLiteral("大于该供货商的累计欠款金额") : QStringLiteral("大于该客户的累计欠款金额")) +
@@ -298,6 +294,12 @@ std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Resu
     return refusal(base,
                    numtext::outOfRangeText(QStringLiteral("合计(%1单价×%1数量)").arg(w.trade)),
                    Field::Quantity);
+  // A pasted minus sign: the field that holds it is named (a return, too,
+  // is typed as positive quantities; the store negates them).
+  if (qty < 0)
+    return refusal(base, w.trade + QStringLiteral("数量不能小于0，请重新输入"), Field::Quantity);
+  if (price < 0)
+    return refusal(base, w.trade + QStringLiteral("单价不能小于0，请重新输入"), Field::Price);
   return std::nullopt;
 }
 
@@ -326,17 +328,13 @@ std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &r) {
     return refusal(r, QStringLiteral("合计输入有误,应为数字！"));
   if (!numtext::withinEntryRange(*total))
     return refusal(r, numtext::outOfRangeText(QStringLiteral("合计")), Field::Total);
-  if (!returning && !numtext::tryStrToFloat(e.paid))
-    return refusal(r, QStringLiteral("已付金额输入有误,应为数字！"));
-  double paid = 0;
-  try {
-    paid = numtext::strToFloat(e.paid);
-  } catch (const Error &err) { // a return's refund that is no number
-    return refusal(r, err.message(), Field::None, Result::Box::Error);
-  }
-  const QString paidCaption = !returning ? QStringLiteral("已付金额")
-                              : ctx.side == Side::Purchase ? QStringLiteral("供货商退还金额")
-                                                           : QStringLiteral("退还客户金额");
+  if (*total < 0)
+    return refusal(r, QStringLiteral("合计不能小于0，请重新输入"), Field::Total);
+  const QString paidCaption = paidCaptionOf(ctx);
+  const std::optional<double> read = numtext::tryStrToFloat(e.paid);
+  if (!read)
+    return refusal(r, paidCaption + QStringLiteral("输入有误,应为数字！"), returning ? Field::Paid : Field::None);
+  const double paid = *read;
   if (!numtext::withinEntryRange(paid))
     return refusal(r, numtext::outOfRangeText(paidCaption), Field::Paid);
   // A pasted minus sign would store a debt larger than the total. (Returns
@@ -367,7 +365,7 @@ std::optional<Result> checkLengths(const Entry &e, const Context &ctx, const Res
   for (const LengthRule &rule : rules) {
     const int size = schema::textSize(w.table, rule.column);
     if (size > 0 && rule.value->size() > size)
-      return refusal(base, QStringLiteral("%1最多只能输入%2个字，请重新输入").arg(rule.caption).arg(size), rule.field);
+      return refusal(base, schema::tooLongText(rule.caption, size), rule.field);
   }
   return std::nullopt;
 }

@@ -85,6 +85,7 @@ struct Result {
 
   qint64 lineId = 0;    // the stored line
   qint64 partnerId = 0; // the KhGHS row added for a new partner name, 0 when none
+  bool gone = false;    // a modify found its line deleted meanwhile
 };
 
 // Runs the checks and, when all pass, stores the line. Never throws: a
@@ -104,17 +105,24 @@ void setStoreHook(std::function<void()> hook);
 // The product, date, quantity and price texts in their fixed order: sales
 // code and known product, or purchase class, name and code; then date,
 // quantity, price, price number, quantity number; then quantity, price and
-// price x quantity within numtext's entry range.
+// price x quantity within numtext's entry range; then neither quantity nor
+// price below 0 (each refusal names its field).
 std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Result &base = {});
 // The total filled in (price x quantity) when empty, the paid default, the
-// total number and range, the paid number, range and sign (never below 0,
-// a return's refund too), the owed amount's range, paid not above the total.
+// total number, range and sign, the paid number, range and sign (never
+// below 0, a return's refund too), the owed amount's range, paid not above
+// the total. A text that is no number is refused naming its field.
 // Writes what it filled into e and base (total, paid).
 std::optional<Result> checkTotals(Entry &e, const Context &ctx, Result &base);
 // Texts longer than their columns allow.
 std::optional<Result> checkLengths(const Entry &e, const Context &ctx, const Result &base = {});
 // The return's offset above what may be set off: the refusal text.
 QString offsetRefusal(Side side, const QString &owedText, double allowed);
+// The paid field's caption: 已付金额, in return mode the amount paid back
+// (供货商退还金额 / 退还客户金额).
+QString paidCaptionOf(const Context &ctx);
+// The owed label's caption in return mode: 抵扣欠款.
+QString offsetCaption();
 
 // Where a side stores its lines.
 using Columns = SideColumns;

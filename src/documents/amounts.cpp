@@ -11,8 +11,6 @@ namespace amounts {
 namespace {
 
 using numtext::floatToStr;
-using numtext::strToFloat;
-using numtext::totalText;
 
 QString numberMessage(Side side, int mode, Field field) {
   const QString kind = mode == 2 ? QStringLiteral("退货")
@@ -21,16 +19,40 @@ QString numberMessage(Side side, int mode, Field field) {
          QStringLiteral("输入有误,应为合法的数字值");
 }
 
+// A total or paid text that is no number stops the chain where it is read.
+struct Unreadable {
+  Field field;
+};
+
 // One run of the panel's handlers. The setters behave like the form's
 // fields: a write runs that field's change handler, and only when the text
 // really changes, so the chains end where the form's own would.
 class Chain {
 public:
-  explicit Chain(const Panel &p) : s(p) {}
+  Chain(const Panel &p, Field edited = Field::None) : s(p), edited(edited) {}
 
   Panel s;
   QString message;
   Field focus = Field::None;
+  // The field the user changed (or acted on): a text of it that is no
+  // number is told, once, naming it; a bad text elsewhere was told when it
+  // was typed, so the chain just stops.
+  Field edited;
+
+  QString caption(Field f) const {
+    if (f == Field::Total)
+      return QStringLiteral("合计");
+    if (!isReturn())
+      return QStringLiteral("已付金额");
+    return purchase() ? QStringLiteral("供货商退还金额") : QStringLiteral("退还客户金额");
+  }
+
+  // The number in a total or paid text; stops the chain when there is none.
+  double read(const QString &text, Field f) const {
+    if (const std::optional<double> v = numtext::tryStrToFloat(text))
+      return *v;
+    throw Unreadable{f};
+  }
 
   bool isReturn() const { return s.mode == 2; }
   bool purchase() const { return s.side == Side::Purchase; }
@@ -70,7 +92,12 @@ public:
       return;
     if (s.quantity.isEmpty() || s.price.isEmpty())
       return;
-    setTotal(totalText(s.price, s.quantity));
+    // The other one of the two holds no number: it was told when typed.
+    const std::optional<double> quantity = numtext::tryStrToFloat(s.quantity);
+    const std::optional<double> price = numtext::tryStrToFloat(s.price);
+    if (!quantity || !price)
+      return;
+    setTotal(floatToStr(*price * *quantity));
     if (!isReturn())
       setPaid(s.total);
   }
@@ -90,7 +117,9 @@ public:
 
   void paidChanged() {
     if (!s.total.isEmpty() && !s.paid.isEmpty()) {
-      const double owed = numtext::owedAmount(strToFloat(s.total), strToFloat(s.paid));
+      // The total first: a paid text copied from a bad total is the total's fault.
+      const double total = read(s.total, Field::Total);
+      const double owed = numtext::owedAmount(total, read(s.paid, Field::Paid));
       s.owed = owed > 0 ? floatToStr(owed) : QStringLiteral("0");
     }
     writeDebtText();
@@ -107,13 +136,14 @@ public:
     if (s.total.trimmed().isEmpty())
       setTotal(QStringLiteral("0"));
     if (debt > 0) {
-      const double total = numtext::round6(strToFloat(s.total));
+      const double total = numtext::round6(read(s.total, Field::Total));
       setPaid(total > numtext::round6(debt) ? floatToStr(total - debt) : QStringLiteral("0"));
     } else {
       // Nothing owed, or paid in advance: no offset.
       setPaid(s.total);
     }
-    s.owed = floatToStr(strToFloat(s.total.trimmed()) - strToFloat(s.paid.trimmed()));
+    const double offsetTotal = read(s.total, Field::Total);
+    s.owed = floatToStr(offsetTotal - read(s.paid, Field::Paid));
   }
 
   QString owedText() const {
@@ -171,6 +201,9 @@ public:
     R r;
     try {
       fn();
+    } catch (const Unreadable &u) {
+      if (u.field == edited)
+        r.error = numtext::notANumberText(caption(u.field));
     } catch (const Error &e) {
       r.error = e.message();
     }
@@ -204,17 +237,18 @@ Result priceExit(const Panel &p) { return checkOnly(p, Field::Price); }
 Result totalEnter(const Panel &p) { return checkOnly(p, Field::Price); }
 
 Result totalChanged(const Panel &p) {
-  Chain c(p);
+  Chain c(p, Field::Total);
   return c.run<Result>([&] { c.totalChanged(); });
 }
 
 Result paidChanged(const Panel &p) {
-  Chain c(p);
+  Chain c(p, Field::Paid);
   return c.run<Result>([&] { c.paidChanged(); });
 }
 
 Result offsetClicked(const Panel &p) {
-  Chain c(p);
+  // The button sets the total off: a total that is no number is told.
+  Chain c(p, Field::Total);
   return c.run<Result>([&] {
     if (c.s.offsetButton == offsetCaption) {
       c.debtOffset(c.s.ljqk);
@@ -324,7 +358,7 @@ QString peotype(Side side) { return side == Side::Purchase ? QStringLiteral("2")
 
 QStringList names(QSqlQuery q) {
   QStringList out;
-  while (q.next())
+  while (db::next(q))
     out << q.value(0).toString();
   return out;
 }

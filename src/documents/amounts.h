@@ -46,15 +46,18 @@ struct Panel {
   double ljqk = 0;              // the partner's accumulated debt, basis of the offset
 };
 
-enum class Field { None, Quantity, Price };
+enum class Field { None, Quantity, Price, Total, Paid };
 
 struct Result {
   Panel panel;               // the panel afterwards
   QString message;           // a "提示" box (msg::info); empty for none
   Field focus = Field::None; // after the message the focus goes into this field
-  // A number the rules could not read (a bad total or paid text, or the other
-  // one of price and quantity): show it with msg::error. The panel holds what
-  // the chain wrote before it stopped.
+  // What stopped the chain, shown with msg::error (under the program's
+  // title): the edited total or paid text is no number ("合计输入有误,应为
+  // 数字！"), or a statement failed. A bad text in a field the user did not
+  // just change (a quantity while the price is typed) was told when it was
+  // typed: the chain stops without a word. The panel holds what the chain
+  // wrote before it stopped.
   QString error;
 };
 

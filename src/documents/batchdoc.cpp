@@ -237,7 +237,7 @@ QList<Line> Document::lines() const {
                              .arg(lineColumns(), m_kind->staging, signCondition()),
                          {m_number});
   QList<Line> out;
-  while (q.next())
+  while (db::next(q))
     out << lineFrom(q);
   return out;
 }
@@ -246,9 +246,39 @@ std::optional<Line> Document::line(qint64 id) const {
   QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND 单据号 = ? AND %3")
                              .arg(lineColumns(), m_kind->staging, signCondition()),
                          {id, m_number});
-  if (!q.next())
+  if (!db::next(q))
     return std::nullopt;
   return lineFrom(q);
+}
+
+bool Document::amountsAsStored(qint64 P) const {
+  if (!m_edit)
+    return false;
+  const addline::Columns &c = m_kind->cols;
+  const QString where = m_storedLine ? QStringLiteral("ID = ?") : QStringLiteral("单据号 = ?");
+  const QVariant key = m_storedLine ? QVariant(m_storedLine) : QVariant(m_number);
+  QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY ID")
+                             .arg(lineColumns(), c.table, where, signCondition()),
+                         {key});
+  const QList<Line> staged = lines();
+  qint64 paid = 0;
+  qsizetype i = 0;
+  for (; q.next(); ++i) {
+    const Line s = lineFrom(q);
+    if (i >= staged.size())
+      return false;
+    const Line &l = staged[i];
+    if (std::tie(s.cls, s.name, s.spec, s.code, s.date, s.clerk) !=
+            std::tie(l.cls, l.name, l.spec, l.code, l.date, l.clerk) ||
+        s.quantity != l.quantity || s.price != l.price || s.total != l.total || s.paid != l.paid ||
+        s.owed != l.owed)
+      return false;
+    const std::optional<qint64> u = numtext::tryTenThousandths(s.paid);
+    if (!u)
+      return false;
+    paid += *u;
+  }
+  return i == staged.size() && (paid < 0 ? -paid : paid) == P;
 }
 
 double Document::columnSum(const QString &column) const {
@@ -260,7 +290,7 @@ double Document::columnSum(const QString &column) const {
   qint64 u = 0;
   double loose = 0;
   bool exact = true;
-  while (q.next()) {
+  while (db::next(q)) {
     const double v = q.value(0).toDouble();
     if (exact && std::isfinite(v) && std::fabs(v) < 1e14)
       u += units(v);
@@ -331,7 +361,7 @@ std::optional<Result> Document::checkEntry(addline::Entry &e, const Context &ctx
                            {code});
     int rows = 0;
     QString cls, name;
-    while (q.next()) {
+    while (db::next(q)) {
       if (rows == 0) {
         cls = q.value(0).toString().trimmed();
         name = q.value(1).toString().trimmed();
@@ -365,8 +395,9 @@ std::optional<Result> Document::checkStock(const addline::Entry &e, const Contex
   if (!ctx.fkcflag || m_mode != k.stockMode)
     return std::nullopt;
   // Read now, for the product being staged, whatever the label shows.
-  const QString kc = stockText(e.code, e.spec);
-  const double stock = numtext::tryStrToFloat(kc).value_or(0);
+  const std::optional<double> room = stockRoom(e.code, e.spec);
+  const double stock = room.value_or(0);
+  const QString kc = room ? numtext::floatToStr(*room) : QString();
   const double qty = std::fabs(*numtext::tryStrToFloat(e.quantity));
   if (old) {
     // The line's own quantity comes back only when it stays the same product;
@@ -663,9 +694,13 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
 
         const qint64 P = units(paid);
         const bool partpaid = P < T;
+        // An edit that leaves the lines and the amounts as stored keeps each
+        // line's paid and owed amount: a repayment may have laid them
+        // otherwise than a spread from the first line would.
+        const bool keepAmounts = T == d.sum && amountsAsStored(P);
         QVariantList added;
         try {
-          added = save(ls, d.totals, in, P, partpaid);
+          added = save(ls, d.totals, in, P, partpaid, keepAmounts);
         } catch (const Error &e) {
           return checkoutRefusal(QStringLiteral("数据处理失败！") + e.message(), addline::Result::Box::Error);
         } catch (const std::exception &e) {
@@ -685,7 +720,7 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
 }
 
 QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
-                    bool partpaid) {
+                            bool partpaid, bool keepAmounts) {
   const Kind &k = kind();
   const QString partner = in.partner.trimmed(), note = in.note.trimmed();
   db::Transaction tx;
@@ -697,18 +732,28 @@ QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &to
                {fromUnits(totals[size_t(i)]), fromUnits(totals[size_t(i)]), ls[i].id});
 
   step(SaveStep::PaidSpread);
-  const std::vector<Paid> spread = paidSpread(totals, P, partpaid, returning());
   QSqlQuery upd(db::connection());
-  upd.prepare(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ?, 欠款金额 = ?, 备注 = ? WHERE ID = ?").arg(k.staging));
-  for (int i = 0; i < ls.size(); ++i) {
-    const Paid &p = spread[size_t(i)];
-    upd.addBindValue(fromUnits(p.total));
-    upd.addBindValue(fromUnits(p.paid));
-    upd.addBindValue(fromUnits(p.owed));
-    upd.addBindValue(note);
-    upd.addBindValue(ls[i].id);
-    if (!upd.exec())
-      dberror::raise(upd.lastError(), upd.lastQuery());
+  if (keepAmounts) {
+    upd.prepare(QStringLiteral("UPDATE %1 SET 备注 = ? WHERE ID = ?").arg(k.staging));
+    for (const Line &l : ls) {
+      upd.addBindValue(note);
+      upd.addBindValue(l.id);
+      if (!upd.exec())
+        dberror::raise(upd.lastError(), upd.lastQuery());
+    }
+  } else {
+    const std::vector<Paid> spread = paidSpread(totals, P, partpaid, returning());
+    upd.prepare(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ?, 欠款金额 = ?, 备注 = ? WHERE ID = ?").arg(k.staging));
+    for (int i = 0; i < ls.size(); ++i) {
+      const Paid &p = spread[size_t(i)];
+      upd.addBindValue(fromUnits(p.total));
+      upd.addBindValue(fromUnits(p.paid));
+      upd.addBindValue(fromUnits(p.owed));
+      upd.addBindValue(note);
+      upd.addBindValue(ls[i].id);
+      if (!upd.exec())
+        dberror::raise(upd.lastError(), upd.lastQuery());
+    }
   }
   // One partner for every line of the document, of either sign.
   db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE 单据号 = ?").arg(k.staging, k.cols.partnerCol), {partner, m_number});
@@ -722,10 +767,18 @@ QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &to
   }
 
   step(SaveStep::Insert);
+  // The lines are stored in the order the list showed them, the order the
+  // paid amount went over them: an edit lists them in it again, and a save
+  // that changes nothing spreads the same amounts on the same lines. Lines
+  // of the other sign follow in the order they were staged.
+  QString shown = QStringLiteral(",");
+  for (const Line &l : ls)
+    shown += QString::number(l.id) + QLatin1Char(',');
   const QString cols = addline::storedColumns(k.side).join(QStringLiteral(", "));
-  QSqlQuery ins = db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, 单据号 FROM %3 WHERE 单据号 = ? ORDER BY ID")
-                              .arg(k.cols.table, cols, k.staging),
-                          {m_number});
+  QSqlQuery ins = db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, 单据号 FROM %3 WHERE 单据号 = ? "
+                                          "ORDER BY instr(?, ',' || ID || ',') = 0, instr(?, ',' || ID || ','), ID")
+                               .arg(k.cols.table, cols, k.staging),
+                           {m_number, shown, shown});
   // One statement under the exclusive lock: the new ids run up to the last.
   QVariantList added;
   const qint64 last = ins.lastInsertId().toLongLong(), n = ins.numRowsAffected();

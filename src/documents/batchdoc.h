@@ -183,8 +183,9 @@ struct CheckoutInput {
   QString note;    // memo_ck
   double yyqk = 0; // the partner's debt over the other documents
   // The lines' ids in the order the list shows them (sorted by a title
-  // click): the discount and the paid amount are spread in this order.
-  // Lines it does not name follow in the order they were staged.
+  // click): the discount and the paid amount are spread in this order, and
+  // the lines are stored in it. Lines it does not name follow in the order
+  // they were staged.
   QList<qint64> order;
 };
 
@@ -274,6 +275,15 @@ private:
   QString signCondition() const;
   std::optional<Result> checkEntry(addline::Entry &e, const Context &ctx, bool adding) const;
   std::optional<Result> checkStock(const addline::Entry &e, const Context &ctx, const Line *old) const;
+  // What the document may still take out of a product's stock beyond its
+  // staged lines: the stock with the document open, or for an edit what the
+  // stored lines the save replaces took out beyond the staged lines, when
+  // that is more. Nothing when no line carries code and specification.
+  std::optional<double> stockRoom(const QString &code, const QString &spec) const;
+  // An edit whose lines (of the mode's sign) are still those stored, in
+  // their order, with the paid amount P (ten-thousandths, a magnitude) they
+  // add up to: the save keeps every line's paid and owed amount.
+  bool amountsAsStored(qint64 P) const;
   // Checkout's checks of the typed amounts: total and paid numbers in range,
   // not negative, paid not above the total; a return's offset above the
   // partner's debt asks to correct the refund. Nothing when they pass, with
@@ -283,7 +293,7 @@ private:
   std::optional<QString> checkDocumentStock() const;
   QVariantList lineValues(const addline::Entry &e, const Context &ctx) const;
   QVariantList save(const QList<Line> &lines, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
-            bool partpaid);
+                    bool partpaid, bool keepAmounts);
 
   const Kind *m_kind = nullptr;
   int m_mode = 1;

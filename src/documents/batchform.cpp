@@ -69,7 +69,7 @@ void BatchForm::setup(const Widgets &widgets) {
   connect(u.cancel, &QPushButton::clicked, this, run(&BatchForm::But_cancelClick));
 
   // Amount fields take digits and "." only; Enter moves on, never presses
-  // a button (no button of the form is a default one).
+  // a button from a field (no button of the form is a default one).
   KeyFilter::install(u.quantity, KeyFilter::Numeric, u.price);
   KeyFilter::install(u.price, KeyFilter::Numeric, u.sum);
   KeyFilter::install(u.sum, KeyFilter::Numeric, u.add);
@@ -611,8 +611,10 @@ void BatchForm::keyPressEvent(QKeyEvent *e) {
     e->accept();
     return;
   }
-  // Enter presses no button here: no default button, and the dialog's own
-  // Enter and Esc handling is not used.
+  // Enter presses no button from a field: there is no default button, and
+  // the dialog's own Enter and Esc handling is not used. (A focused button
+  // takes Enter itself, as everywhere in the program: 增加 after quantity,
+  // price and total.)
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     e->accept();
     return;

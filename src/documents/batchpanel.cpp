@@ -129,7 +129,7 @@ void BatchPanel::editClick() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 单据号, %1, 备注, %2, %3 FROM %4 WHERE ID = ?")
                              .arg(k.cols.partnerCol, k.cols.dateCol, k.cols.qtyCol, k.cols.table),
                          {id});
-  if (!id || !q.next()) {
+  if (!id || !db::next(q)) {
     msg::info(m_w, QStringLiteral("请选择您要修改的记录。"));
     return;
   }

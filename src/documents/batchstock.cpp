@@ -1,9 +1,12 @@
-// The stock re-check of checkout: every product of the document in one
-// statement, read from the stock indexes (the first product tuple of a code
-// and specification found in one step, its sums over its index range), the
-// document's own stored lines taken off afterwards.
+// The stock rule of batch documents: what 增加 and 修改 may still take out
+// of a product, and the re-check of checkout, every product of the document
+// in one statement, read from the stock indexes (the first product tuple of
+// a code and specification found in one step, its sums over its index
+// range), the document's own stored lines taken off afterwards. An edit may
+// always take out again what the stored lines it replaces took out.
 #include "documents/batchdoc.h"
 
+#include "documents/productlookup.h"
 #include "platform/dbconn.h"
 
 #include <QSqlQuery>
@@ -56,7 +59,7 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
   QSqlQuery q = db::exec(sql, {number, number, exceptLine, number, number, exceptLine});
   std::vector<DocumentStock> out;
   const bool purchases = k.side == Side::Purchase;
-  while (q.next()) {
+  while (db::next(q)) {
     DocumentStock p;
     p.code = q.value(0).toString();
     p.spec = q.value(1).toString();
@@ -76,22 +79,44 @@ std::vector<DocumentStock> documentStock(const Kind &k, const QString &number, q
   return out;
 }
 
+std::optional<double> Document::stockRoom(const QString &code, const QString &spec) const {
+  const std::optional<double> stock = productlookup::stockOnHand(code, spec, m_kind->stock(m_number, m_storedLine));
+  if (!m_edit)
+    return stock;
+  const QString qty = m_kind->cols.qtyCol, sign = returning() ? QStringLiteral("<") : QStringLiteral(">=");
+  QSqlQuery q = db::exec(
+      QStringLiteral("SELECT (SELECT sum(abs(%1)) FROM %2 WHERE (单据号 = ? OR ID = ?) AND %1 %4 0 "
+                     "AND 商品编码 = ? AND 商品规格 = ?), "
+                     "(SELECT sum(abs(%1)) FROM %3 WHERE 单据号 = ? AND %1 %4 0 AND 商品编码 = ? AND 商品规格 = ?)")
+          .arg(qty, m_kind->cols.table, m_kind->staging, sign),
+      {m_number, m_storedLine, code.trimmed(), spec.trimmed(), m_number, code.trimmed(), spec.trimmed()});
+  if (!q.next() || q.value(0).isNull())
+    return stock;
+  const double beyond = numtext::roundHalfEven(q.value(0).toDouble() - q.value(1).toDouble(), 4);
+  return stock && *stock >= beyond ? stock : std::optional<double>(beyond);
+}
+
 std::optional<QString> Document::checkDocumentStock() const {
   const Kind &k = kind();
-  // Each product's quantity in this document against its stock without the
-  // document; grid edits and many-product adds are caught here. The stored
-  // lines an edit replaces are available again, so an edit is refused only
-  // for a product whose quantity it raises: keeping or lowering it (a new
-  // note, price, partner or date) never takes the stock further down.
+  // Each product's quantity in this document against what it may take out:
+  // its stock without the document, or what the stored lines an edit
+  // replaces took out, when that is more. So an edit is refused only for a
+  // product whose quantity it raises: keeping or lowering it (a new note,
+  // price, partner or date) never takes the stock further down. Grid edits
+  // and many-product adds are caught here.
   for (const DocumentStock &p : documentStock(k, m_number, m_storedLine, returning())) {
     if (numtext::round6(p.quantity) <= numtext::round6(p.stored))
       continue;
-    const double without = numtext::roundHalfEven(p.stock.value_or(0) + p.quantity, 4);
-    const QString kc = p.stock ? numtext::floatToStr(without) : QString();
+    std::optional<double> room;
+    if (p.stock)
+      room = numtext::roundHalfEven(*p.stock + p.quantity, 4);
+    if (p.stored > 0 && (!room || p.stored > *room))
+      room = p.stored;
+    const QString kc = room ? numtext::floatToStr(*room) : QString();
     const QString who = QStringLiteral("商品“%1”(编码%2，规格%3)：").arg(p.name, p.code, p.spec);
-    if (!p.stock || without <= 0)
+    if (!room || *room <= 0)
       return who + QStringLiteral("该商品库存数为") + kc + QStringLiteral(",不能") + k.stockVerb;
-    if (numtext::round6(p.quantity) > numtext::round6(without))
+    if (numtext::round6(p.quantity) > numtext::round6(*room))
       return who + QStringLiteral("您录入的") + k.stockQtyWord + QStringLiteral("数量") +
              numtext::floatToStr(p.quantity) + QStringLiteral("大于该商品现有库存数") + kc + QStringLiteral("，不能") +
              k.stockVerb;

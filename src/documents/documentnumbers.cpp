@@ -70,7 +70,7 @@ QString newdjh(const QString &table, const QString &stagingTable, const QDate &d
 
   QString number = day + QStringLiteral("0001");
   QSqlQuery q = db::exec(sql, binds);
-  while (q.next()) {
+  while (db::next(q)) {
     qint64 counter = 0;
     if (!counterOf(q.value(0).toString(), &counter))
       continue;

@@ -1,8 +1,9 @@
 #include "documents/kcsheet.h"
-#include "core/keyboard.h"
 #include "core/TFrm_shopmanage.h"
+#include "core/keyboard.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/periodfilter.h"
 #include "documents/sheetinit.h"
 #include "documents/stockalarm.h"
@@ -10,6 +11,7 @@
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
@@ -138,7 +140,7 @@ bool KcSheet::openView(bool stock) {
   st->cgmode = 0;
   st->xsmode = 0;
   if (!stock)
-    m_w->sysini().writeString(kSys, QStringLiteral("filename"), m_w->windowTitle());
+    m_w->keepCaptionKey();
   ui->spSkinGroupBox19->setTitle(stock ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
   ui->RBXSCB->setVisible(!stock);
   m_w->activateSheet(kSheet);
@@ -245,7 +247,7 @@ void KcSheet::Com_numberXSTJChange() {
                                         "GROUP BY 商品大类, 商品名称, 商品规格"),
                          {ui->Com_numberXSTJ->text()});
   QString cls, name, spec;
-  if (q.next()) {
+  if (db::next(q)) {
     cls = q.value(0).toString();
     name = q.value(1).toString();
     spec = q.value(2).toString();
@@ -292,7 +294,12 @@ StockQuery KcSheet::panelQuery() const {
 
 void KcSheet::ButXstjFindClick() {
   // A bad month or year stops here and the grid keeps what it shows.
-  const StockStatement st = stockStatement(panelQuery());
+  const StockQuery q = panelQuery();
+  const StockStatement st = stockStatement(q);
+  // A year, a range or all time of a large shop (a party or product given
+  // makes it read the lines): under the wait box.
+  const LongWork::Run wait(this, q.kind >= StockPeriodKind::Year && manyLines());
+  wait.progress(0, 1);
   periodkind = st.periodkind;
   periodtext = st.periodtext;
   partytext = st.partytext;
@@ -300,6 +307,7 @@ void KcSheet::ButXstjFindClick() {
   // in memory and never run the statement a second time. A failure leaves
   // the grid empty and skips the rest.
   ui->DBGridEh3->setQueryAll(st.sql, st.binds);
+  wait.progress(1, 1);
   finishRun();
 }
 

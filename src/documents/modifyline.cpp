@@ -6,6 +6,7 @@
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/rowchanges.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -30,6 +31,9 @@ Result refusal(const Result &base, const QString &message, Result::Box box = Res
 
 const QString kFailed = QStringLiteral("数据处理失败！");
 
+// The line was deleted after it was loaded.
+struct LineGone : std::exception {};
+
 // The partner row and the new values of the line, both or neither.
 qint64 store(qint64 id, const Entry &e, const Context &ctx) {
   const QVariantList values = addline::storedValues(e, ctx);
@@ -42,9 +46,9 @@ qint64 store(qint64 id, const Entry &e, const Context &ctx) {
   QSqlQuery q = db::exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
                              .arg(addline::columnsOf(ctx.side).table, sets.join(QStringLiteral(", "))),
                          QVariantList(values) << id);
-  // Deleted since it was loaded: nothing to write over.
+  // Deleted since it was loaded: nothing to write over (and no new partner).
   if (q.numRowsAffected() != 1)
-    throw Error(QStringLiteral("这条记录已经不在了（ID %1）").arg(id));
+    throw LineGone();
   tx.commit();
   return partnerId;
 }
@@ -69,17 +73,24 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
   const double qty = *numtext::tryStrToFloat(e.quantity);
 
   const std::optional<Line> line = readLine(ctx.side, id);
-  if (!line)
-    return refusal(r, kFailed);
+  if (!line) {
+    r.gone = true;
+    return refusal(r, rowchanges::goneText());
+  }
 
   // The line's own offset is part of the partner's debt already: it may be
   // set off again, plus what the partner still owes.
   if (returning) {
     r.yyqk = numtext::round6(amounts::partnerDebt(ctx.side, e.partner.trimmed()));
     const double allowed = std::abs(numtext::round6(line->owed)) + *r.yyqk;
-    const double owed = numtext::strToFloat(e.owed);
-    if (std::abs(numtext::round6(owed)) > std::abs(allowed)) {
-      r.paid = numtext::floatToStr(numtext::round6(numtext::strToFloat(e.total)) - allowed);
+    const std::optional<double> owed = numtext::tryStrToFloat(e.owed);
+    if (!owed)
+      return refusal(r, addline::offsetCaption() + QStringLiteral("输入有误,应为数字！"));
+    if (std::abs(numtext::round6(*owed)) > std::abs(allowed)) {
+      const std::optional<double> total = numtext::tryStrToFloat(e.total);
+      if (!total)
+        return refusal(r, QStringLiteral("合计输入有误,应为数字！"));
+      r.paid = numtext::floatToStr(numtext::round6(*total) - allowed);
       return refusal(r, addline::offsetRefusal(ctx.side, e.owed.trimmed(), allowed));
     }
   }
@@ -109,7 +120,7 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
                            {e.code.trimmed()});
     QString cls, name;
     int rows = 0;
-    while (q.next()) {
+    while (db::next(q)) {
       if (rows++ == 0) {
         cls = q.value(0).toString().trimmed();
         name = q.value(1).toString().trimmed();
@@ -129,6 +140,9 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
   Result ok = r;
   try {
     ok.partnerId = store(id, e, ctx);
+  } catch (const LineGone &) {
+    r.gone = true;
+    return refusal(r, rowchanges::goneText());
   } catch (const std::exception &err) {
     return refusal(r, dberror::failure(kFailed, err));
   }
@@ -144,7 +158,7 @@ std::optional<Line> readLine(Side side, qint64 id) {
   const addline::Columns c = addline::columnsOf(side);
   QSqlQuery q = db::exec(
       QStringLiteral("SELECT 商品编码, 商品规格, %1, 欠款金额 FROM %2 WHERE ID = ?").arg(c.qtyCol, c.table), {id});
-  if (!q.next())
+  if (!db::next(q))
     return std::nullopt;
   return Line{id, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
 }
@@ -170,19 +184,15 @@ QString deletedText(Side side) {
   return side == Side::Purchase ? QStringLiteral("删除入库记录成功！") : QStringLiteral("删除出库记录成功！");
 }
 
-void deleteLines(Side side, const QVariantList &ids) {
-  const QString sql = QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(addline::columnsOf(side).table);
-  db::Transaction tx;
-  for (const QVariant &id : ids)
-    db::exec(sql, {id});
-  tx.commit();
+int deleteLines(Side side, const QVariantList &ids) {
+  return db::execEach(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(addline::columnsOf(side).table), ids);
 }
 
 QStringList salesQueryCustomers() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT 客户 FROM (SELECT Peocode AS 客户 FROM KhGHS WHERE Peotype = '1' "
                                         "UNION SELECT 客户 FROM ypck GROUP BY 客户) ORDER BY 客户 COLLATE pinyin"));
   QStringList out;
-  while (q.next())
+  while (db::next(q))
     out << q.value(0).toString();
   return out;
 }

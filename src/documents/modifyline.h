@@ -33,15 +33,17 @@ std::optional<Line> readLine(Side side, qint64 id);
 // "修改成功！", lineId = id and partnerId the KhGHS row added, if any. The
 // running debt (yyqk, ljqk) is not given back; yyqk is set when a return's
 // offset check read the partner's debt. Never throws: a line that is gone
-// or a failed update gives "数据处理失败！" with nothing changed.
+// is refused with rowchanges::goneText() (gone set), a failed update with
+// "数据处理失败！" and its cause; nothing is changed either way.
 addline::Result modify(qint64 id, const addline::Entry &entry, const addline::Context &ctx);
 
 // The question before deleting `count` selected lines (one or more).
 QString deleteQuestion(int count);
 // The message after the delete: "删除入库记录成功！" / "删除出库记录成功！".
 QString deletedText(Side side);
-// Deletes the lines with these ids, all or none. Throws Error.
-void deleteLines(Side side, const QVariantList &ids);
+// Deletes the lines with these ids, all or none; returns how many were
+// still there. Throws Error.
+int deleteLines(Side side, const QVariantList &ids);
 
 // The customers of the sales query panel: the customer partners and every
 // customer name used in a sale, each once, sorted.

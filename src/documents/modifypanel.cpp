@@ -6,7 +6,9 @@
 #include "documents/modifyline.h"
 #include "documents/tradingstate.h"
 #include "documents/tradingsheet.h"
+#include "platform/grid/chosenrow.h"
 #include "platform/grid/datagrid.h"
+#include "platform/rowchanges.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/widgets/combobox.h"
@@ -49,6 +51,14 @@ ModifyPanel::ModifyPanel(TradingSheet *sheet) : QObject(sheet), m_sheet(sheet) {
   const auto guarded = [this, w](void (ModifyPanel::*fn)()) {
     return [this, w, fn] { msg::guarded(w, [this, fn] { (this->*fn)(); }); };
   };
+  // The loaded line is let go as soon as the list no longer shows it chosen.
+  m_chosen = new ChosenRow(u.grid, this);
+  connect(m_chosen, &ChosenRow::forgotten, this, [this] {
+    if (!state()->loadedLine(m_sheet->side()).isEmpty())
+      state()->curid.clear();
+    m_sheet->widgets().edit->setEnabled(false);
+    m_sheet->widgets().del->setEnabled(false);
+  });
   connect(u.grid, &DataGrid::rowClicked, this, [this, w](int row) { msg::guarded(w, [this, row] { cellClick(row); }); });
   connect(u.edit, &QPushButton::clicked, this, guarded(&ModifyPanel::editClick));
   connect(u.del, &QPushButton::clicked, this, guarded(&ModifyPanel::delClick));
@@ -59,6 +69,18 @@ ModifyPanel::ModifyPanel(TradingSheet *sheet) : QObject(sheet), m_sheet(sheet) {
 }
 
 TradingState *ModifyPanel::state() const { return m_sheet->state(); }
+
+QString ModifyPanel::chosenLine() {
+  TradingState *st = state();
+  const QString id = st->loadedLine(m_sheet->side());
+  if (id.isEmpty())
+    return {};
+  if (m_chosen->text() != id) {
+    st->curid.clear();
+    return {};
+  }
+  return id;
+}
 
 QString ModifyPanel::number(int row, const QString &field, bool absolute) const {
   const QVariant v = m_sheet->widgets().grid->value(row, field);
@@ -127,6 +149,7 @@ void ModifyPanel::showLoadedDebt(int row, const QString &partner) {
   TradingState *st = state();
   const QVariant id = u.grid->value(row, QStringLiteral("id"));
   st->setLoadedLine(m_sheet->side(), id.toString());
+  m_chosen->choose(row);
   if (!partner.isEmpty()) {
     st->ljqk = numtext::round6(amounts::partnerDebt(m_sheet->side(), partner, id.toLongLong()));
     if (AmountPanel *a = AmountPanel::of(m_sheet))
@@ -142,8 +165,8 @@ void ModifyPanel::editClick() {
   TradingState *st = state();
   TFrm_shopmanage *w = m_sheet->mainWindow();
   const Side side = m_sheet->side();
-  // Only a line loaded on this tab may be written over.
-  const QString id = st->loadedLine(side);
+  // Only a line loaded on this tab, and still shown chosen, may be written over.
+  const QString id = chosenLine();
   if (id.isEmpty()) {
     msg::info(w, QStringLiteral("请选择您要修改的记录。"));
     return;
@@ -175,6 +198,11 @@ void ModifyPanel::editClick() {
 void ModifyPanel::refused(const addline::Result &r) {
   // Only the paid field takes the focus back here.
   AddLinePanel::showRefused(m_sheet, r, r.focus == addline::Field::Paid ? m_sheet->widgets().paid : nullptr);
+  if (r.gone) {
+    // Deleted meanwhile: the list shows that, and nothing stays chosen.
+    m_chosen->forget();
+    msg::guarded(m_sheet->mainWindow(), [this] { reloadList(); });
+  }
 }
 
 void ModifyPanel::stored(const addline::Result &r) {
@@ -228,8 +256,8 @@ void ModifyPanel::delClick() {
     msg::info(w, restrictedText());
     return;
   }
-  // Only lines of this tab's list, chosen since it was loaded.
-  const QString id = st->loadedLine(m_sheet->side());
+  // Only lines of this tab's list, chosen since it was loaded and still shown so.
+  const QString id = chosenLine();
   if (id.isEmpty()) {
     msg::info(w, u.grid->isEmpty() ? QStringLiteral("当前表记录为空。") : QStringLiteral("请选择您要删除的记录。"));
     return;
@@ -241,8 +269,9 @@ void ModifyPanel::delClick() {
     return;
   // From the last selected to the first, as one change.
   std::reverse(keys.begin(), keys.end());
-  modifyline::deleteLines(m_sheet->side(), keys);
-  u.grid->removeRowsByKey(keys);
-  msg::info(w, modifyline::deletedText(m_sheet->side()));
+  const int removed = modifyline::deleteLines(m_sheet->side(), keys);
   st->curid.clear();
+  m_chosen->forget();
+  u.grid->removeRowsByKey(keys);
+  msg::info(w, rowchanges::deletedText(int(keys.size()), removed, modifyline::deletedText(m_sheet->side())));
 }

@@ -7,13 +7,16 @@
 //
 // The rules are modifyline.h. The handlers are registered with the main
 // window under their names; F3 and F4 anywhere on the sheet run the delete
-// and the modify (also while the buttons are disabled).
+// and the modify (also while the buttons are disabled). Both act only while
+// the list still shows the loaded line selected (ChosenRow): a reload or
+// another selection lets it go and disables the buttons.
 #pragma once
 
 #include "documents/addline.h"
 
 #include <QObject>
 
+class ChosenRow;
 class TradingSheet;
 class TradingState;
 
@@ -29,6 +32,9 @@ public:
 
 private:
   TradingState *state() const;
+  // The id of the line loaded on this tab while the list shows it chosen;
+  // empty (and let go) otherwise.
+  QString chosenLine();
   // The row's value of a list column as the panel shows it: a number in its
   // shortest text, absolute when asked.
   QString number(int row, const QString &field, bool absolute = false) const;
@@ -46,4 +52,5 @@ private:
   void clearPanel();
 
   TradingSheet *m_sheet;
+  ChosenRow *m_chosen;
 };

@@ -3,6 +3,7 @@
 #include "platform/dbconn.h"
 #include "platform/numtext.h"
 
+#include <QVariant>
 #include <algorithm>
 
 namespace periodfilter {
@@ -49,33 +50,66 @@ QStringList months() {
   return out;
 }
 
-QStringList years(YearsOf of) {
-  // Each year found by one seek on the date index (skipping to the next
-  // year's first day), not by reading every line.
-  QList<int> found;
-  auto walk = [&found](const QString &table, const QString &date) {
-    const QString sql = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 >= ?").arg(date, table);
-    QString from = QStringLiteral("0");
-    for (;;) {
-      const QVariant first = db::scalar(sql, {from});
-      bool ok = false;
-      const int y = first.toString().left(4).toInt(&ok);
-      if (first.isNull() || !ok)
-        break;
-      if (!found.contains(y))
-        found << y;
-      from = QString::number(y + 1);
+namespace {
+
+// The years of one table's date column, each found by one seek on its index
+// (not by reading every line): the first date text from the bound on, its
+// year read from its first four characters, then the bound moved past that
+// year. A text that does not start with four digits (an empty or malformed
+// date of an old file) adds no year, and the bound moves past it as well:
+// every step raises the bound above the text found, so the walk ends for any
+// stored text, 9999 and 0001 included.
+void addYears(QList<int> *found, const QString &table, const QString &col) {
+  const QString sql = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 >= ? AND %1 < ':'").arg(col, table);
+  QString bound = QStringLiteral("0000"); // every text from here to ':' starts with a digit
+  for (;;) {
+    const QVariant first = db::scalar(sql, {bound});
+    if (first.isNull())
+      return;
+    const QString text = first.toString();
+    qsizetype k = 0;
+    while (k < 4 && k < text.size() && text[k] >= u'0' && text[k] <= u'9')
+      ++k;
+    if (k == 0) // not a text of the range: nothing to step past
+      return;
+    if (k == 4) {
+      const int y = text.left(4).toInt();
+      if (y >= 1 && !found->contains(y))
+        *found << y;
+      if (y >= 9999)
+        return;
+      bound = QStringLiteral("%1").arg(y + 1, 4, 10, QLatin1Char('0'));
+    } else if (k < text.size() && text[k] > u'9') {
+      // The digits so far, then something after every digit: on past them.
+      bound = text.left(k - 1) + QChar(text[k - 1].unicode() + 1);
+    } else {
+      // The digits so far, then the end or something before '0': on to
+      // these digits followed by a digit.
+      bound = text.left(k) + QLatin1Char('0');
     }
-  };
-  if (of != YearsOf::Purchases)
-    walk(sideColumns(Side::Sales).table, sideColumns(Side::Sales).dateCol);
-  if (of != YearsOf::Sales)
-    walk(sideColumns(Side::Purchase).table, sideColumns(Side::Purchase).dateCol);
+  }
+}
+
+} // namespace
+
+QStringList yearsOf(const QList<std::pair<QString, QString>> &dateColumns) {
+  QList<int> found;
+  for (const auto &[table, col] : dateColumns)
+    addYears(&found, table, col);
   std::sort(found.begin(), found.end());
   QStringList out;
   for (int y : found)
     out << QString::number(y);
   return out;
+}
+
+QStringList years(YearsOf of) {
+  QList<std::pair<QString, QString>> cols;
+  if (of != YearsOf::Purchases)
+    cols.append({sideColumns(Side::Sales).table, sideColumns(Side::Sales).dateCol});
+  if (of != YearsOf::Sales)
+    cols.append({sideColumns(Side::Purchase).table, sideColumns(Side::Purchase).dateCol});
+  return yearsOf(cols);
 }
 
 } // namespace periodfilter

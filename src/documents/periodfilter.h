@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 namespace periodfilter {
 
@@ -34,9 +35,13 @@ void condition(QString *where, QVariantList *binds, const QString &col, const Pe
 QStringList months();
 
 // The years of the month and year combos: every year in which a line of the
-// chosen sides was entered, each once, ascending. Lines without a readable
-// year add none.
+// chosen sides was entered, each once, ascending. A year is read from the
+// first four characters of a date text (the day range of that year holds the
+// text); a text without four leading digits (empty or malformed in an old
+// file) adds none, and the year 0 none.
 enum class YearsOf { Sales, Purchases, SalesAndPurchases };
 QStringList years(YearsOf of);
+// The same over any date columns, as (table, column) pairs of the schema.
+QStringList yearsOf(const QList<std::pair<QString, QString>> &dateColumns);
 
 } // namespace periodfilter

@@ -15,6 +15,7 @@
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/report/expression.h"
@@ -104,6 +105,23 @@ void linkPartners(Tfpreview *p, bool sales) {
 // Returns the ids of the printed rows and leaves the link on the row whose
 // partner the debts are for: the first printed row of a selection, else the
 // last listed row.
+// A print of every row of a long list (none selected) is long work.
+bool longPrint(DataGrid *g) {
+  return g->selectedRows().isEmpty() && g->gridModel()->countRows() >= LongWork::longList();
+}
+
+// The preview of a report whose pages are laid out under the wait box when
+// it prints a long list.
+void previewLong(Tfpreview *p, bool longList, QWidget *parent) {
+  Report &r = *p->RMReport1();
+  r.setLongWork(longList);
+  struct Short {
+    Report &r;
+    ~Short() { r.setLongWork(false); }
+  } shortAgain{r};
+  p->preview(parent);
+}
+
 QVariantList linkListRows(ReportDataLink *rows, DataGrid *g) {
   rows->clearFilter();
   rows->setModel(g->gridModel());
@@ -338,6 +356,12 @@ void Printing::cButton_spintClick() {
 
   ReportDataLink *rows = p->RMDBDataSet1();
   FilterOff off{rows};
+  // A report of a long list (every line of a large shop) takes long: its
+  // rows are linked, then its pages laid out, under the wait box.
+  const bool longList = longPrint(g);
+  std::optional<LongWork::Run> wait;
+  wait.emplace(g, longList);
+  wait->progress(0, 2);
   QVariantList ids;
   if (t.sales || t.purchase) {
     linkPartners(p, t.sales);
@@ -365,7 +389,9 @@ void Printing::cButton_spintClick() {
     writeStockFamily(r, kc->periodtext, kc->partytext);
   printheader::write(r, m_w->sysini(), title, m_w->dqyhm());
 
-  p->preview(m_w);
+  wait->progress(1, 2);
+  wait.reset();
+  previewLong(p, longList, m_w);
 
   rows->clearFilter();
   if (t.sales || t.purchase)
@@ -377,6 +403,11 @@ void Printing::cButton_spintClick() {
 void Printing::MenuItem7Click() {
   const std::optional<bool> sales = onDocumentTemplate(
       m_w, QStringLiteral("单据打印失败："), [this](Tfpreview *p, Report &r, ReportDataLink *rows, const Tab &t) {
+        // Every line of a long list: linked, then laid out, under the wait box.
+        const bool longList = longPrint(t.grid);
+        std::optional<LongWork::Run> wait;
+        wait.emplace(t.grid, longList);
+        wait->progress(0, 2);
         const QVariantList ids = linkListRows(rows, t.grid);
         const QString partner = rows->value(t.partnerField()).toString();
         linkPartners(p, t.sales);
@@ -390,7 +421,9 @@ void Printing::MenuItem7Click() {
         if (t.documentFile() == QLatin1String("XSDJ.chm"))
           correctOldSalesDocument(r);
         r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
-        p->preview(m_w);
+        wait->progress(1, 2);
+        wait.reset();
+        previewLong(p, longList, m_w);
       });
   // The list shows the numbers a print stored.
   if (sales)

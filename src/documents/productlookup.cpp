@@ -158,7 +158,7 @@ std::optional<double> stockOnHand(const QString &code, const QString &spec, cons
   binds << c << s << c << s;
 
   QSqlQuery q = db::exec(sql, binds);
-  if (!q.next())
+  if (!db::next(q))
     return std::nullopt;
   return stockFrom(q.value(0), q.value(1), q.value(2), o);
 }
@@ -250,7 +250,7 @@ SalesCode salesCodeChanged(const QString &code, const QString &customer) {
                                         "GROUP BY 商品大类, 商品名称, 商品规格 "
                                         "ORDER BY 商品大类 COLLATE pinyin, 商品名称 COLLATE pinyin, 商品规格 COLLATE pinyin"),
                          {text(code)});
-  while (q.next()) {
+  while (db::next(q)) {
     if (!r.found) {
       r.found = true;
       r.cls = q.value(0).toString();
@@ -296,7 +296,7 @@ QList<FoundProduct> foundProducts(const QString &where, const QVariantList &wher
   binds << whereBinds;
   QSqlQuery q = db::exec(sql, binds);
   QList<FoundProduct> out;
-  while (q.next()) {
+  while (db::next(q)) {
     FoundProduct f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {}};
     if (stock)
       f.stock = stockFrom(q.value(4), q.value(5), q.value(6), *stock);
@@ -335,10 +335,10 @@ bool codeTakenByOther(const QString &code, const QString &cls, const QString &na
   QSqlQuery q = db::exec(
       QStringLiteral("SELECT 商品大类, 商品名称 FROM yprk WHERE 商品编码 = ? ORDER BY ID LIMIT 2"),
       {text(code.trimmed())});
-  if (!q.next())
+  if (!db::next(q))
     return false;
   const QString firstClass = q.value(0).toString().trimmed(), firstName = q.value(1).toString().trimmed();
-  if (!q.next())
+  if (!db::next(q))
     return false;
   return firstClass != cls.trimmed() || firstName != name.trimmed();
 }

@@ -71,17 +71,10 @@ QStringList querySuppliers() {
                                "UNION SELECT 供货商 FROM yprk GROUP BY 供货商) ORDER BY 供货商 COLLATE pinyin"));
 }
 
-QStringList monthKindYears() {
-  return db::column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
-                                       "UNION SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) FROM yprk ORDER BY syear"));
-}
+QStringList monthKindYears() { return periodfilter::years(periodfilter::YearsOf::SalesAndPurchases); }
 
 QStringList yearKindYears(Side side) {
-  if (side == Side::Sales)
-    return db::column(QStringLiteral("SELECT CAST(strftime('%Y', 出库日期) AS INTEGER) AS syear FROM ypck "
-                                         "WHERE 出库日期 IS NOT NULL GROUP BY syear ORDER BY syear"));
-  return db::column(QStringLiteral("SELECT CAST(strftime('%Y', 入库日期) AS INTEGER) AS syear FROM yprk "
-                                       "GROUP BY syear ORDER BY syear"));
+  return periodfilter::years(side == Side::Sales ? periodfilter::YearsOf::Sales : periodfilter::YearsOf::Purchases);
 }
 
 CodeProduct productOfCode(const QString &code) {
@@ -90,7 +83,7 @@ CodeProduct productOfCode(const QString &code) {
                                         "LIMIT 1"),
                          {code});
   CodeProduct r;
-  if (q.next()) {
+  if (db::next(q)) {
     r.found = true;
     r.cls = q.value(0).toString();
     r.name = q.value(1).toString();

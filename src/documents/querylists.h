@@ -43,7 +43,8 @@ ListStatement queryStatement(const Query &q);
 // The suppliers of the purchase panel: the supplier partners and every
 // supplier name used in a purchase, each once, sorted.
 QStringList querySuppliers();
-// The years of the month kind: those of sales and purchases together, sorted.
+// The years of the month kind: those of sales and purchases together, sorted
+// (periodfilter::years: a line without a readable year adds none).
 QStringList monthKindYears();
 // The years of the year kind: of the tab's own lines, sorted.
 QStringList yearKindYears(Side side);

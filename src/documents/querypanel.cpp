@@ -1,15 +1,20 @@
 #include "documents/querypanel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/rights.h"
+#include "core/schema.h"
+#include "documents/addline.h"
+#include "documents/TFrmKCDD.h"
 #include "documents/modifyline.h"
 #include "documents/productlookup.h"
 #include "documents/sheetinit.h"
-#include "documents/tradingstate.h"
 #include "documents/tradingsheet.h"
+#include "documents/tradingstate.h"
 #include "platform/grid/datagrid.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/memolimit.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -32,6 +37,8 @@ QueryPanel::QueryPanel(TradingSheet *sheet) : QObject(sheet), m_sheet(sheet) {
       if (on)
         msg::guarded(w, [this, i] { timeTypeClick(PeriodKind(i)); });
     });
+  // The note is searched by part: it never needs more than the column holds.
+  limitMemoLength(u.queryNote, schema::textSize(addline::columnsOf(sheet->side()).table, QStringLiteral("备注")));
   connect(u.queryClass, &ComboBox::click, this, guarded(&QueryPanel::classClick));
   connect(u.queryName, &ComboBox::click, this, guarded(&QueryPanel::nameClick));
   connect(u.querySpec, &ComboBox::click, this, guarded(&QueryPanel::specClick));
@@ -184,7 +191,17 @@ querylists::Query QueryPanel::query() const {
 }
 
 void QueryPanel::findClick() {
-  m_sheet->showList(querylists::queryStatement(query()), querylists::queryCaption(), querylists::queryCaption());
+  const querylists::Query q = query();
+  // A year, a range or all time of a large shop's lines: the list and its
+  // footers under the wait box.
+  const LongWork::Run wait(ui().grid, q.period >= PeriodKind::Year && manyLines());
+  wait.progress(0, 2);
+  m_sheet->showList(querylists::queryStatement(q), querylists::queryCaption(), querylists::queryCaption());
+  if (!wait.begun())
+    return;
+  wait.progress(1, 2);
+  ui().grid->footerTexts();
+  wait.progress(2, 2);
 }
 
 void QueryPanel::cancelClick() {

@@ -1,4 +1,5 @@
 #include "documents/recordlists.h"
+#include "platform/numtext.h"
 
 Period rangePeriod(int index, const QDate &today) {
   const QString y = QString::number(today.year());
@@ -67,8 +68,7 @@ ListStatement listStatement(const ListOptions &o) {
     QDate from, to;
     periodRange(o.period, &from, &to);
     where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(date);
-    binds << (from.isValid() ? from.toString(Qt::ISODate) : QStringLiteral("9999"))
-          << (to.isValid() ? to.toString(Qt::ISODate) : QString());
+    binds << (from.isValid() ? numtext::dayBound(from) : QStringLiteral("9999")) << numtext::dayBound(to);
   }
 
   const QString dateAlias = o.mode == 2 ? QStringLiteral("退货日期") : (p ? QStringLiteral("进货日期") : QStringLiteral("出货日期"));

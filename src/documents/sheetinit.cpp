@@ -6,7 +6,7 @@ namespace sheetinit {
 
 bool fkcOption() {
   QSqlQuery q = db::exec(QStringLiteral("SELECT fkc FROM cjyhpwd LIMIT 1"));
-  return q.next() && q.value(0).toInt() != 0;
+  return db::next(q) && q.value(0).toInt() != 0;
 }
 
 QStringList partnerNames(int peotype) {

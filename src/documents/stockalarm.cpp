@@ -80,10 +80,12 @@ void StockAlarm::EDKCSLChange() {
     return;
   }
   IniFile &ini = m_w->sysini();
+  // Written at every key stroke: a failed save is told once.
+  constexpr auto once = IniFile::Tell::OncePerKey;
   if (!QFileInfo::exists(ini.fileName()))
-    ini.writeString(kSys, kQuantity, QStringLiteral("1"));
+    ini.writeString(kSys, kQuantity, QStringLiteral("1"), once);
   else if (t != ini.readString(kSys, kQuantity, QStringLiteral("1")))
-    ini.writeString(kSys, kQuantity, t == QLatin1String(".") ? QStringLiteral("0") : t);
+    ini.writeString(kSys, kQuantity, t == QLatin1String(".") ? QStringLiteral("0") : t, once);
   if (m_sheet->Rbkcbj()->isChecked())
     m_sheet->DBGridEh3()->refreshColors();
 }

@@ -17,19 +17,19 @@ unitcost::Period stockPeriod(const StockQuery &q, QString *periodkind, QString *
     text = QStringLiteral("%1月%2日").arg(q.day.month()).arg(q.day.day());
     break;
   case StockPeriodKind::Month: {
-    const int m = numtext::strToInt(q.month);
-    const int y = numtext::strToInt(q.year);
+    const int m = numtext::strToInt(q.month, QStringLiteral("月份"));
+    const int y = numtext::strToInt(q.year, QStringLiteral("年份"));
     from = QDate(y, m, 1);
     if (!from.isValid())
-      throw Error(QStringLiteral("'%1-%2' is not a valid date").arg(q.year.trimmed(), q.month.trimmed()));
+      throw Error(QStringLiteral("“%1年%2月”不是合法的月份").arg(q.year.trimmed(), q.month.trimmed()));
     end = from.addMonths(1);
     kind = q.month.trimmed() + QStringLiteral("月");
     break;
   }
   case StockPeriodKind::Year: {
-    from = QDate(numtext::strToInt(q.year), 1, 1);
+    from = QDate(numtext::strToInt(q.year, QStringLiteral("年份")), 1, 1);
     if (!from.isValid())
-      throw Error(QStringLiteral("'%1' is not a valid date").arg(q.year.trimmed()));
+      throw Error(QStringLiteral("“%1年”不是合法的年份").arg(q.year.trimmed()));
     end = from.addYears(1);
     kind = q.year.trimmed() + QStringLiteral("年");
     break;
@@ -50,7 +50,7 @@ unitcost::Period stockPeriod(const StockQuery &q, QString *periodkind, QString *
     *periodtext = text.isEmpty() ? kind : text;
   if (q.kind == StockPeriodKind::AllTime)
     return {};
-  return {false, numtext::dateText(from), numtext::dateText(end)};
+  return {false, numtext::dayBound(from), numtext::dayBound(end)};
 }
 
 namespace {
@@ -74,8 +74,11 @@ std::pair<QString, QString> shownSales(const QString &customer, const QString &s
     party += QStringLiteral(" AND x.出库人 LIKE ? ESCAPE '\\'");
     *binds << db::containsPattern(seller);
   }
+  // The period's lines first (found by their date), each then finding its
+  // product's cost: the other order reads every line of every product.
   *sql += QStringLiteral(", sp AS (SELECT spcb.c, spcb.n, spcb.g, spcb.b, %1 AS S1, sum(x.合计) AS SA1 "
-                         "FROM ypck AS x, spcb_p JOIN spcb ON %2 WHERE %3%4 GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
+                         "FROM spcb_p CROSS JOIN ypck AS x CROSS JOIN spcb ON %2 WHERE %3%4 "
+                         "GROUP BY spcb.c, spcb.n, spcb.g, spcb.b)")
               .arg(rounded(QStringLiteral("sum(x.出库数量)"), 4), unitcost::joinOn(QStringLiteral("x")),
                    all ? QStringLiteral("1") : QStringLiteral("x.出库日期 >= spcb_p.f AND x.出库日期 < spcb_p.e"), party);
   return {QStringLiteral("sp.S1, sp.SA1"),
@@ -145,7 +148,7 @@ StockStatement stockStatement(const StockQuery &q) {
   const QString seller = q.shortcut ? QString() : q.seller.trimmed();
   st.partytext = customer + seller;
 
-  const unitcost::Cte cost = unitcost::costTable(b);
+  const unitcost::Cte cost = unitcost::costTable(b, unitcost::Quantities::Rounded);
   QString sql = QStringLiteral("WITH ") + cost.sql;
   st.binds = cost.binds;
   const auto [shown, join] = shownSales(customer, seller, b.all, &sql, &st.binds);

@@ -10,14 +10,15 @@
 #include "documents/batchpanel.h"
 #include "documents/modifypanel.h"
 #include "documents/printpanel.h"
+#include "documents/productpanelwidgets.h"
 #include "documents/querypanel.h"
 #include "documents/rangemenu.h"
-#include "documents/productpanelwidgets.h"
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
@@ -232,37 +233,26 @@ void TradingSheet::openList(int mode) {
   gridlayouts::loadOrCreate(g, listLayoutFile(m_side, mode), listWidths());
 }
 
-// From this many stored lines on, every record loads under the wait box.
-constexpr qint64 kLongList = 100000;
-
 void TradingSheet::runRange(int index) {
   if (index == 6) {
     defaultRangeClick();
     return;
   }
   const Period p = rangePeriod(index, QDate::currentDate());
-  if (index != 0) {
-    loadRecords(p.year, p.monthday);
-    return;
-  }
-  // Every record of a large shop takes a moment (the footers add every
-  // line): the wait box shows the list's two steps. A small shop's list is
-  // there at once, without a box flashing up.
-  // The box only comes up over a window already on the screen: while the
-  // main window is still being shown (its first tab loading) a new window
-  // and its events must wait.
-  const QWindow *win = m_w->windowHandle();
-  const qint64 lines = db::scalar(QStringLiteral("SELECT max(id) FROM ") + sideColumns(m_side).table).toLongLong();
-  if (lines < kLongList || !win || !win->isExposed()) {
-    loadRecords(p.year, p.monthday);
-    return;
-  }
-  const TFrmKCDD::Run wait(m_w);
-  wait.setProgress(0, 2);
+  // Every record, or a year's, of a large shop takes a moment (the footers
+  // add every line): the wait box shows the list's two steps. A small
+  // shop's list is there at once, without a box flashing up; nor does the
+  // box come up while the main window is still being shown (its first tab
+  // loading).
+  const bool longPeriod = index == 0 || index == 3 || index == 5;
+  const LongWork::Run wait(m_ui.grid, longPeriod && manyLines());
+  wait.progress(0, 2);
   loadRecords(p.year, p.monthday);
-  wait.setProgress(1, 2);
+  if (!wait.begun())
+    return;
+  wait.progress(1, 2);
   m_ui.grid->footerTexts();
-  wait.setProgress(2, 2);
+  wait.progress(2, 2);
 }
 
 void TradingSheet::showDefaultRange() {

@@ -6,13 +6,19 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
+#include <cstring>
 #include <map>
 
 namespace unitcost {
 
 namespace {
 
-QString round4(const QString &expr) { return QStringLiteral("round_half_even(%1, 4)").arg(expr); }
+// The quantity sum `sum` of the column `as` (QA, Q3, Q1, Q2, QS, SA, S2) as
+// the view rounds it.
+QString quantity(Quantities q, const char *as, const QString &sum) {
+  const bool rounded = q == Quantities::Rounded || (q == Quantities::AllPurchases && std::strcmp(as, "QA") == 0);
+  return rounded ? QStringLiteral("round_half_even(%1, 4)").arg(sum) : sum;
+}
 
 } // namespace
 
@@ -22,7 +28,7 @@ QString joinOn(const QString &l, const QString &c) {
       .arg(l, c);
 }
 
-Cte costTableFromLines(const Period &p, const QString &name) {
+Cte costTableFromLines(const Period &p, Quantities rounding, const QString &name) {
   const QString pn = name + QStringLiteral("_p");
   auto in = [&](const char *date) {
     return p.all ? QStringLiteral("1")
@@ -31,9 +37,9 @@ Cte costTableFromLines(const Period &p, const QString &name) {
   auto toEnd = [&](const char *date) {
     return p.all ? QStringLiteral("1") : QStringLiteral("%1 < %2.e").arg(QString::fromUtf8(date), pn);
   };
-  auto sum = [](const QString &cond, const char *col, const char *as, bool qty) {
+  auto sum = [rounding](const QString &cond, const char *col, const char *as, bool qty) {
     const QString s = QStringLiteral("sum(CASE WHEN %1 THEN %2 END)").arg(cond, QString::fromUtf8(col));
-    return (qty ? round4(s) : s) + QStringLiteral(" AS ") + QString::fromUtf8(as);
+    return (qty ? quantity(rounding, as, s) : s) + QStringLiteral(" AS ") + QString::fromUtf8(as);
   };
   const QStringList purchases{sum("1", "入库数量", "QA", true),          sum("1", "合计", "AA", false),
                               sum("入库数量 > 0", "入库数量", "Q3", true), sum("入库数量 > 0", "合计", "A3", false),
@@ -148,7 +154,7 @@ std::vector<Branch> monthBranches(const QString &pn, const QString &em, bool *fo
   // Two subqueries: min and max together would scan the table.
   QSqlQuery span = db::exec(QStringLiteral("SELECT (SELECT min(m) FROM kept_month), (SELECT max(m) FROM kept_month)"));
   *forward = true;
-  if (span.next() && !span.value(0).isNull()) {
+  if (db::next(span) && !span.value(0).isNull()) {
     auto n = [](const QString &m) { return m.left(4).toInt() * 12 + m.mid(5, 2).toInt(); };
     *forward = n(em) - n(span.value(0).toString()) <= n(span.value(1).toString()) - n(em);
   }
@@ -219,26 +225,25 @@ QString periodSums(const Period &p, const QString &pn, QVariantList *binds) {
 // The per-product columns of the cost table from kept_product (k) and the
 // period's sums (x); quantities rounded as the lines' sums are. A product
 // with a missing column has no figures.
-QStringList costColumns(bool all) {
-  auto q = [](const QString &lines, const QString &sum) {
-    return QStringLiteral("CASE WHEN k.z = 0 AND %1 > 0 THEN %2 END").arg(lines, round4(sum));
+QStringList costColumns(bool all, Quantities rounding) {
+  auto a = [](const QString &lines, const QString &sum, const char *as) {
+    return QStringLiteral("CASE WHEN k.z = 0 AND %1 > 0 THEN %2 END AS %3").arg(lines, sum, QString::fromUtf8(as));
   };
-  auto a = [](const QString &lines, const QString &sum) {
-    return QStringLiteral("CASE WHEN k.z = 0 AND %1 > 0 THEN %2 END").arg(lines, sum);
+  auto q = [&](const QString &lines, const QString &sum, const char *as) {
+    return a(lines, quantity(rounding, as, sum), as);
   };
   const QString pq = keptotals::sum("k.pq"), pa = keptotals::sum("k.pa"), pq3 = keptotals::sum("k.pq3");
   const QString sq = keptotals::sum("k.sq"), sa = keptotals::sum("k.sa");
-  QStringList cols{q("k.pn", pq) + " AS QA", a("k.pn", pa) + " AS AA",
-                   q(pq3, pq3) + " AS Q3", a(pq3, keptotals::sum("k.pa3")) + " AS A3",
-                   q("k.sn", sq) + " AS SA", a("k.sn", sa) + " AS SAA"};
+  QStringList cols{q("k.pn", pq, "QA"), a("k.pn", pa, "AA"), q(pq3, pq3, "Q3"), a(pq3, keptotals::sum("k.pa3"), "A3"),
+                   q("k.sn", sq, "SA"), a("k.sn", sa, "SAA")};
   if (all)
-    cols << q("k.pn", pq) + " AS Q1" << a("k.pn", pa) + " AS A1" << q("k.pn", pq) + " AS Q2"
-         << a("k.pn", pa) + " AS A2" << q("k.sn", sq) + " AS S2" << q("k.sn", sq) + " AS QS"
-         << a("k.sn", sa) + " AS SP";
+    cols << q("k.pn", pq, "Q1") << a("k.pn", pa, "A1") << q("k.pn", pq, "Q2") << a("k.pn", pa, "A2")
+         << q("k.sn", sq, "S2") << q("k.sn", sq, "QS") << a("k.sn", sa, "SP");
   else
-    cols << q("x.Ppn", "x.Ppq") + " AS Q1" << a("x.Ppn", "x.Ppa") + " AS A1" << q("x.Epn", "x.Epq") + " AS Q2"
-         << a("x.Epn", "x.Epa") + " AS A2" << QStringLiteral("CASE WHEN k.z = 0 THEN %1 END AS S2").arg(round4("x.Esq"))
-         << q("x.Psn", "x.Psq") + " AS QS" << a("x.Psn", "x.Psa") + " AS SP";
+    cols << q("x.Ppn", "x.Ppq", "Q1") << a("x.Ppn", "x.Ppa", "A1") << q("x.Epn", "x.Epq", "Q2")
+         << a("x.Epn", "x.Epa", "A2")
+         << QStringLiteral("CASE WHEN k.z = 0 THEN %1 END AS S2").arg(quantity(rounding, "S2", "x.Esq"))
+         << q("x.Psn", "x.Psq", "QS") << a("x.Psn", "x.Psa", "SP");
   return cols;
 }
 
@@ -247,6 +252,7 @@ QStringList costColumns(bool all) {
 struct Filled {
   bool all = true;
   QString from, end;
+  Quantities rounding = Quantities::Rounded;
   qint64 changes = -1;
 };
 
@@ -254,9 +260,9 @@ qint64 totalChanges() { return db::scalar(QStringLiteral("SELECT total_changes()
 
 } // namespace
 
-Cte costTable(const Period &p, const QString &name) {
+Cte costTable(const Period &p, Quantities rounding, const QString &name) {
   if (!keptotals::exact() || (!p.all && !(monthly(p.from) && monthly(p.end))))
-    return costTableFromLines(p, name);
+    return costTableFromLines(p, rounding, name);
   const QString pn = name + QStringLiteral("_p");
   Cte cte;
   const QString sums = periodSums(p, pn, &cte.binds);
@@ -268,7 +274,7 @@ Cte costTable(const Period &p, const QString &name) {
                 .arg(pn, name, p.all ? QStringLiteral(", NULL, NULL, NULL, NULL") : QStringLiteral(", ?, ?, ?, ?"), sums);
   // Materialized: joined to many lines or totals, the table is looked up by
   // an index made once instead of computed again per row.
-  cte.sql += costColumns(p.all).join(QStringLiteral(", ")) +
+  cte.sql += costColumns(p.all, rounding).join(QStringLiteral(", ")) +
              QStringLiteral(" FROM kept_product AS k LEFT JOIN %1_x AS x ON x.pid = k.pid), "
                             "%1_a AS (SELECT *, CASE WHEN QA <> 0 THEN 1.0 * AA / QA WHEN Q3 <> 0 THEN 1.0 * A3 / Q3 ELSE 0 END "
                             "AS A FROM %1_t), "
@@ -278,14 +284,15 @@ Cte costTable(const Period &p, const QString &name) {
   return cte;
 }
 
-QString costs(const Period &p, const QString &name) {
+QString costs(const Period &p, Quantities rounding, const QString &name) {
   static std::map<QString, Filled> filled;
   const QString table = QStringLiteral("temp.") + name;
   Filled &f = filled[name];
   const bool exists = db::scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = ?"),
                                  {name})
                           .toInt() > 0;
-  if (exists && f.changes == totalChanges() && f.all == p.all && (p.all || (f.from == p.from && f.end == p.end)))
+  if (exists && f.changes == totalChanges() && f.rounding == rounding && f.all == p.all &&
+      (p.all || (f.from == p.from && f.end == p.end)))
     return table;
   if (!exists) {
     // Keyed by the product (one look-up per line finds U) and indexed by
@@ -297,7 +304,7 @@ QString costs(const Period &p, const QString &name) {
     db::exec(QStringLiteral("CREATE INDEX temp.%1_pid ON %1 (pid, U)").arg(name));
   }
   db::exec(QStringLiteral("DELETE FROM ") + table);
-  const Cte cost = costTable(p);
+  const Cte cost = costTable(p, rounding);
   // The lines' own table has no product id: the kept one's is looked up
   // (none is read while the kept totals do not serve). A product with a
   // missing column has no unit cost.
@@ -310,10 +317,8 @@ QString costs(const Period &p, const QString &name) {
                QStringLiteral(" INSERT INTO %1 (pid, c, n, g, b, z, U) SELECT %2, c, n, g, b, z, iif(z = 0, U, NULL) FROM spcb")
                    .arg(table, pid),
            cost.binds);
-  f = {p.all, p.from, p.end, totalChanges()};
+  f = {p.all, p.from, p.end, rounding, totalChanges()};
   return table;
 }
-
-QString allTimeCosts() { return costs({true, {}, {}}, QStringLiteral("unit_cost")); }
 
 } // namespace unitcost

@@ -111,6 +111,9 @@ bool TFrmdataconn::open() {
     }
   }
   c.setDatabaseName(m_path);
+  // The file is this program's alone: a lock held by another program is
+  // told at once, never waited for.
+  c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
   if (!c.open()) {
     m_error = dberror::text(c.lastError());
     return false;
@@ -168,15 +171,23 @@ QSqlQuery exec(const QString &sql, const QVariantList &binds) {
   return q;
 }
 
+bool next(QSqlQuery &q) {
+  if (q.next())
+    return true;
+  if (q.lastError().isValid())
+    dberror::raise(q.lastError(), q.lastQuery());
+  return false;
+}
+
 QVariant scalar(const QString &sql, const QVariantList &binds) {
   QSqlQuery q = exec(sql, binds);
-  return q.next() ? q.value(0) : QVariant();
+  return next(q) ? q.value(0) : QVariant();
 }
 
 QStringList column(const QString &sql, const QVariantList &binds) {
   QSqlQuery q = exec(sql, binds);
   QStringList out;
-  while (q.next())
+  while (next(q))
     out << q.value(0).toString();
   return out;
 }
@@ -206,7 +217,13 @@ int execEach(const QString &sql, const QVariantList &values) {
   return n;
 }
 
+QString searchTooLongText() {
+  return QStringLiteral("查询内容太长，最多只能输入%1个字，请重新输入").arg(maxSearchLength);
+}
+
 QString containsPattern(const QString &text) {
+  if (text.size() > maxSearchLength)
+    throw Error(searchTooLongText());
   QString p;
   p.reserve(text.size() + 2);
   p += '%';

@@ -3,7 +3,8 @@
 //
 // The file is held exclusively while the connection is open
 // (locking_mode=EXCLUSIVE) and leaves no side files when closed
-// (journal_mode=DELETE). A statement on a closed connection opens it.
+// (journal_mode=DELETE). A lock held by another program fails the open at
+// once (no busy wait). A statement on a closed connection opens it.
 // round_half_even(x, n), the collation pinyin and the grids' sort function
 // (grid/gridorder.h) are registered on every open. pinyin orders text as a
 // Chinese reader expects (李四 before 张三); the pick and partner lists and
@@ -68,6 +69,11 @@ QSqlDatabase connection();
 // Prepares and runs one statement with positional bound values; throws Error
 // with the driver's text on failure.
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+// Steps q to its next row: false after the last one. A read that stops on
+// an error (a damaged page, an I/O error) throws Error with its cause, so
+// the rows read so far are never taken for all of them. Every read loop of
+// the program steps through here.
+bool next(QSqlQuery &q);
 // First column of the first row, or an invalid QVariant when no row.
 QVariant scalar(const QString &sql, const QVariantList &binds = {});
 // The first column of every row, as text (a list's items).
@@ -91,8 +97,18 @@ private:
 // transaction (all or none); returns the rows changed in all.
 int execEach(const QString &sql, const QVariantList &values);
 
+// The longest text a search takes. SQLite refuses a LIKE pattern of more
+// than 50000 bytes; this many characters never make one (at most three
+// bytes each, escapes included). The search fields take far less (the size
+// of the column they search); this holds for every other text that reaches
+// a search, such as a name pasted into a combo that lists as it is typed.
+inline constexpr int maxSearchLength = 10000;
+// "查询内容太长，最多只能输入10000个字，请重新输入".
+QString searchTooLongText();
+
 // A LIKE pattern that finds text anywhere, with %, _ and \ escaped; use with
-// "LIKE ? ESCAPE '\'".
+// "LIKE ? ESCAPE '\'". A text longer than maxSearchLength throws Error with
+// searchTooLongText().
 QString containsPattern(const QString &text);
 
 } // namespace db

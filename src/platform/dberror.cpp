@@ -2,7 +2,9 @@
 #include "platform/errors.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <cerrno>
 #include <new>
 #include <sqlite3.h>
 
@@ -42,6 +44,30 @@ QString cause(int sqliteCode) {
   }
 }
 
+QString ioCause(int err) {
+  switch (err) {
+  case ENOSPC:
+  case EDQUOT:
+    return QStringLiteral("磁盘空间不足");
+  case EIO:
+    return QStringLiteral("输入/输出错误");
+  case EROFS:
+    return QStringLiteral("磁盘是只读的");
+  case EACCES:
+  case EPERM:
+    return QStringLiteral("没有写入权限");
+  case EFBIG:
+    return QStringLiteral("文件超过了系统允许的大小");
+  case EISDIR:
+    return QStringLiteral("该名称已被一个文件夹占用");
+  case ENOENT:
+  case ENOTDIR:
+    return QStringLiteral("文件夹不存在");
+  default:
+    return QStringLiteral("系统错误（错误代码 %1）").arg(err);
+  }
+}
+
 QString text(const QSqlError &error, const QString &statement) {
   bool numeric = false;
   const int code = error.nativeErrorCode().toInt(&numeric);
@@ -59,7 +85,15 @@ QString failure(const QString &lead, const std::exception &e) {
     return lead + err->message();
   if (dynamic_cast<const std::bad_alloc *>(&e))
     return lead + QStringLiteral("内存不足");
-  return lead + QString::fromUtf8(e.what());
+  // Any other exception comes from a library, its text in English: the log
+  // keeps that, the box says what kind of fault it was. (A text without
+  // Latin letters is the program's own and shows.)
+  const QString what = QString::fromUtf8(e.what());
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  if (!what.contains(latin))
+    return lead + what;
+  qWarning("unexpected error: %s", e.what());
+  return lead + QStringLiteral("程序内部错误");
 }
 
 } // namespace dberror

@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "platform/dberror.h"
 #include "platform/messages.h"
 
 #define SI_NO_CONVERSION
@@ -6,7 +7,12 @@
 #include <SimpleIni.h>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QSet>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 struct IniFile::Impl {
   // CSimpleIniA compares sections and keys without regard to case.
@@ -14,9 +20,56 @@ struct IniFile::Impl {
   QByteArray original; // the file as read
   bool whole = true;   // every line of it was understood
   bool setAside = false;
+  int batches = 0;     // open batches: writes wait for the last to commit
+  bool pending = false; // values changed since the last save
+  std::string stored;   // the values as saved, while some are pending
+  QSet<QString> told;   // keys whose failed save was told once (Tell::OncePerKey)
 };
 
 namespace {
+
+// Writes bytes to path whole or not at all: a file beside it, synced, then
+// renamed over it (keeping the old file's permissions). Returns 0, or the
+// system's error number of the step that failed (nothing is then changed).
+int writeWhole(const QString &path, const QByteArray &bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temp = target + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  struct stat st {};
+  mode_t mode;
+  if (::stat(target.constData(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode = ::umask(0);
+    ::umask(mode);
+    mode = 0666 & ~mode;
+  }
+  int e = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  for (qsizetype done = 0; !e && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      e = n < 0 ? errno : EIO;
+    else
+      done += n;
+  }
+  if (!e && ::fsync(fd) != 0)
+    e = errno;
+  if (::close(fd) != 0 && !e)
+    e = errno;
+  if (!e && ::rename(temp.constData(), target.constData()) != 0)
+    e = errno;
+  if (e)
+    ::unlink(temp.constData());
+  return e;
+}
+
+QString notSaved(const QString &path, const QString &cause) {
+  return QStringLiteral("设置没有保存：\n%1\n原因：%2。").arg(QDir::toNativeSeparators(path), cause);
+}
 
 // True when every line is blank, a comment, a section or key=value: a file
 // that holds anything else (a NUL byte above all, where parsing used to
@@ -45,6 +98,7 @@ IniFile::IniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path
 IniFile::~IniFile() = default;
 
 void IniFile::reload() {
+  d->pending = false;
   d->ini.Reset();
   d->original.clear();
   d->whole = true;
@@ -85,39 +139,75 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
   return ok ? n != 0 : def;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value, Tell tell) {
   if (contains(section, key) && readString(section, key) == value)
     return true;
+  if (!d->pending) {
+    d->stored.clear();
+    d->ini.Save(d->stored);
+    d->pending = true;
+  }
   d->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());
-  return save();
+  if (d->batches > 0)
+    return true;
+  return store(tell == Tell::OncePerKey ? (section + QLatin1Char('/') + key).toLower() : QString());
 }
 
-bool IniFile::writeInteger(const QString &section, const QString &key, int value) {
-  return writeString(section, key, QString::number(value));
+// Saves the pending values; a failed save drops them again and is told
+// (for onceKey only when that key's failure was not told yet).
+bool IniFile::store(const QString &onceKey) {
+  if (!d->pending)
+    return true;
+  d->pending = false;
+  const QString failure = save();
+  if (failure.isEmpty()) {
+    d->told.remove(onceKey);
+    return true;
+  }
+  d->ini.Reset();
+  d->ini.LoadData(d->stored.data(), d->stored.size());
+  if (onceKey.isEmpty() || !d->told.contains(onceKey))
+    msg::info(nullptr, failure);
+  if (!onceKey.isEmpty())
+    d->told.insert(onceKey);
+  return false;
 }
 
-bool IniFile::writeBool(const QString &section, const QString &key, bool value) {
-  return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+IniFile::Batch::Batch(IniFile &ini) : m_ini(ini) { ++m_ini.d->batches; }
+
+IniFile::Batch::~Batch() { commit(); }
+
+bool IniFile::Batch::commit() {
+  if (std::exchange(m_done, true))
+    return true;
+  return --m_ini.d->batches > 0 || m_ini.store();
 }
 
-bool IniFile::save() {
+bool IniFile::writeInteger(const QString &section, const QString &key, int value, Tell tell) {
+  return writeString(section, key, QString::number(value), tell);
+}
+
+bool IniFile::writeBool(const QString &section, const QString &key, bool value, Tell tell) {
+  return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), tell);
+}
+
+// Writes the values to the file; empty, or the message that tells why not.
+QString IniFile::save() {
   std::string out;
   if (d->ini.Save(out) < 0)
-    return false;
+    return notSaved(m_path, QStringLiteral("内存不足"));
   // A file that was not understood whole is kept aside, once, before it is
   // written over: what the parser skipped may be the shop's settings.
   if (!d->whole && !d->setAside) {
     const QString bak = m_path + QStringLiteral(".bak");
-    QSaveFile b(bak);
-    if (!b.open(QIODevice::WriteOnly) || b.write(d->original) != d->original.size() || !b.commit())
-      return false;
+    if (const int e = writeWhole(bak, d->original))
+      return notSaved(m_path, QStringLiteral("原来的文件不能另存为 %1：%2")
+                                  .arg(QDir::toNativeSeparators(bak), dberror::ioCause(e)));
     d->setAside = true;
     msg::info(nullptr, QStringLiteral("设置文件中有程序读不懂的内容：\n%1\n保存设置之前，原来的文件已另存为：\n%2")
                            .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(bak)));
   }
-  QSaveFile f(m_path);
-  if (!f.open(QIODevice::WriteOnly))
-    return false;
-  f.write(out.data(), qint64(out.size()));
-  return f.commit();
+  if (const int e = writeWhole(m_path, QByteArray(out.data(), qsizetype(out.size()))))
+    return notSaved(m_path, dberror::ioCause(e));
+  return {};
 }

@@ -122,9 +122,21 @@ int strToInt(const QString &text) {
   bool ok = false;
   const int n = text.trimmed().toInt(&ok);
   if (!ok)
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw Error(QStringLiteral("“%1”不是合法的整数").arg(text));
   return n;
 }
+
+int strToInt(const QString &text, const QString &field) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok)
+    throw Error(notAWholeNumberText(field));
+  return n;
+}
+
+QString notANumberText(const QString &field) { return field + QStringLiteral("输入有误,应为数字！"); }
+
+QString notAWholeNumberText(const QString &field) { return field + QStringLiteral("输入有误,应为整数！"); }
 
 QString totalText(const QString &price, const QString &quantity) {
   return floatToStr(strToFloat(price) * strToFloat(quantity));
@@ -296,8 +308,17 @@ QVariant sqlMoment(const QDateTime &t) {
   return t.isValid() ? QVariant(momentText(t)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+QString dayBound(const QDate &d) {
+  if (!d.isValid())
+    return {};
+  return d.year() > 9999 ? QStringLiteral("9999-12-32") : dateText(d);
+}
+
 DayRange sqlDayRange(const QDate &first, const QDate &last) {
-  return {sqlDate(first), sqlDate(last.isValid() ? last.addDays(1) : last)};
+  auto bound = [](const QDate &d) {
+    return d.isValid() ? QVariant(dayBound(d)) : QVariant(QMetaType(QMetaType::QString));
+  };
+  return {bound(first), bound(last.isValid() ? last.addDays(1) : last)};
 }
 
 } // namespace numtext

@@ -38,8 +38,14 @@ std::optional<double> tryStrToFloat(const QString &text);
 // As tryStrToFloat, but a text that is no number throws Error.
 double strToFloat(const QString &text);
 // A whole number typed or chosen as text (surrounding blanks allowed);
-// throws Error "'<text>' is not a valid integer value" otherwise.
+// throws Error "“<text>”不是合法的整数" otherwise.
 int strToInt(const QString &text);
+// The same for a named field: the Error is notAWholeNumberText(field).
+int strToInt(const QString &text, const QString &field);
+// What a field whose text is no number is refused with, naming it:
+// "<field>输入有误,应为数字！" and "<field>输入有误,应为整数！".
+QString notANumberText(const QString &field);
+QString notAWholeNumberText(const QString &field);
 // The total of a line as the entry forms fill it in: price x quantity of two
 // number texts, as floatToStr writes it. Throws Error as strToFloat.
 QString totalText(const QString &price, const QString &quantity);
@@ -111,9 +117,16 @@ QDateTime parseMoment(const QString &text);
 // text, a NULL value for an invalid one.
 QVariant sqlDate(const QDate &d);
 QVariant sqlMoment(const QDateTime &t);
+// A day as a bound of "col >= ?" or "col < ?" on a date column: its text.
+// Dates compare as text, and the text of a day after 9999-12-31
+// ("10000-01-01") would sort before every date of the years 2000 to 9999;
+// such a day bounds as "9999-12-32", past every date and moment of the last
+// day. Empty for an invalid date.
+QString dayBound(const QDate &d);
 // The two bounds of the days first..last for "col >= ? AND col < ?": the
-// first day and the day after the last. Right for columns holding dates and
-// for columns holding moments alike.
+// first day and the day after the last (dayBound; a NULL value for an
+// invalid day). Right for columns holding dates and for columns holding
+// moments alike.
 struct DayRange {
   QVariant from;
   QVariant before;

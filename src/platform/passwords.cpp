@@ -9,7 +9,7 @@ namespace {
 void init() {
   static const bool ok = sodium_init() >= 0;
   if (!ok)
-    throw Error(QStringLiteral("libsodium could not start"));
+    throw Error(QStringLiteral("密码加密组件无法启动"));
 }
 } // namespace
 
@@ -21,7 +21,7 @@ QString hash(const QString &password) {
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw Error(QStringLiteral("out of memory while hashing a password"));
+    throw Error(QStringLiteral("加密密码时内存不足"));
   return QString::fromLatin1(out);
 }
 

@@ -1,12 +1,15 @@
 // The commission dialog through the main window's handler: who may open it,
 // the saved choices it computes with on showing, the titles and footers of
-// a run, a ratio that is no number, and the Excel restriction.
+// a run, a ratio that is no number, the Excel restriction, and where Enter
+// computes.
 #include "accounts/TFrmYGTC.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
+#include "platform/report/prepared.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/gridcheck.h"
 #include "support/mainwindow.h"
@@ -141,6 +144,52 @@ private slots:
     QCOMPARE(rows, 0);
     QCOMPARE(m_messages->texts().size(), 1);
     QCOMPARE(w->sysini().readString("Sys", "EdYGTCBL"), QString("abc"));
+  }
+
+  // Enter computes from the ratio, the base and the list (产生提成 is the
+  // default button); on a focused 打印, 导出EXCEL or 关闭 it presses that
+  // button and computes nothing.
+  void enterKeys_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("computed");
+    QTest::addColumn<QString>("then"); // "open", "preview", "refused" or "closed"
+    QTest::newRow("ratio") << "EdYGTCBL" << true << "open";
+    QTest::newRow("a base") << "RBYGTC0" << true << "open";
+    QTest::newRow("the list") << "DBYGTC" << true << "open";
+    QTest::newRow("产生提成") << "BTCSTC" << true << "open";
+    QTest::newRow("打印") << "BTPrintYGLR" << false << "preview";
+    QTest::newRow("导出EXCEL") << "EXCYGlr" << false << "refused";
+    QTest::newRow("关闭") << "spSkinButton2" << false << "closed";
+  }
+  void enterKeys() {
+    QFETCH(QString, target);
+    QFETCH(bool, computed);
+    QFETCH(QString, then);
+    KeyFilter::installButtonEnter(); // as the program installs it
+    int previews = 0;
+    PrintableDocument::setPreviewHook([&](PrintableDocument &, QWidget *) { ++previews; });
+    auto w = open({"splrright", "DCexcelright"});
+    // Shown by sales of all time at 0.05: 张三's 2000 give 100.
+    w->sysini().writeInteger("Sys", "RBYGTC", 0);
+    w->sysini().writeInteger("Sys", "RBYGTCSJD", 4);
+    w->sysini().writeString("Sys", "EdYGTCBL", "0.05");
+    bool open = false;
+    m_drive = [&](TFrmYGTC *d) {
+      QCOMPARE(d->DBYGTC->text(1, "提成金额"), QString("100"));
+      d->EdYGTCBL->setText("0.1"); // not computed yet
+      m_messages->clear();
+      auto *t = d->findChild<QWidget *>(target);
+      QVERIFY(t);
+      t->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(t, Qt::Key_Return);
+      open = d->isVisible();
+      QCOMPARE(d->DBYGTC->text(1, "提成金额"), QString(computed ? "200" : "100"));
+    };
+    QVERIFY(w->runHandler("BTYGTCClick"));
+    QCOMPARE(w->sysini().readString("Sys", "EdYGTCBL"), QString(computed ? "0.1" : "0.05"));
+    QCOMPARE(open, then != "closed");
+    QCOMPARE(previews, then == "preview" ? 1 : 0);
+    QCOMPARE(m_messages->texts(), then == "refused" ? QStringList{"对不起，您无此权限"} : QStringList{});
   }
 
 private:

@@ -63,7 +63,7 @@ void TestExpenseItems::save_data() {
   QTest::newRow("same name, other category") << "日常支出" << "房租" << "活动登记成功！" << 1;
   QTest::newRow("name in use") << "经营支出" << "房租" << "该活动名称已存在！" << 1;
   QTest::newRow("empty name") << "经营支出" << "  " << "活动名称不能为空！" << 0;
-  QTest::newRow("too long") << "经营支出" << QString(21, QChar(u'费')) << "数据处理失败！" << 0;
+  QTest::newRow("too long") << "经营支出" << QString(21, QChar(u'费')) << "活动名称最多只能输入20个字，请重新输入" << 0;
 }
 
 void TestExpenseItems::save() {
@@ -73,7 +73,7 @@ void TestExpenseItems::save() {
   QFETCH(int, stored);
   const Outcome o = expenseitems::save(0, {category, name, "n"}, QString());
   QCOMPARE(o.text, text);
-  QCOMPARE(o.stayOpen, text == "该活动名称已存在！" || text == "活动名称不能为空！");
+  QCOMPARE(o.stayOpen, !o.ok);
   QCOMPARE(countOf(name.trimmed(), category), stored);
 }
 

@@ -89,7 +89,7 @@ void TestIncomeExpense::add_data() {
   QTest::newRow("no date") << "房租(经营支出)" << QDate() << "x" << "日期不能为空！" << QVariant();
   QTest::newRow("amount not a number") << "房租(经营支出)" << d << "12a" << "金额有误,应为数字！" << QVariant();
   QTest::newRow("amount empty") << "房租(经营支出)" << d << "" << "金额有误,应为数字！" << QVariant();
-  QTest::newRow("item too long") << QString(31, QChar(u'费')) << d << "1" << "数据处理失败！" << QVariant();
+  QTest::newRow("item too long") << QString(31, QChar(u'费')) << d << "1" << "活动名称最多只能输入30个字，请重新输入" << QVariant();
   const QString range = "金额超出了可以准确计算的范围(绝对值须小于10000000000)，请重新输入";
   QTest::newRow("amount at the limit") << "奖金分红收入(日常收入)" << d << "9999999999.9999" << "登记成功！"
                                        << QVariant(9999999999.9999);

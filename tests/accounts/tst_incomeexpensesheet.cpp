@@ -63,6 +63,7 @@ private slots:
 
   void open();
   void addAndModify();
+  void keysActOnChosenRowOnly();
   void deleteSeveral();
   void noEditRight();
   void ownRecords();
@@ -165,6 +166,52 @@ void TestIncomeExpenseSheet::addAndModify() {
   click(w.get(), "szeditbtn");
   QCOMPARE(m_messages->texts(), QStringList{"修改成功！"});
   QCOMPARE(db::scalar("SELECT 金额 FROM zjsz").toDouble(), 80.0);
+}
+
+// F4 and F3 act only on the row the list shows chosen: none before a click,
+// none after an add has listed again; a modify shows the stored row at once
+// and keeps it chosen.
+void TestIncomeExpenseSheet::keysActOnChosenRowOnly() {
+  seed::insertRow("zjsz", {{"活动名称", "服务收入(经营收入)"}, {"金额", 500.0}, {"日期", "2026-05-03"},
+                           {"往来单位", "张三"}, {"经手人", "超级用户"}});
+  const QString before = seed::dump("zjsz");
+  auto w = window({"all"});
+  DataGrid *g = child<DataGrid>(w.get(), "DBGridEh6");
+  ComboBox *item = child<ComboBox>(w.get(), "ComHdmc");
+  QLineEdit *amount = child<QLineEdit>(w.get(), "SZje");
+  auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+
+  item->setText("员工工资(经营支出)");
+  type(amount, "77");
+  key(Qt::Key_F4);
+  QCOMPARE(m_messages->texts(), QStringList{"请选择您要修改的记录。"});
+  QCOMPARE(seed::dump("zjsz"), before);
+
+  m_messages->clear();
+  clickRow(g, 0);
+  item->setText("房租(经营支出)");
+  type(amount, "111");
+  key(Qt::Key_F2);
+  item->setText("员工工资(经营支出)");
+  type(amount, "77");
+  key(Qt::Key_F4);
+  m_messages->answer(msg::Answer::Yes);
+  key(Qt::Key_F3);
+  QCOMPARE(m_messages->texts(), (QStringList{"登记成功！", "请选择您要修改的记录。", "当前表记录为空。"}));
+  QCOMPARE(db::scalar("SELECT 金额 FROM zjsz WHERE 活动名称 = '服务收入(经营收入)'").toDouble(), 500.0);
+  QCOMPARE(db::scalar("SELECT COUNT(*) FROM zjsz").toInt(), 2);
+
+  m_messages->clear();
+  const int row = g->rowOfKey(db::scalar("SELECT ID FROM zjsz WHERE 活动名称 = '服务收入(经营收入)'"));
+  clickRow(g, row);
+  type(amount, "88");
+  key(Qt::Key_F4);
+  QCOMPARE(g->value(g->currentRow(), "金额").toDouble(), 88.0);
+  QCOMPARE(g->footerValue("金额"), 88.0 - 111.0);
+  type(amount, "99");
+  key(Qt::Key_F4);
+  QCOMPARE(m_messages->texts(), (QStringList{"修改成功！", "修改成功！"}));
+  QCOMPARE(db::scalar("SELECT 金额 FROM zjsz WHERE 活动名称 = '服务收入(经营收入)'").toDouble(), 99.0);
 }
 
 void TestIncomeExpenseSheet::deleteSeveral() {

@@ -176,6 +176,64 @@ void line(bool sales, const QString &code, double qty, double total, const QStri
                                             {sales ? "出库人" : "入库人", clerk}, {sales ? "出库日期" : "入库日期", date}});
 }
 
+// The rows of one view for a period, by their first text (party, product
+// code; "" for the one row of final income), each as column -> value.
+using ViewRows = QMap<QString, QVariantMap>;
+
+ViewRows viewRows(const QString &view, StockPeriodKind kind) {
+  auto read = [](const QString &sql, const QVariantList &binds, const QString &key) {
+    ViewRows rows;
+    QSqlQuery q = db::exec(sql, binds);
+    while (q.next()) {
+      QVariantMap r;
+      for (int i = 0; i < q.record().count(); ++i)
+        r.insert(q.record().fieldName(i), q.value(i));
+      rows.insert(q.record().value(key).toString(), r);
+    }
+    return rows;
+  };
+  profitstats::Query pq;
+  pq.kind = kind;
+  pq.month = QStringLiteral("3");
+  pq.year = QStringLiteral("2024");
+  pq.shortcut = true;
+  StockQuery sq;
+  sq.kind = kind;
+  sq.month = pq.month;
+  sq.year = pq.year;
+  sq.shortcut = true;
+  if (view == QStringLiteral("customer profit") || view == QStringLiteral("staff performance")) {
+    const auto by = view == QStringLiteral("customer profit") ? profitstats::By::Customer : profitstats::By::Staff;
+    const profitstats::Statement m = profitstats::master(by, pq);
+    return read(m.sql, m.binds, profitstats::keyColumn(by));
+  }
+  if (view == QStringLiteral("customer profit lines")) {
+    const profitstats::Statement d = profitstats::detail(profitstats::By::Customer, pq);
+    return read(d.sql, d.binds, QStringLiteral("商品编码"));
+  }
+  if (view == QStringLiteral("commission by profit")) {
+    commission::Query cq;
+    cq.base = commission::Base::Profit;
+    cq.ratio = QStringLiteral("0.05");
+    cq.period = kind == StockPeriodKind::AllTime ? commission::Period::All
+                : kind == StockPeriodKind::Year  ? commission::Period::Year
+                                                 : commission::Period::Month;
+    cq.month = pq.month;
+    cq.year = pq.year;
+    const commission::Statement c = commission::statement(cq);
+    return read(c.sql, c.binds, QStringLiteral("员工"));
+  }
+  if (view == QStringLiteral("final income")) {
+    const QVariantList row = finalincome::row(finalincome::compute(sq));
+    QVariantMap r;
+    for (int i = 0; i < row.size(); ++i)
+      r.insert(finalincome::columns().value(i), row[i]);
+    return {{QString(), r}};
+  }
+  const StockStatement st = stockStatement(sq);
+  return read(st.sql, st.binds, QStringLiteral("商品编码"));
+}
+
 } // namespace
 
 class TestKeptTotals : public QObject {
@@ -195,6 +253,8 @@ private slots:
   void viewsShowTheLinesFigures();
   void linesWithoutAProductColumn_data();
   void linesWithoutAProductColumn();
+  void eachViewRoundsItsQuantities_data();
+  void eachViewRoundsItsQuantities();
   void hugeAndWildAmounts();
 
 private:
@@ -320,10 +380,18 @@ void TestKeptTotals::costsFromKeptTotals() {
                            {"出库数量", 1}, {"合计", 15}, {"出库日期", "2024-2-9"}});
   seed::insertRow("yprk", {{"商品大类", "类"}, {"商品名称", "品"}, {"商品规格", "规"}, {"商品编码", "B"},
                            {"入库数量", 1}, {"合计", 14}, {"入库日期", QVariant()}});
+  // Quantities of five decimals, which the views round differently.
+  seed::insertRow("yprk", {{"商品大类", "类"}, {"商品名称", "品"}, {"商品规格", "规"}, {"商品编码", "A"},
+                           {"入库数量", 1.00003}, {"合计", 3.3}, {"入库日期", "2024-02-12"}});
+  seed::insertRow("ypck", {{"商品大类", "类"}, {"商品名称", "品"}, {"商品规格", "规"}, {"商品编码", "B"},
+                           {"出库数量", 0.00004}, {"合计", 0.1}, {"出库日期", "2024-02-05"}});
   const unitcost::Period p{all, from, end};
-  const QStringList kept = costRows(unitcost::costTable(p));
-  QCOMPARE(kept.size(), 4);
-  QCOMPARE(kept, costRows(unitcost::costTableFromLines(p)));
+  for (const auto rounding : {unitcost::Quantities::Rounded, unitcost::Quantities::AllPurchases,
+                              unitcost::Quantities::Unrounded}) {
+    const QStringList kept = costRows(unitcost::costTable(p, rounding));
+    QCOMPARE(kept.size(), 4);
+    QCOMPARE(kept, costRows(unitcost::costTableFromLines(p, rounding)));
+  }
 }
 
 void TestKeptTotals::viewsShowTheLinesFigures_data() {
@@ -451,6 +519,88 @@ void TestKeptTotals::linesWithoutAProductColumn() {
   QCOMPARE(withFigures, 1);
 }
 
+void TestKeptTotals::eachViewRoundsItsQuantities_data() {
+  QTest::addColumn<StockPeriodKind>("kind");
+  QTest::addColumn<bool>("kept");
+  for (const bool kept : {true, false}) {
+    const char *path = kept ? "kept totals" : "from the lines";
+    QTest::addRow("March, %s", path) << StockPeriodKind::Month << kept;
+    QTest::addRow("2024, %s", path) << StockPeriodKind::Year << kept;
+    QTest::addRow("all time, %s", path) << StockPeriodKind::AllTime << kept;
+  }
+}
+
+void TestKeptTotals::eachViewRoundsItsQuantities() {
+  // Each view's figures for the period, by the rounding rule of the view:
+  // the stock and profit list rounds every quantity sum of the unit cost to
+  // 4 decimals, final income, customer profit and staff performance only
+  // the all-time purchased quantity, commission none.
+  //
+  // A: 10 bought for 20 in February, 1.00001 for 1.00001 in March; 1.00004
+  // sold to 张三 by 店员 for 3.00012 in March. Its March purchases (1.00001)
+  // fall short of its March sales (1.00004), those up to the end of March
+  // (11.00001) cover them: U = 21.00001 / 11.00001, for the year and all
+  // time too. Rounded, March's purchases (1.0000) cover March's sales
+  // (1.0000): U = 1.00001 / 1, and the year's U = 21.00001 / 11.
+  // B: 2.00004 bought for 10.0002 in January; 3 sold to 李四 by 王五 for 24 in
+  // March. No purchases cover the sales: U is the average purchase cost,
+  // 10.0002 / 2 with the all-time quantity rounded, 10.0002 / 2.00004 = 5
+  // without.
+  QFETCH(StockPeriodKind, kind);
+  QFETCH(bool, kept);
+  line(false, "A", 10, 20, "2024-02-10", "供", "店员");
+  line(false, "A", 1.00001, 1.00001, "2024-03-05", "供", "店员");
+  line(true, "A", 1.00004, 3.00012, "2024-03-08", "张三", "店员");
+  line(false, "B", 2.00004, 10.0002, "2024-01-15", "供", "王五");
+  line(true, "B", 3, 24, "2024-03-09", "李四", "王五");
+  if (!kept)
+    db::exec(QStringLiteral("UPDATE kept_info SET wild = wild + 1"));
+  QCOMPARE(keptotals::exact(), kept);
+
+  const double uA = 21.00001 / 11.00001, costA = 1.00004 * uA, profitA = 3.00012 - costA;
+  const double uB = 10.0002 / 2, costB = 3 * uB, profitB = 24 - costB;
+  const double yearA = 21.00001 / 11;
+  const bool month = kind == StockPeriodKind::Month;
+  struct Case {
+    const char *view, *key; // the row: party or product code; "" for final income
+    QVariantMap figures;
+  };
+  const QList<Case> cases{
+      {"customer profit", "张三", {{"销售成本", costA}, {"客户利润", profitA}}},
+      {"customer profit", "李四", {{"销售成本", costB}, {"客户利润", profitB}}},
+      {"customer profit lines", "A", {{"单件成本", uA}, {"销售成本", costA}, {"利润", profitA}}},
+      {"customer profit lines", "B", {{"单件成本", uB}, {"销售成本", costB}, {"利润", profitB}}},
+      {"staff performance", "店员", {{"销售成本", costA}, {"员工利润", profitA}}},
+      {"staff performance", "王五", {{"销售成本", costB}, {"员工利润", profitB}}},
+      {"commission by profit", "店员", {{"员工利润", profitA}, {"提成金额", 0.05455}}},
+      {"commission by profit", "王五", {{"员工利润", 24 - 3 * (10.0002 / 2.00004)}, {"提成金额", 0.45}}},
+      // Each product's profit to cents first: 1.09 + 9.00.
+      {"final income", "", {{"商品利润", 10.09}}},
+      {"stock profit", "A",
+       {{"单件成本", month ? 1.0 : 1.91},
+        {"销售成本", month ? 1.00001 : yearA},
+        {"利润", 3.00012 - (month ? 1.00001 : yearA)},
+        {"出货数量", 1.0},
+        {"累计销售成本", yearA},
+        {"累计利润", 3.00012 - yearA}}},
+      {"stock profit", "B", {{"单件成本", 5.0}, {"销售成本", costB}, {"利润", profitB}, {"累计销售成本", costB}}},
+  };
+  for (const Case &c : cases) {
+    const QString view = QString::fromUtf8(c.view), key = QString::fromUtf8(c.key);
+    const ViewRows rows = viewRows(view, kind);
+    QVERIFY2(rows.contains(key), qPrintable(QStringLiteral("%1: no row %2").arg(view, key)));
+    const QVariantMap row = rows.value(key);
+    for (auto it = c.figures.cbegin(); it != c.figures.cend(); ++it) {
+      const double shown = row.value(it.key()).toDouble(), expected = it.value().toDouble();
+      QVERIFY2(std::abs(shown - expected) <= 1e-9 * std::max(1.0, std::abs(expected)),
+               qPrintable(QStringLiteral("%1 %2 %3: %4, expected %5")
+                              .arg(view, key, it.key())
+                              .arg(shown, 0, 'g', 17)
+                              .arg(expected, 0, 'g', 17)));
+    }
+  }
+}
+
 void TestKeptTotals::hugeAndWildAmounts() {
   // A file from before the kept totals (or with another definition of them)
   // whose lines, summed per product, pass every 64-bit count of
@@ -473,6 +623,14 @@ void TestKeptTotals::hugeAndWildAmounts() {
   QCOMPARE(kept, fromLines);
   // Nothing of the small line is lost beside the big ones.
   QCOMPARE(db::scalar(QStringLiteral("SELECT (sa - 2e15) + sax FROM kept_product")).toDouble(), 0.61715);
+  // Nor where the triggers add them: the views read the sum of 1e16, 1 and
+  // -1e16 as 1 (added in turn they give 0).
+  line(true, "B", 1, 1e16, "2024-02-07");
+  line(true, "B", 1, 1, "2024-02-07");
+  line(true, "B", 1, -1e16, "2024-02-08");
+  QCOMPARE(viewRows(QStringLiteral("stock profit"), StockPeriodKind::AllTime).value("B").value("累计出货金额").toDouble(), 1.0);
+  QCOMPARE(viewRows(QStringLiteral("stock profit"), StockPeriodKind::Year).value("B").value("出货金额").toDouble(), 1.0);
+  db::exec(QStringLiteral("DELETE FROM ypck WHERE 商品编码 = 'B'"));
 
   // A value no sum holds (infinite): the views compute from the lines until
   // it goes, and the kept totals follow throughout.

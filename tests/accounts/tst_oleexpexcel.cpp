@@ -137,18 +137,18 @@ private slots:
     QTest::newRow("row 2 empty") << "A2" << "none" << "" << "";
     QTest::newRow("code keeps zeros") << "A4" << "str" << "000123" << "@";
     QTest::newRow("code text") << "A5" << "str" << "A-7" << "@";
-    QTest::newRow("name") << "B4" << "str" << "螺丝" << "General";
+    QTest::newRow("name is text") << "B4" << "str" << "螺丝" << "@";
     QTest::newRow("quantity is a number") << "C4" << "num" << "2.5" << "General";
     QTest::newRow("whole quantity") << "C5" << "num" << "3" << "General";
-    QTest::newRow("date stays text") << "D4" << "str" << "2024-01-05" << "@";
-    QTest::newRow("moment stays text") << "D5" << "str" << "2024-01-06 10:00:00" << "@";
+    QTest::newRow("date held as text is a date") << "D4" << "num" << "45296" << "yyyy-mm-dd";
+    QTest::newRow("moment held as text is a date") << "D5" << "num" << "45297.41666666666" << "yyyy-mm-dd hh:mm:ss";
     QTest::newRow("yes") << "E4" << "str" << "是" << "General";
     QTest::newRow("no") << "E5" << "str" << "否" << "General";
     QTest::newRow("Id is not skipped") << "F4" << "str" << "张三" << "General";
     QTest::newRow("phone keeps zero") << "G4" << "str" << "013800000000" << "@";
     QTest::newRow("empty phone keeps text format") << "G5" << "blank" << "" << "@";
-    QTest::newRow("other text keeps zeros") << "H4" << "str" << "0042" << "General";
-    QTest::newRow("null note") << "H5" << "none" << "" << "";
+    QTest::newRow("note keeps zeros") << "H4" << "str" << "0042" << "@";
+    QTest::newRow("null note") << "H5" << "blank" << "" << "@";
     QTest::newRow("no column after the last") << "I3" << "none" << "" << "";
   }
   void dataSource() {
@@ -168,20 +168,34 @@ private slots:
     checkCell(sheet, ref, kind, text, format);
   }
 
-  // The whole date column is text, not only its written cells.
-  void dataSourceDateColumn() {
-    QSqlQueryModel model;
-    model.setQuery(listSql, db::connection());
+  // A date field's text is a date cell when it is one of the program's date
+  // forms on a day Excel has; any other text stays as it is.
+  void dateTexts_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("day") << QVariant("2024-01-05") << "num" << "45296" << "yyyy-mm-dd";
+    QTest::newRow("last day Excel has") << QVariant("9999-12-31") << "num" << "2958465" << "yyyy-mm-dd";
+    QTest::newRow("moment without seconds") << QVariant("2024-01-05 12:00") << "num" << "45296.5"
+                                            << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("no such day") << QVariant("2024-02-30") << "str" << "2024-02-30" << "General";
+    QTest::newRow("before Excel's days") << QVariant("1899-12-31") << "str" << "1899-12-31" << "General";
+    QTest::newRow("words") << QVariant("下周三") << "str" << "下周三" << "General";
+    QTest::newRow("empty") << QVariant("") << "none" << "" << "";
+  }
+  void dateTexts() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    ListSource src({"出库日期"}, {{value}});
     auto x = exporter();
-    QVERIFY(x->ExportDataSource(&model));
+    QVERIFY(x->ExportDataSource(src));
     XlsxSheet sheet(x->fileName());
     QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
-    QCOMPARE(sheet.row(4).value(3), QString("2024-01-05"));
-    bool found = false;
-    for (const auto &c : sheet.columns())
-      if (c.min == 4 && c.max == 4)
-        found = sheet.formatOfStyle(c.style) == "@";
-    QVERIFY(found);
+    checkCell(sheet, "A4", kind, text, format);
+    QVERIFY(sheet.columns().isEmpty()); // no column formatted as text
   }
 
   // Grid export: the visible columns in view order under their titles, no
@@ -189,7 +203,7 @@ private slots:
   void grid_data() {
     cellColumns();
     QTest::newRow("title") << "B1" << "str" << "销售明细" << "General";
-    QTest::newRow("name") << "A4" << "str" << "螺丝" << "General";
+    QTest::newRow("name") << "A4" << "str" << "螺丝" << "@";
     QTest::newRow("code keeps zeros") << "B4" << "str" << "000123" << "@";
     QTest::newRow("code text") << "B5" << "str" << "A-7" << "@";
     QTest::newRow("yes stays boolean") << "C4" << "bool" << "1" << "General";
@@ -224,7 +238,7 @@ private slots:
   void valueTypes_data() {
     QTest::addColumn<bool>("gridMode");
     cellColumns();
-    QTest::newRow("dataset: date field is text") << false << "A4" << "str" << "2024-01-05" << "@";
+    QTest::newRow("dataset: date field is a date") << false << "A4" << "num" << "45296" << "yyyy-mm-dd";
     QTest::newRow("grid: date field is a date") << true << "A4" << "num" << "45296" << "yyyy-mm-dd";
     QTest::newRow("dataset: other date is a date") << false << "B4" << "num" << "45296" << "yyyy-mm-dd";
     QTest::newRow("dataset: moment") << false << "C4" << "num" << "45296.5" << "yyyy-mm-dd hh:mm:ss";
@@ -232,8 +246,8 @@ private slots:
     QTest::newRow("grid: bool stays bool") << true << "D4" << "bool" << "1" << "General";
     QTest::newRow("dataset: big number") << false << "E4" << "num" << "1000000000000000" << "General";
     QTest::newRow("dataset: text field number as text") << false << "F4" << "str" << "2.5" << "@";
-    QTest::newRow("grid: same field is a number") << true << "F4" << "num" << "2.5" << "General";
-    QTest::newRow("dataset: null") << false << "G4" << "none" << "" << "";
+    QTest::newRow("grid: same field is text too") << true << "F4" << "str" << "2.5" << "@";
+    QTest::newRow("dataset: null note") << false << "G4" << "blank" << "" << "@";
     QTest::newRow("grid: int 0 of a yes/no field") << true << "H4" << "bool" << "0" << "General";
     QTest::newRow("dataset: int 0 of a yes/no field") << false << "H4" << "str" << "否" << "General";
   }

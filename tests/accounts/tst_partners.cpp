@@ -76,8 +76,9 @@ void TestPartners::add_data() {
   QTest::newRow("blanks only") << 3 << "   " << "" << false << "往来单位名称不能为空！" << false << "";
   QTest::newRow("trimmed") << 1 << "  王五 " << " 老王 " << true << "客户增加成功" << false << "王五";
   QTest::newRow("name of 20") << 1 << QString(20, 'n') << "" << true << "客户增加成功" << false << QString(20, 'n');
-  QTest::newRow("name of 21") << 1 << QString(21, 'n') << "" << false << "数据处理失败！" << false << "";
-  QTest::newRow("contact of 11") << 1 << "赵六" << QString(11, 'c') << false << "数据处理失败！" << false << "";
+  QTest::newRow("name of 21") << 1 << QString(21, 'n') << "" << false << "客户名称最多只能输入20个字，请重新输入" << false << "";
+  QTest::newRow("contact of 11") << 1 << "赵六" << QString(11, 'c') << false << "客户姓名最多只能输入10个字，请重新输入"
+                                 << false << "";
 }
 
 void TestPartners::add() {
@@ -122,7 +123,7 @@ void TestPartners::modify_data() {
   QTest::newRow("a supplier's name") << "王五" << " 张三 " << true << "客户修改成功！" << "张三";
   QTest::newRow("case only") << "abc" << "ABC" << true << "客户修改成功！" << "ABC";
   QTest::newRow("empty") << "王五" << "  " << false << "客户简称不能为空！" << "王五";
-  QTest::newRow("too long") << "王五" << QString(21, 'x') << false << "数据处理失败！" << "王五";
+  QTest::newRow("too long") << "王五" << QString(21, 'x') << false << "客户名称最多只能输入20个字，请重新输入" << "王五";
 }
 
 void TestPartners::modify() {

@@ -179,10 +179,11 @@ void TestProfitStats::badMonth() {
 
 void TestProfitStats::sheets() {
   installAccountSheets();
+  installGridWaitBox(); // as the program installs it
   sell(qPrintable(QDate::currentDate().toString("yyyy-MM-dd")), "C1", "赵六", "甲", 1, 9);
   for (const QString user : {"clerk", "boss"}) {
     Tfrmjxclogin login;
-    auto window = openMainWindow(&login, {user == "boss" ? "splrright" : "rkright"}, Shown::Visible, {user, user});
+    auto window = openMainWindow(&login, {user == "boss" ? "splrright" : "rkright"}, Shown::Exposed, {user, user});
     TFrm_shopmanage &w = *window;
     TradingState::of(&w)->xsmode = 1;
     m_messages->clear();

@@ -1,20 +1,93 @@
 // The program as main() builds it: installProgram(), the login form and a
 // login through its button give the main window a user gets, with every
-// sheet of the navigation and the hooks the sheets rely on.
+// sheet of the navigation and the hooks the sheets rely on -- the wait box
+// of long work among them, seen as the user sees it.
+#include "accounts/OLEExpExcel.h"
+#include "accounts/TFrmYGTC.h"
+#include "accounts/finalincomepanel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
+#include "core/keptotals.h"
+#include "core/navigation.h"
+#include "documents/xssheet.h"
+#include "platform/dbconn.h"
+#include "platform/grid/datagrid.h"
+#include "platform/longwork.h"
+#include "platform/report/prepared.h"
+#include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
 #include "support/hooks.h"
 #include "support/program.h"
+#include "support/waitbox.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+
+namespace {
+
+// Lists from this many lines on count as long while it lives (the program's
+// own threshold is a hundred thousand).
+class LongFrom {
+public:
+  explicit LongFrom(qint64 lines) : m_was(LongWork::longList()) { LongWork::setLongList(lines); }
+  ~LongFrom() { LongWork::setLongList(m_was); }
+  LongFrom(const LongFrom &) = delete;
+  LongFrom &operator=(const LongFrom &) = delete;
+
+private:
+  qint64 m_was;
+};
+
+// A shop of n sales lines of a few products, customers and days; the
+// connection is closed again, as the program finds a file at its start.
+void salesShop(int n) {
+  seed::freshDatabase();
+  db::Transaction t;
+  for (int i = 0; i < n; ++i)
+    db::exec(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, "
+                            "欠款金额, 客户, 出库人, 出库日期) VALUES ('食品', ?, '', ?, 2, ?, ?, ?, 0, ?, '超级用户', ?)"),
+             {QStringLiteral("品%1").arg(i % 7), QStringLiteral("P%1").arg(i % 7), (i * 13) % 41, ((i * 13) % 41) * 2.0,
+              ((i * 13) % 41) * 2.0, QStringLiteral("客户%1").arg(i % 5),
+              QDate::currentDate().addDays(-(i % 300)).toString(QStringLiteral("yyyy-MM-dd"))});
+  t.commit();
+  TFrmdataconn::instance()->close();
+}
+
+void clickTitle(DataGrid *g, const QString &field) {
+  QHeaderView *h = g->horizontalHeader();
+  const int logical = g->gridModel()->fieldIndex(field);
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() * 3 / 4));
+}
+
+// The box showed once, with its words and progress, and went again.
+void shownOnce(const WaitBoxWatch &watch, const QString &text) {
+  QCOMPARE(watch.shown().size(), 1);
+  const WaitBoxWatch::Shown &s = watch.shown().first();
+  QCOMPARE(s.text, text);
+  QVERIFY(!s.progress.isEmpty());
+  QVERIFY(s.progress.last() > 0);
+  QVERIFY(std::is_sorted(s.progress.begin(), s.progress.end()));
+  QVERIFY(s.hidden);
+}
+
+const QString waitText = QStringLiteral("正在计算中，请等待.......");
+
+} // namespace
 
 class TestProgram : public QObject {
   Q_OBJECT
 private slots:
   void cleanup() { resetHooks(); }
   void logsInToTheWholeProgram();
+  void longListSortedUnderTheBox();
+  void upgradeBuildsUnderTheBox();
+  void longRunsUnderTheBox_data();
+  void longRunsUnderTheBox();
 };
 
 void TestProgram::logsInToTheWholeProgram() {
@@ -29,6 +102,197 @@ void TestProgram::logsInToTheWholeProgram() {
   auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("pagecontrol_xz"));
   QVERIFY(tabs);
   QVERIFY(tabs->count() > 0);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// A title click on a long sales list (every record, read in part) sorts
+// under the wait box, the selected line kept and in view.
+void TestProgram::longListSortedUnderTheBox() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  salesShop(700);
+  const LongFrom longFrom(500);
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  WaitBoxWatch watch;
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  QVERIFY(w->runHandler(QStringLiteral("qbxsjlClick")));
+  DataGrid *g = XsSheet::of(w)->DBGridEh2();
+  QCOMPARE(g->footerValue(QStringLiteral("合计")) > 0, true);
+  QVERIFY(g->rowCount() < 700);
+  g->selectRow(2);
+  const QVariant id = g->currentKey();
+  watch.clear();
+  clickTitle(g, QStringLiteral("合计"));
+  shownOnce(watch, waitText);
+  QCOMPARE(g->sortMarker(QStringLiteral("合计")), DataGrid::Marker::Up);
+  QCOMPARE(g->currentKey(), id);
+  QVERIFY(g->viewport()->rect().intersects(g->visualRect(g->currentIndex())));
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// The first start of this version on a large file of an earlier one builds
+// the new indexes and the kept totals once, under the wait box (alone: no
+// window is there yet) that says so and shows how far it got; the next
+// start has nothing to build and shows nothing.
+void TestProgram::upgradeBuildsUnderTheBox() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  salesShop(40);
+  seed::freshDatabase();
+  for (const char *t : {"kept_yprk_insert", "kept_yprk_delete", "kept_yprk_update", "kept_ypck_insert",
+                        "kept_ypck_delete", "kept_ypck_update"})
+    db::exec(QStringLiteral("DROP TRIGGER %1").arg(QString::fromUtf8(t)));
+  for (const char *t : {"kept_product", "kept_month", "kept_clerk", "kept_customer", "kept_info", "ix_ypck_stock",
+                        "ix_ypck_lastprice"})
+    db::exec(QStringLiteral("DROP %1 %2").arg(QString::fromUtf8(t).startsWith("ix_") ? "INDEX" : "TABLE",
+                                               QString::fromUtf8(t)));
+  TFrmdataconn::instance()->close();
+  const LongFrom longFrom(30);
+  WaitBoxWatch watch;
+  {
+    auto login = startProgram();
+    QVERIFY(!login->terminating());
+    shownOnce(watch, QStringLiteral("正在升级数据库，建立商品汇总（只需一次）…"));
+    QVERIFY(keptotals::exact());
+    QVERIFY(db::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ix_ypck_stock'")).toInt() == 1);
+    login->close();
+  }
+  watch.clear();
+  auto again = startProgram();
+  QVERIFY(watch.shown().isEmpty());
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// What can take long on a large shop runs under the wait box: lists of a
+// year or more and their queries, the stock and profit, customer profit and
+// staff performance over a year, a range or all time, commission and final
+// income over a year or all time, a long list exported or printed. On a
+// small shop the same shows nothing, except the all-time profit shortcut,
+// which always shows it.
+void TestProgram::longRunsUnderTheBox_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("always");
+  for (const char *a : {"全部记录", "本年记录", "查询 所有时间", "全部商品本年统计", "商品利润 所有时间", "客户利润 按年",
+                        "员工销售业绩 按时间段", "员工提成 按年", "最终收益 所有时间", "导出EXCEL", "报表打印"})
+    QTest::newRow(a) << QString::fromUtf8(a) << false;
+  QTest::newRow("全部客户利润") << QStringLiteral("全部客户利润") << true;
+}
+
+void TestProgram::longRunsUnderTheBox() {
+  QFETCH(QString, action);
+  QFETCH(bool, always);
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  salesShop(120);
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  WaitBoxWatch watch;
+  auto handler = [w](const char *name) {
+    return [w, name] { QVERIFY2(w->runHandler(QString::fromLatin1(name)), name); };
+  };
+  auto kind = [w](const char *radio) {
+    auto *r = w->findChild<QRadioButton *>(QString::fromLatin1(radio));
+    QVERIFY2(r, radio);
+    r->click();
+  };
+  auto kindOf = [w](const char *group, int item) {
+    auto *g = w->findChild<QWidget *>(QString::fromLatin1(group));
+    QVERIFY2(g, group);
+    g->findChildren<QRadioButton *>().value(item)->click();
+  };
+  const QString year = QString::number(QDate::currentDate().year());
+  std::function<void()> open = [] {}, run;
+  if (action == "全部记录" || action == "本年记录") {
+    open = handler("SBXschClick");
+    run = handler(action == "全部记录" ? "qbxsjlClick" : "bnxsjlClick");
+  } else if (action == "查询 所有时间") {
+    open = [&] {
+      handler("SBXschClick")();
+      handler("cButton_findClick")();
+      kind("RB_SeltimeType_4");
+    };
+    run = handler("But_findClick");
+  } else if (action == "全部商品本年统计") {
+    open = handler("SBKCLRClick");
+    run = handler("SBKCALLClick");
+  } else if (action == "商品利润 所有时间") {
+    open = [&] {
+      handler("SBKCLRClick")();
+      kind("RB_SeltimeTypeXstj_4");
+    };
+    run = handler("ButXstjFindClick");
+  } else if (action == "客户利润 按年" || action == "员工销售业绩 按时间段") {
+    const bool customer = action == "客户利润 按年";
+    open = [&, customer] {
+      handler(customer ? "MenuKHLRClick" : "MenuYGLRClick")();
+      kindOf(customer ? "RB_SeltimeTypeKHLR" : "RB_SeltimeTypeYGLR", customer ? 2 : 3);
+    };
+    run = handler(customer ? "btnCXKHLRClick" : "btnCXYGLRClick");
+  } else if (action == "全部客户利润") {
+    open = handler("MenuKHLRClick");
+    run = handler("BTQBKHLRClick");
+  } else if (action == "员工提成 按年") {
+    // The modal dialog runs its year while it is on the screen.
+    Navigation::setModalRunner([&](QDialog *d) {
+      auto *f = qobject_cast<TFrmYGTC *>(d);
+      QVERIFY(f);
+      f->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f));
+      f->RBYGTCSJD->button(2)->click();
+      f->com_seltimeYGLR->setCurrentText(year);
+      watch.clear();
+      f->BtsureClick();
+      f->hide();
+    });
+    run = handler("BTYGTCClick");
+  } else if (action == "最终收益 所有时间") {
+    open = [&] {
+      handler("SBSZClick")();
+      kind("RB_SeltimeTypeLR_4");
+    };
+    run = [w] { w->findChild<FinalIncomePanel *>()->btncxszClick(); };
+  } else if (action == "导出EXCEL") {
+    TOLEExcel::setOutputFolder(folder.file(QStringLiteral("books")));
+    TOLEExcel::setOpener([](const QUrl &) { return true; });
+    open = [&] {
+      handler("SBXschClick")();
+      handler("qbxsjlClick")();
+    };
+    run = handler("Btn_ExcelcKClick");
+  } else if (action == "报表打印") {
+    PrintableDocument::setPreviewHook([](PrintableDocument &, QWidget *) {});
+    open = [&] {
+      handler("SBXschClick")();
+      handler("qbxsjlClick")();
+    };
+    run = handler("cButton_spintClick");
+  }
+  QVERIFY(run);
+
+  for (const bool large : {true, false}) {
+    const LongFrom longFrom(large ? 50 : 100000);
+    open();
+    watch.clear();
+    run();
+    if (!large && !always) {
+      QVERIFY2(watch.shown().isEmpty(), "a small shop's run shows no box");
+      continue;
+    }
+    QVERIFY(!watch.shown().isEmpty());
+    bool progressed = false;
+    for (const WaitBoxWatch::Shown &s : watch.shown()) {
+      QCOMPARE(s.text, waitText);
+      QVERIFY(s.hidden);
+      progressed = progressed || (!s.progress.isEmpty() && s.progress.last() > 0);
+    }
+    QVERIFY(progressed);
+  }
+  TOLEExcel::setOutputFolder(QString());
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
 }
 

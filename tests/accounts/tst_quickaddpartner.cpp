@@ -11,6 +11,7 @@
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 #include "ui_TFrmWLDW.h"
@@ -58,6 +59,8 @@ private slots:
   void add();
   void refused_data();
   void refused();
+  void tooLongField_data();
+  void tooLongField();
   void keys_data();
   void keys();
   void clerk_data();
@@ -83,6 +86,8 @@ void TestQuickAddPartner::init() {
   m_messages = std::make_unique<MessageRecorder>();
   m_login = std::make_unique<Tfrmjxclogin>();
   m_drive = nullptr;
+  // A focused button takes Enter, as the program installs it.
+  KeyFilter::installButtonEnter();
   Navigation::setModalRunner([this](QDialog *d) {
     d->show();
     if (auto *f = qobject_cast<TFrmWLDW *>(d); f && m_drive)
@@ -170,6 +175,42 @@ void TestQuickAddPartner::refused_data() {
                                         << "该供货商简称已被使用,请重新输入另外一个供货商简称";
   QTest::newRow("other party name in use") << 3 << "Used" << "Lumbria"
                                            << "该往来单位简称已被使用,请重新输入另外一个往来单位简称";
+  QTest::newRow("customer name of 21") << 1 << QString(21, QChar(u'客')) << "提示"
+                                       << "客户名称最多只能输入20个字，请重新输入";
+  QTest::newRow("other party name of 21") << 3 << QString(21, QChar(u'客')) << "提示"
+                                          << "往来单位名称最多只能输入20个字，请重新输入";
+}
+
+// Any field longer than its column is named; the dialog stays open with what
+// was typed.
+void TestQuickAddPartner::tooLongField_data() {
+  QTest::addColumn<int>("dwlx");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("length");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("customer's contact") << 1 << "EdPeoContPeoname" << 11 << "客户姓名最多只能输入10个字，请重新输入";
+  QTest::newRow("supplier's company") << 2 << "EdPeoCompanyname" << 41 << "供货商公司名最多只能输入40个字，请重新输入";
+  QTest::newRow("address") << 3 << "MemoPeoAddr" << 61 << "地址最多只能输入60个字，请重新输入";
+  QTest::newRow("QQ") << 1 << "EdPeoQQ" << 21 << "QQ/MSN最多只能输入20个字，请重新输入";
+  QTest::newRow("note") << 1 << "MemoPeoMemo" << 61 << "备注最多只能输入60个字，请重新输入";
+}
+
+void TestQuickAddPartner::tooLongField() {
+  QFETCH(int, dwlx);
+  QFETCH(QString, field);
+  QFETCH(int, length);
+  QFETCH(QString, text);
+  TFrmWLDW *d = dialog(dwlx);
+  d->form()->EdPeoName->setText("Acme");
+  QWidget *box = d->findChild<QWidget *>(field);
+  if (auto *e = qobject_cast<QLineEdit *>(box))
+    e->setText(QString(length, QChar(u'长')));
+  else
+    qobject_cast<QPlainTextEdit *>(box)->setPlainText(QString(length, QChar(u'长')));
+  d->spSkinButton7Click();
+  QCOMPARE(m_messages->texts(), QStringList{text});
+  QVERIFY(d->isVisible());
+  QCOMPARE(seed::count("KhGHS"), 0);
 }
 
 void TestQuickAddPartner::refused() {
@@ -200,6 +241,8 @@ void TestQuickAddPartner::keys_data() {
   QTest::newRow("Enter in the note memo saves") << "MemoPeoMemo" << int(Qt::Key_Enter) << true;
   QTest::newRow("Enter in the job combo saves") << "edpeojob" << int(Qt::Key_Return) << true;
   QTest::newRow("Enter in the name saves") << "EdPeoName" << int(Qt::Key_Return) << true;
+  QTest::newRow("Enter on 保存 saves") << "spSkinButton7" << int(Qt::Key_Return) << true;
+  QTest::newRow("Enter on 退出 closes") << "spSkinButton1" << int(Qt::Key_Return) << false;
   QTest::newRow("Esc in the phone closes") << "EdPeoTel" << int(Qt::Key_Escape) << false;
   QTest::newRow("Esc in the memo closes") << "MemoPeoMemo" << int(Qt::Key_Escape) << false;
 }

@@ -81,7 +81,7 @@ private slots:
     QTest::addColumn<QString>("message");
     QTest::newRow("text") << "  新品到店 " << QStringList{"新品到店"} << "增加成功！";
     QTest::newRow("blanks only") << "   " << QStringList{} << "短信内容不能为空！";
-    QTest::newRow("over the column") << QString(256, 'x') << QStringList{} << "";
+    QTest::newRow("over the column") << QString(256, 'x') << QStringList{} << "短信内容最多只能输入255个字，请重新输入";
   }
   void add() {
     QFETCH(QString, typed);
@@ -90,10 +90,7 @@ private slots:
     d->edDX->setPlainText(typed);
     d->cButton_in->click();
     QTEST(texts(), "stored");
-    if (message.isEmpty())
-      QCOMPARE(m_messages->messages().last().kind, msg::Kind::Error);
-    else
-      QCOMPARE(m_messages->last(), message);
+    QCOMPARE(m_messages->last(), message);
   }
 
   void changeAndDelete() {
@@ -120,6 +117,7 @@ private slots:
     sel->clearSelection();
     for (int r : {0, 2})
       sel->select(d->DBGridEh1->model()->index(r, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    d->DBGridEh1CellClick(2); // the Ctrl+click that selected it
     d->cButton_del->click();
     QCOMPARE(m_messages->last(), QStringLiteral("您确定要删除选中的这2条记录吗？！"));
     QCOMPARE(texts().size(), 3);

@@ -172,10 +172,12 @@ void TestHeadPatch::killBeforeEveryWrite_data() {
   QTest::addColumn<QString>("road");    // what the child does
   QTest::addColumn<bool>("leftCopy");   // a work copy of an older version lies beside
   QTest::addColumn<int>("fewestWrites"); // the writes of the road, at least
-  QTest::newRow("start after an orderly end") << false << "start" << false << 7;
-  QTest::newRow("close") << true << "close" << false << 7;
-  QTest::newRow("start after a crash") << true << "start" << false << 14;
-  QTest::newRow("start beside a left work copy") << false << "start" << true << 8;
+  QTest::addColumn<int>("mostWrites");   // and at most (-1: any number)
+  QTest::newRow("start after an orderly end") << false << "start" << false << 7 << -1;
+  QTest::newRow("close") << true << "close" << false << 7 << -1;
+  // The file has the header already: nothing to write (a full disk starts).
+  QTest::newRow("start after a crash") << true << "start" << false << 0 << 0;
+  QTest::newRow("start beside a left work copy") << false << "start" << true << 8 << -1;
 }
 
 void TestHeadPatch::killBeforeEveryWrite() {
@@ -183,13 +185,16 @@ void TestHeadPatch::killBeforeEveryWrite() {
   QFETCH(QString, road);
   QFETCH(bool, leftCopy);
   QFETCH(int, fewestWrites);
+  QFETCH(int, mostWrites);
   Files state = makeShop(open);
   if (leftCopy)
     state.insert("temp.db", "left over from an older version");
   QTemporaryDir work;
 
   const Run whole = runChild(restore(state, work.filePath("whole")), road, 0);
-  QVERIFY2(whole.writes >= fewestWrites, qPrintable(whole.out));
+  QVERIFY2(whole.writes >= fewestWrites && (mostWrites < 0 || whole.writes <= mostWrites), qPrintable(whole.out));
+  if (whole.writes == 0)
+    checkOpens(snapshot(work.filePath("whole")), road);
   // The next start depends on the files alone: a state two kills leave
   // alike has had every kill of its next start tried once.
   QSet<QByteArray> tried;
@@ -204,9 +209,10 @@ void TestHeadPatch::killBeforeEveryWrite() {
       continue;
     tried.insert(digest(killed));
 
-    // The next start, killed before each of its own writes.
+    // The next start, killed before each of its own writes (none when the
+    // file was left with the header and nothing to finish).
     const Run next = runChild(restore(killed, work.filePath(QString("k%1n").arg(k))), "start", 0);
-    QVERIFY2(next.writes > 0, qPrintable(at + ": " + next.out));
+    QVERIFY2(next.writes >= 0, qPrintable(at + ": " + next.out));
     for (int j = 1; j <= next.writes; ++j) {
       const QString again = at + QString(", next start killed before write %1").arg(j);
       const QString dir = work.filePath(QString("k%1n%2").arg(k).arg(j));

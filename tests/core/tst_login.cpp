@@ -155,7 +155,7 @@ void TestLogin::builtinAccountGetsPasswordOnStaffPanel() {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   {
-    StaffSheet sheet(nullptr);
+    StaffSheet sheet(nullptr, [] { return QStringLiteral("超级用户"); });
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     Ui::StaffSheet *f = sheet.form();

@@ -26,7 +26,7 @@ private slots:
   void init() {
     m_folder = std::make_unique<TempProgramFolder>();
     seed::freshDatabase();
-    QVERIFY(saveStaff(true, {}, user("amy", "艾米", "pw")).saved);
+    QVERIFY(saveStaff(true, {}, user("amy", "艾米", "pw"), "超级用户").saved);
   }
   void cleanup() { m_folder.reset(); }
 
@@ -60,7 +60,7 @@ void TestStaff::add_data() {
   QTest::newRow("existing in other case") << "AMY" << "x" << "该用户名已经存在,请重新输入用户名" << int(StaffField::Id) << "";
   QTest::newRow("empty id") << "  " << "x" << "用户名不能为空！" << int(StaffField::Id) << "";
   QTest::newRow("empty name") << "bob" << " " << "用户名称不能为空！" << int(StaffField::Name) << "";
-  QTest::newRow("id too long") << QString(21, 'b') << "x" << "数据处理失败！" << int(StaffField::None) << "";
+  QTest::newRow("id too long") << QString(21, 'b') << "x" << "登录名最多只能输入20个字，请重新输入" << int(StaffField::Id) << "";
   QTest::newRow("quote in id") << "o'neil" << "x" << "数据处理成功！" << int(StaffField::None) << "o'neil";
 }
 
@@ -70,7 +70,7 @@ void TestStaff::add() {
   QFETCH(QString, message);
   QFETCH(int, focus);
   QFETCH(QString, storedId);
-  const StaffSaveResult r = saveStaff(true, {}, user(id, name));
+  const StaffSaveResult r = saveStaff(true, {}, user(id, name), "超级用户");
   QCOMPARE(r.message, message);
   QCOMPARE(int(r.focus), focus);
   QCOMPARE(r.saved, !storedId.isEmpty());
@@ -84,7 +84,7 @@ void TestStaff::addStoresRightsAndHash() {
   u.rights.statright = true;
   u.rights.ggrqright = true;
   u.rights.DCexcelright = true;
-  QVERIFY(saveStaff(true, {}, u).saved);
+  QVERIFY(saveStaff(true, {}, u, "超级用户").saved);
   const QString stored = db::scalar("SELECT userPass FROM userinfo WHERE userId = 'bob'").toString();
   QVERIFY(!stored.contains("secret"));
   QVERIFY(login::check("bob", "secret"));
@@ -113,10 +113,10 @@ void TestStaff::modify() {
   QFETCH(QString, id);
   QFETCH(QString, message);
   QFETCH(QString, idAfter);
-  QVERIFY(saveStaff(true, {}, user("bob", "鲍勃")).saved);
+  QVERIFY(saveStaff(true, {}, user("bob", "鲍勃"), "超级用户").saved);
   StaffUser u = user(id, "");  // an empty name is not checked on modify
   u.rights.rkright = true;
-  QCOMPARE(saveStaff(false, "amy", u).message, message);
+  QCOMPARE(saveStaff(false, "amy", u, "超级用户").message, message);
   StaffUser back;
   QVERIFY(loadStaffUser(idAfter, &back));
   QCOMPARE(back.rights.rkright, idAfter != "amy" || message == "修改成功");
@@ -124,9 +124,9 @@ void TestStaff::modify() {
 }
 
 void TestStaff::modifyKeepsOrReplacesPassword() {
-  QVERIFY(saveStaff(false, "amy", user("amy", "艾米", "")).saved);
+  QVERIFY(saveStaff(false, "amy", user("amy", "艾米", ""), "超级用户").saved);
   QVERIFY(login::check("amy", "pw"));
-  QVERIFY(saveStaff(false, "amy", user("amy", "艾米", "new")).saved);
+  QVERIFY(saveStaff(false, "amy", user("amy", "艾米", "new"), "超级用户").saved);
   QVERIFY(!login::check("amy", "pw"));
   QVERIFY(login::check("amy", "new"));
 }
@@ -136,17 +136,17 @@ void TestStaff::modifyKeepsOrReplacesPassword() {
 void TestStaff::builtinIdTakenOnce() {
   StaffUser boss = user(" 超级用户 ", "老板", "boss");
   boss.rights.kcright = true;
-  QVERIFY(saveStaff(true, {}, boss).saved);
+  QVERIFY(saveStaff(true, {}, boss, "超级用户").saved);
   const QString taken = "\"超级用户\"系统已经默认存在,请重新输入用户名";
-  const StaffSaveResult again = saveStaff(true, {}, user("超级用户", "x"));
+  const StaffSaveResult again = saveStaff(true, {}, user("超级用户", "x"), "超级用户");
   QCOMPARE(again.message, taken);
   QCOMPARE(int(again.focus), int(StaffField::Id));
-  QCOMPARE(saveStaff(false, "amy", user("超级用户", "x")).message, taken);
+  QCOMPARE(saveStaff(false, "amy", user("超级用户", "x"), "超级用户").message, taken);
   QCOMPARE(seed::count("userinfo"), 2);
   QVERIFY(!login::check("超级用户", ""));
   QVERIFY(login::check("超级用户", "boss"));
   // The row itself can be changed: a new password replaces the old one.
-  QCOMPARE(saveStaff(false, "超级用户", user("超级用户", "老板", "new")).message, QString("修改成功"));
+  QCOMPARE(saveStaff(false, "超级用户", user("超级用户", "老板", "new"), "超级用户").message, QString("修改成功"));
   QVERIFY(!login::check("超级用户", "boss"));
   QVERIFY(login::check("超级用户", "new"));
 }
@@ -159,9 +159,9 @@ void TestStaff::builtinRightsAreFixed() {
                         "FROM userinfo WHERE userId = ?";
   StaffUser boss = user("超级用户", "老板", "boss"); // 销售出货 only
   boss.rights.ggrqright = boss.rights.NoHKright = true;
-  QVERIFY(saveStaff(true, {}, boss).saved);
+  QVERIFY(saveStaff(true, {}, boss, "超级用户").saved);
   QCOMPARE(db::scalar(flags, {"超级用户"}).toString(), QString("1111000"));
-  QVERIFY(saveStaff(false, "超级用户", boss).saved);
+  QVERIFY(saveStaff(false, "超级用户", boss, "超级用户").saved);
   QCOMPARE(db::scalar(flags, {"超级用户"}).toString(), QString("1111000"));
 
   db::exec("UPDATE userinfo SET yhright = 0, rkright = 0, Noeditright = 1 WHERE userId = '超级用户'");
@@ -179,12 +179,12 @@ void TestStaff::builtinRightsAreFixed() {
 }
 
 void TestStaff::deleteRemovesNamedRows() {
-  QVERIFY(saveStaff(true, {}, user("bob", "鲍勃")).saved);
-  QVERIFY(saveStaff(true, {}, user("cat", "凯特")).saved);
-  QCOMPARE(deleteStaff({"bob", "nobody"}), 1);
+  QVERIFY(saveStaff(true, {}, user("bob", "鲍勃"), "超级用户").saved);
+  QVERIFY(saveStaff(true, {}, user("cat", "凯特"), "超级用户").saved);
+  QCOMPARE(deleteStaff({"bob", "nobody"}, "超级用户"), 1);
   QVERIFY(!userExists("bob"));
   QVERIFY(userExists("amy") && userExists("cat"));
-  QCOMPARE(deleteStaff({"AMY", "cat"}), 2);
+  QCOMPARE(deleteStaff({"AMY", "cat"}, "超级用户"), 2);
   QCOMPARE(seed::count("userinfo"), 0);
 }
 
@@ -212,7 +212,7 @@ void TestStaff::failedWriteSaysWhy() {
   }
   const QString before = seed::dump("userinfo");
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("INSERT INTO userinfo"));
-  const StaffSaveResult r = saveStaff(true, {}, user("zz", "新人", "pw"));
+  const StaffSaveResult r = saveStaff(true, {}, user("zz", "新人", "pw"), "超级用户");
   QCOMPARE(r.message, message);
   QVERIFY(!r.saved);
   QCOMPARE(seed::dump("userinfo"), before);

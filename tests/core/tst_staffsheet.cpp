@@ -1,5 +1,6 @@
 // The staff sheet as the user drives it: the list, the edit panel, delete
 // with its questions, and the two shop options.
+#include "core/login.h"
 #include "core/staff.h"
 #include "core/staffsheet.h"
 #include "platform/dbconn.h"
@@ -17,7 +18,8 @@ private slots:
     m_folder = std::make_unique<TempProgramFolder>();
     seed::freshDatabase();
     m_ini = std::make_unique<IniFile>(m_folder->file("filename.ini"));
-    m_sheet = std::make_unique<StaffSheet>(m_ini.get());
+    m_acting = QStringLiteral("超级用户");
+    m_sheet = std::make_unique<StaffSheet>(m_ini.get(), [this] { return m_acting; });
     m_sheet->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_sheet.get()));
     f = m_sheet->form();
@@ -34,9 +36,19 @@ private slots:
   void modifyClickedRow();
   void builtinRightsShownFixed();
   void deleteAsksAndRemoves();
+  void tooLongFieldIsNamed_data();
+  void tooLongFieldIsNamed();
+  void onlyOwnerWritesOwnerRow();
   void shopOptions();
 
 private:
+  void click(const QString &userId) {
+    DataGrid *g = f->DBGridEh4;
+    const int row = g->rowOfKey(userId);
+    QVERIFY(row >= 0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+  }
+  QString m_acting; // the logged-in id
   void addUser(const QString &id, const QString &name) {
     f->Button_add->click();
     f->Edit_userId->setText(id);
@@ -198,6 +210,93 @@ void TestStaffSheet::deleteAsksAndRemoves() {
   QCOMPARE(rec.texts(), QStringList({"您确定要删除选中的这3条记录吗？！", "删除成功！"}));
   QCOMPARE(seed::count("userinfo"), 0);
   QCOMPARE(g->rowCount(), 0);
+}
+
+// A login name, name or password longer than the column holds is refused
+// naming the field, which takes the focus; the panel keeps what was typed.
+void TestStaffSheet::tooLongFieldIsNamed_data() {
+  QTest::addColumn<QString>("id");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("login name of 21") << QString(21, 'a') << "艾米" << "" << "登录名最多只能输入20个字，请重新输入"
+                                    << "Edit_userId";
+  QTest::newRow("name of 21") << "amy" << QString(21, QChar(u'米')) << "" << "员工姓名最多只能输入20个字，请重新输入"
+                              << "Edit_userName";
+  QTest::newRow("password of 21") << "amy" << "艾米" << QString(21, 'p') << "员工密码最多只能输入20个字，请重新输入"
+                                  << "Edit_userPass";
+  QTest::newRow("each of 20") << QString(20, 'a') << QString(20, QChar(u'米')) << QString(20, 'p') << "数据处理成功！"
+                              << "Button_add";
+}
+
+void TestStaffSheet::tooLongFieldIsNamed() {
+  QFETCH(QString, id);
+  QFETCH(QString, name);
+  QFETCH(QString, password);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  MessageRecorder rec;
+  f->Button_add->click();
+  f->Edit_userId->setText(id);
+  f->Edit_userName->setText(name);
+  f->Edit_userPass->setText(password);
+  f->but_sure->click();
+  QCOMPARE(rec.texts(), QStringList{message});
+  QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  QCOMPARE(seed::count("userinfo"), focus == "Button_add" ? 1 : 0);
+}
+
+// A clerk given 员工管理 may neither set nor clear the owner's password or
+// name: changing 超级用户's row, adding it, renaming a user to it and
+// deleting it are refused; the owner still gets in with his password. The
+// owner himself may change it.
+void TestStaffSheet::onlyOwnerWritesOwnerRow() {
+  MessageRecorder rec;
+  QVERIFY(saveStaff(true, {}, {"超级用户", "老板", "boss", {}}, "超级用户").saved);
+  addUser("amy", "艾米");
+  m_acting = "amy";
+  rec.clear();
+  const QString ownerOnly = "只有超级用户本人才能修改超级用户的密码和姓名";
+
+  click("超级用户");
+  f->Button_change->click();
+  f->Edit_userPass->setText("hack");
+  f->Edit_userName->setText("店员");
+  f->but_sure->click();
+  QCOMPARE(rec.texts(), QStringList{ownerOnly});
+  rec.clear();
+
+  click("超级用户");
+  rec.answer(msg::Answer::Yes);
+  f->Button_dele->click();
+  QCOMPARE(rec.texts(), QStringList{"只有超级用户本人才能删除超级用户"});
+  rec.clear();
+
+  click("amy");
+  f->Button_change->click();
+  f->Edit_userId->setText("超级用户");
+  f->Edit_userPass->setText("hack");
+  f->but_sure->click();
+  QCOMPARE(rec.texts(), QStringList{ownerOnly});
+  QVERIFY(login::check("超级用户", "boss"));
+  QCOMPARE(seed::count("userinfo"), 2);
+
+  // Without a row of its own, 超级用户 cannot be added by a clerk either.
+  db::exec("DELETE FROM userinfo WHERE userId = '超级用户'");
+  m_sheet->spSkinTabSheet4Show();
+  rec.clear();
+  addUser("超级用户", "x");
+  QCOMPARE(rec.texts(), QStringList{ownerOnly});
+  QCOMPARE(seed::count("userinfo"), 1);
+
+  // The owner may.
+  m_acting = "超级用户";
+  rec.clear();
+  f->Edit_userPass->setText("new");
+  f->but_sure->click();
+  QCOMPARE(rec.texts(), QStringList{"数据处理成功！"});
+  QVERIFY(login::check("超级用户", "new"));
 }
 
 void TestStaffSheet::shopOptions() {

@@ -5,6 +5,7 @@
 #include "core/dbfile.h"
 #include "platform/dbconn.h"
 #include "platform/programfolder.h"
+#include "platform/shoplock.h"
 #include "support/fixtures.h"
 
 #include <QComboBox>
@@ -15,7 +16,11 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,61 @@ int failOnce(const char *step) {
   return g_failErrno;
 }
 
+// Another process holding the shop while it lives: a second copy of the
+// program (its lock on the program folder) or another program with the
+// database open in a transaction (SQLite's lock bytes of the file).
+class OtherHolder {
+public:
+  enum Kind { Program, SqliteLock };
+  OtherHolder(Kind kind, const QString &folder, const QString &db) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0)
+      FAIL_SETUP("no pipe");
+    const QByteArray dir = QFile::encodeName(folder), file = QFile::encodeName(db);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      // Only system calls here: the child of a threaded process.
+      ::close(ready[0]);
+      ::close(release[1]); // else the end of the test is never seen
+      bool held;
+      if (kind == Program) {
+        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      } else {
+        const int fd = ::open(file.constData(), O_RDWR);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000000; // the pending, reserved and shared bytes
+        l.l_len = 512;
+        held = fd >= 0 && ::fcntl(fd, F_SETLK, &l) == 0;
+      }
+      char c = held ? 'y' : 'n';
+      if (::write(ready[1], &c, 1) != 1)
+        ::_exit(1);
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    m_release = release[1];
+    char c = 0;
+    const bool held = ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+    if (!held)
+      FAIL_SETUP("the other process could not hold the shop");
+  }
+  ~OtherHolder() {
+    ::close(m_release);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+
+private:
+  pid_t m_pid = -1;
+  int m_release = -1;
+};
+
 int modeOf(const QString &path) {
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
@@ -93,6 +153,9 @@ private slots:
   void readOnlyFolderWithDatabaseRefusesToStart();
   void foreignFileIsNotTouched();
   void crashedRunReopens();
+  void shopInUseIsLeftAlone_data();
+  void shopInUseIsLeftAlone();
+  void fullDiskStartsWhenNoWriteIsNeeded();
   void tableexistIgnoresCaseAndCloses();
 };
 
@@ -219,9 +282,12 @@ void TestStartup::creationFailureLeavesNoFile_data() {
     QTest::addRow("%s disk full", step) << QByteArray(step) << ENOSPC << QStringList{"磁盘空间不足"};
     QTest::addRow("%s I/O error", step) << QByteArray(step) << EIO << QStringList{"输入/输出错误"};
   }
-  // A real failure of SQLite's own writes in the middle of the build.
-  QTest::newRow("file size limit") << QByteArray() << 0
-                                   << QStringList{"数据库出错：磁盘空间不足", "数据库出错：输入/输出错误"};
+  // Real failures of SQLite's own writes at points all along the build (the
+  // tables, the indexes, the kept totals): the file may reach only a part
+  // of its full size (err, in percent).
+  for (int percent : {3, 25, 50, 75, 85, 90, 95})
+    QTest::addRow("file size limit %d%%", percent)
+        << QByteArray() << percent << QStringList{"数据库出错：磁盘空间不足", "数据库出错：输入/输出错误"};
 }
 
 // A first start that cannot build the new database says why, ends, and
@@ -231,6 +297,13 @@ void TestStartup::creationFailureLeavesNoFile() {
   QFETCH(QByteArray, step);
   QFETCH(int, err);
   QFETCH(QStringList, causes);
+  qint64 fullSize = 0;
+  if (step.isEmpty()) {
+    TempProgramFolder elsewhere;
+    Tfrmjxclogin built;
+    built.close();
+    fullSize = QFileInfo(dbfile::dbPath()).size();
+  }
   TempProgramFolder folder;
   MessageRecorder rec;
   {
@@ -240,7 +313,7 @@ void TestStartup::creationFailureLeavesNoFile() {
     if (step.isEmpty()) {
       QCOMPARE(::getrlimit(RLIMIT_FSIZE, &kept), 0);
       struct rlimit small = kept;
-      small.rlim_cur = 32 * 1024;
+      small.rlim_cur = rlim_t(fullSize * err / 100);
       QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     } else {
       g_failStep = step;
@@ -256,7 +329,8 @@ void TestStartup::creationFailureLeavesNoFile() {
     QCOMPARE(rec.messages().size(), 1);
     const QString text = rec.last();
     QVERIFY2(std::any_of(causes.begin(), causes.end(), [&](const QString &c) { return text.contains(c); }) &&
-                 text.contains(dbfile::dbPath()) && !text.contains("CREATE") && !text.contains("error"),
+                 text.contains(dbfile::dbPath()) && !text.contains("CREATE") && !text.contains("error") &&
+                 !text.contains("商品汇总"), // no database: nothing is computed from its lines
              qPrintable(text));
     QVERIFY(form.terminating());
     QCOMPARE(form.Com_user()->count(), 0);
@@ -451,6 +525,82 @@ void TestStartup::crashedRunReopens() {
   QCOMPARE(zjszNote(), QString("before crash"));
   form.close();
   QCOMPARE(head(dbfile::dbPath()), dbfile::marker());
+}
+
+void TestStartup::shopInUseIsLeftAlone_data() {
+  QTest::addColumn<int>("holder");
+  QTest::addColumn<QString>("told");
+  QTest::addColumn<bool>("namesDb"); // the message names the file, else the folder
+  QTest::newRow("the program in another session") << int(OtherHolder::Program) << "这个店正在别处打开" << false;
+  QTest::newRow("another program with the file locked") << int(OtherHolder::SqliteLock) << "文件被其他程序锁定"
+                                                        << true;
+}
+
+// The shop held by another process (which the single-instance check of this
+// session cannot see): the start says so at once and ends, and no file of
+// the shop is touched -- above all not the header of the file the other
+// one has open, neither at the start nor at the close.
+void TestStartup::shopInUseIsLeftAlone() {
+  QFETCH(int, holder);
+  QFETCH(QString, told);
+  QFETCH(bool, namesDb);
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  {
+    // The other one runs: the file has the database header.
+    Tfrmjxclogin first;
+    seed::insertRow("zjsz", {{"备注", "kept"}});
+    TFrmdataconn::instance()->close();
+    shoplock::release(); // this "process" is gone; another holds the shop now
+  }
+  const QByteArray before = bytes(dbfile::dbPath());
+  QCOMPARE(before.left(16), dbfile::header());
+  const QStringList files = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  {
+    OtherHolder other(OtherHolder::Kind(holder), folder.path(), dbfile::dbPath());
+    Tfrmjxclogin second;
+    QVERIFY(second.terminating());
+    QCOMPARE(rec.messages().size(), 1);
+    QVERIFY2(rec.last().contains(told) && rec.last().contains(namesDb ? dbfile::dbPath() : folder.path()),
+             qPrintable(rec.last()));
+    QCOMPARE(second.Com_user()->count(), 0);
+    QVERIFY(!TFrmdataconn::instance()->isOpen());
+    second.close();
+    QCOMPARE(bytes(dbfile::dbPath()), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+  }
+  // Once the other one has gone the shop opens; a lock is never waited for.
+  rec.clear();
+  Tfrmjxclogin again;
+  QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
+  QCOMPARE(zjszNote(), QString("kept"));
+  QCOMPARE(db::scalar("PRAGMA busy_timeout").toInt(), 0);
+  again.close();
+}
+
+// A start whose file already has the database header writes nothing before
+// the connection: a full disk lets it start (what fails later says why).
+void TestStartup::fullDiskStartsWhenNoWriteIsNeeded() {
+  TempProgramFolder folder;
+  MessageRecorder rec;
+  {
+    Tfrmjxclogin crashed;
+    seed::insertRow("zjsz", {{"备注", "kept"}});
+    TFrmdataconn::instance()->close(); // no close: the header stays
+  }
+  dbfile::setWriteProbe([](const char *) { return ENOSPC; });
+  {
+    Tfrmjxclogin form;
+    QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join('|')));
+    QVERIFY(!form.terminating());
+    QCOMPARE(form.Com_user()->count(), 1);
+    QCOMPARE(zjszNote(), QString("kept"));
+    form.close(); // marking the file needs a write: told, the file keeps its header
+  }
+  dbfile::setWriteProbe(nullptr);
+  QCOMPARE(rec.messages().size(), 1);
+  QVERIFY2(rec.last().contains("磁盘空间不足"), qPrintable(rec.last()));
+  QCOMPARE(head(dbfile::dbPath()), dbfile::header());
 }
 
 void TestStartup::tableexistIgnoresCaseAndCloses() {

@@ -140,6 +140,11 @@ QList<Step> steps(Side side, int mode) {
               e.price = "99999";
             },
             "合计(" + w + "单价×" + w + "数量)" + range, Box::Info, Field::Quantity};
+  // A pasted minus sign names its field (returns are typed positive too).
+  s << Step{"quantity below 0", [](Entry &e) { e.quantity = "-2"; }, w + "数量不能小于0，请重新输入", Box::Info,
+            Field::Quantity};
+  s << Step{"price below 0", [](Entry &e) { e.price = "-1"; }, w + "单价不能小于0，请重新输入", Box::Info,
+            Field::Price};
   if (ret)
     s << Step{"offset above debt",
               [](Entry &e) {
@@ -163,11 +168,13 @@ QList<Step> steps(Side side, int mode) {
               "已付金额不能为空！"};
   s << Step{"total no number", [](Entry &e) { e.total = "2OO"; }, "合计输入有误,应为数字！"};
   s << Step{"total beyond range", [](Entry &e) { e.total = "10000000000"; }, "合计" + range, Box::Info, Field::Total};
+  s << Step{"total below 0", [](Entry &e) { e.total = "-1"; }, "合计不能小于0，请重新输入", Box::Info, Field::Total};
+  const QString paid = !ret ? "已付金额" : (p ? "供货商退还金额" : "退还客户金额");
   if (!ret)
     s << Step{"paid no number", [](Entry &e) { e.paid = "15O"; }, "已付金额输入有误,应为数字！"};
-  else // the amount paid back is read as a number without its own message
-    s << Step{"paid back no number", [](Entry &e) { e.paid = "15O"; }, "15O", Box::Error};
-  const QString paid = !ret ? "已付金额" : (p ? "供货商退还金额" : "退还客户金额");
+  else // the amount paid back is named too, and takes the focus
+    s << Step{"paid back no number", [](Entry &e) { e.paid = "15O"; }, paid + "输入有误,应为数字！", Box::Info,
+              Field::Paid};
   s << Step{"paid beyond range", [](Entry &e) { e.paid = "10000000000"; }, paid + range, Box::Info, Field::Paid};
   s << Step{"paid below 0", [](Entry &e) { e.paid = "-0.01"; }, paid + "不能小于0，请重新输入", Box::Info,
             Field::Paid};
@@ -641,7 +648,7 @@ void TestAddLine::emptyTotalInReturnUsesTheFormsChain() {
 
   Result r = addline::add(e, c);
   QCOMPARE(r.kind, Kind::Refused);
-  QCOMPARE(r.box, Box::Error);
+  QCOMPARE(r.message, QString("退还客户金额输入有误,应为数字！"));
   QCOMPARE(r.total, std::optional<QString>("80"));
   QCOMPARE(rowCounts(), before);
 

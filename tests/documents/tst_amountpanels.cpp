@@ -109,6 +109,8 @@ private slots:
   void enterChain();
   void loneStop_data();
   void loneStop();
+  void pastedNumberToldOnce_data();
+  void pastedNumberToldOnce();
   void partnerTyping_data();
   void partnerTyping();
   void partnerLastPrice();
@@ -344,6 +346,47 @@ void TestAmountPanels::loneStop() {
   QTest::keyClick(e, Qt::Key_Return);
   QCOMPARE(m_messages->texts(), QStringList(times, message));
   QCOMPARE(focusName(), focus);
+}
+
+// A text that is no number pasted into a field is told once, naming that
+// field; typing on in the other fields says nothing more (the quantity of
+// "1,000" is not read again at every key of the price). A total or paid
+// amount of no number is told under the program's title.
+void TestAmountPanels::pastedNumberToldOnce_data() {
+  QTest::addColumn<QString>("pastedInto");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("typedInto");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("quantity, then the price") << "CEdit_productcount" << "1,000" << "CEdit_productmoney" << "12.5"
+                                            << "出货数量输入有误,应为合法的数字值" << "提示";
+  QTest::newRow("total, then the paid amount") << "CEdit_sumHJ" << "1,000" << "CEdit_sum" << "300"
+                                               << "合计输入有误,应为数字！" << msg::applicationTitle();
+  QTest::newRow("paid amount, then the partner") << "CEdit_sum" << "−2" << "Com_Kh" << "Acme"
+                                                 << "已付金额输入有误,应为数字！" << msg::applicationTitle();
+}
+
+void TestAmountPanels::pastedNumberToldOnce() {
+  QFETCH(QString, pastedInto);
+  QFETCH(QString, pasted);
+  QFETCH(QString, typedInto);
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
+  QFETCH(QString, caption);
+  ::partner("Acme", "1");
+  auto w = open();
+  Panel p = tab(w.get(), false, 1);
+  typeOver(p.quantity, "2");
+  typeOver(p.price, "5");
+  m_messages->clear();
+  auto *into = p.sheet->findChild<QLineEdit *>(pastedInto);
+  into->setFocus(Qt::MouseFocusReason);
+  into->selectAll();
+  into->insert(pasted); // as the context menu's paste does
+  typeOver(p.sheet->findChild<QWidget *>(typedInto), typed);
+  QCOMPARE(m_messages->texts(), QStringList{message});
+  QCOMPARE(m_messages->messages().first().caption, caption);
 }
 
 // --- the partner combo ------------------------------------------------------------------

@@ -228,14 +228,16 @@ void TestAmounts::numberChecks() {
   }
 }
 
-// Texts no check reads reach the error box; the chain stops where it stood.
+// A total or paid text of no number reaches the error box, naming the field
+// just changed; the chain stops where it stood. A bad text in another field
+// was told when it was typed: the chain stops without a word.
 void TestAmounts::unreadableAmounts() {
   Panel p = panel(0, 1, false, "甲", 100);
   p.total = QStringLiteral("1..2");
   p.paid = QStringLiteral("7");
   p.owed = QStringLiteral("5");
   Result r = totalChanged(p);
-  QVERIFY(!r.error.isEmpty());
+  QCOMPARE(r.error, QString("合计输入有误,应为数字！"));
   QCOMPARE(r.message, QString());
   QCOMPARE(r.panel.paid, QString("1..2"));
   QCOMPARE(r.panel.owed, QString("5"));
@@ -245,9 +247,20 @@ void TestAmounts::unreadableAmounts() {
   p.quantity = QStringLiteral(".");
   p.price = QStringLiteral("2");
   r = priceChanged(p);
-  QVERIFY(!r.error.isEmpty());
+  QCOMPARE(r.error, QString());
   QCOMPARE(r.message, QString());
   QCOMPARE(r.panel.total, QString());
+
+  // The paid amount typed while the total is bad: nothing more is said.
+  p = panel(0, 1, false, "甲", 100);
+  p.total = QStringLiteral("1..2");
+  p.paid = QStringLiteral("7");
+  r = paidChanged(p);
+  QCOMPARE(r.error, QString());
+  p.total = QStringLiteral("9");
+  p.paid = QStringLiteral("7,0");
+  r = paidChanged(p);
+  QCOMPARE(r.error, QString("已付金额输入有误,应为数字！"));
 }
 
 void TestAmounts::afterLoad_data() {

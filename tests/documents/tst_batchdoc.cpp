@@ -84,6 +84,17 @@ batchdoc::CheckoutInput pay(const QString &total, const QString &paid, const QSt
 }
 
 
+// The edit of a stored document D1 that takes 5 of 电视机 (10 bought) out (a
+// sale, or a purchase return), after a sale of `elsewhere` without number.
+Document editOfFive(Side side, double elsewhere) {
+  if (side == Side::Sales)
+    insertSale("DSJ", 5, 100, "老客户", "D1");
+  else
+    insertPurchase("电器", "电视机", "39寸", "DSJ", -5, 100, "老供货商", "D1");
+  insertSale("DSJ", elsewhere, 100, "老客户", "");
+  return Document::edit(side, side == Side::Sales ? 1 : 2, "D1");
+}
+
 // The tables a save writes, as text, to see that nothing changed.
 QString snapshot() {
   return seed::dump("yprk") + "#" + seed::dump("ypck") + "#" + seed::dump("KhGHS") + "#" + seed::dump("ypcktemp");
@@ -138,6 +149,12 @@ private slots:
   void failingSaveChangesNothing_data();
   void failingSaveChangesNothing();
   void multiAddAtLastPrice();
+  void editTakesWhatItReplaces_data();
+  void editTakesWhatItReplaces();
+  void untouchedEditKeepsEveryLine_data();
+  void untouchedEditKeepsEveryLine();
+  void editSpreadsInTheStoredOrder_data();
+  void editSpreadsInTheStoredOrder();
 };
 
 // --- spreads ----------------------------------------------------------------------------
@@ -392,7 +409,8 @@ void TestBatchDoc::stockRule() {
 // A stored document that takes 5 of 电视机 (10 bought) out, and a sale of
 // `elsewhere` since, without number. Its own 5 are available to the edit:
 // keeping or lowering them is never refused, even with the stock below zero
-// now; raising them is refused where the stock would go below zero.
+// now; raising them is refused where the stock would go below zero, and the
+// refusal names what may be taken (the 5, or the stock when more).
 void TestBatchDoc::editStockCountsItsOwnLines_data() {
   QTest::addColumn<Side>("side");
   QTest::addColumn<double>("elsewhere");
@@ -404,7 +422,7 @@ void TestBatchDoc::editStockCountsItsOwnLines_data() {
   QTest::newRow("sale: lowered, stock still short") << Side::Sales << 6.0 << "4.5" << false << "";
   QTest::newRow("sale: raised while short")
       << Side::Sales << 6.0 << "6" << false
-      << "商品“电视机”(编码DSJ，规格39寸)：您录入的出货数量6大于该商品现有库存数4，不能销售出货";
+      << "商品“电视机”(编码DSJ，规格39寸)：您录入的出货数量6大于该商品现有库存数5，不能销售出货";
   QTest::newRow("sale: raised to the last piece") << Side::Sales << 1.0 << "9" << false << "";
   QTest::newRow("sale: raised one beyond")
       << Side::Sales << 1.0 << "9.5" << false
@@ -416,7 +434,7 @@ void TestBatchDoc::editStockCountsItsOwnLines_data() {
       << Side::Purchase << 6.0 << "5" << true << "";
   QTest::newRow("purchase return: raised while short")
       << Side::Purchase << 6.0 << "6" << false
-      << "商品“电视机”(编码DSJ，规格39寸)：您录入的采购退货数量6大于该商品现有库存数4，不能采购退货";
+      << "商品“电视机”(编码DSJ，规格39寸)：您录入的采购退货数量6大于该商品现有库存数5，不能采购退货";
   QTest::newRow("purchase return: modified, raised while short") << Side::Purchase << 6.0 << "5.5" << true << raised;
 }
 
@@ -427,12 +445,7 @@ void TestBatchDoc::editStockCountsItsOwnLines() {
   QFETCH(bool, modify);
   QFETCH(QString, message);
   const int mode = side == Side::Sales ? 1 : 2;
-  if (side == Side::Sales)
-    insertSale("DSJ", 5, 100, "老客户", "D1");
-  else
-    insertPurchase("电器", "电视机", "39寸", "DSJ", -5, 100, "老供货商", "D1");
-  insertSale("DSJ", elsewhere, 100, "老客户", "");
-  Document doc = Document::edit(side, mode, "D1");
+  Document doc = editOfFive(side, elsewhere);
   const batchdoc::Context ctx = context(mode);
   const qint64 id = doc.lines().first().id;
   if (modify) {
@@ -640,6 +653,192 @@ void TestBatchDoc::multiAddAtLastPrice() {
   QCOMPARE(lines[0].total, -120.0);
   QCOMPARE(lines[1].price, 0.0); // never sold
   QCOMPARE(doc.total(), 120.0);
+}
+
+// The stored document takes 5 of 电视机 out; 10 were bought and 6 sold
+// since, so 4 are left without it. Every stock check of the edit counts the
+// 5 its stored lines took as available: 增加, 修改, the many-product add and
+// the grid cell, with checkout's re-check behind the last two.
+void TestBatchDoc::editTakesWhatItReplaces_data() {
+  QTest::addColumn<Side>("side");
+  QTest::addColumn<QString>("road");
+  QTest::addColumn<QString>("message"); // of the refusal; empty when saved
+  const QString sale = "您录入的出货数量%1大于该商品现有库存数%2，不能销售出货";
+  const QString ret = "您录入的采购退货数量%1大于该商品现有库存数%2，不能采购退货";
+  const QString who = "商品“电视机”(编码DSJ，规格39寸)：";
+  QTest::newRow("sale: deleted, the 5 added again") << Side::Sales << "delete, add 5" << "";
+  QTest::newRow("sale: lowered to 3, 2 added") << Side::Sales << "lower 3, add 2" << "";
+  QTest::newRow("sale: deleted, 6 added") << Side::Sales << "delete, add 6" << sale.arg(6).arg(5);
+  QTest::newRow("sale: lowered to 3, 3 added") << Side::Sales << "lower 3, add 3" << sale.arg(3).arg(2);
+  QTest::newRow("sale: deleted, picked and typed 5") << Side::Sales << "delete, pick, cell 5" << "";
+  QTest::newRow("sale: cell 6 at checkout") << Side::Sales << "cell 6" << who + sale.arg(6).arg(5);
+  QTest::newRow("sale: modified to 6") << Side::Sales << "modify 6" << "修改后该商品的库存数将为负数,此次修改不成功";
+  QTest::newRow("purchase return: deleted, the 5 added again") << Side::Purchase << "delete, add 5" << "";
+  QTest::newRow("purchase return: lowered to 3, 2 added") << Side::Purchase << "lower 3, add 2" << "";
+  QTest::newRow("purchase return: deleted, 6 added") << Side::Purchase << "delete, add 6" << ret.arg(6).arg(5);
+  QTest::newRow("purchase return: deleted, picked and typed 5") << Side::Purchase << "delete, pick, cell 5" << "";
+  QTest::newRow("purchase return: cell 6 at checkout") << Side::Purchase << "cell 6" << who + ret.arg(6).arg(5);
+}
+
+void TestBatchDoc::editTakesWhatItReplaces() {
+  QFETCH(Side, side);
+  QFETCH(QString, road);
+  QFETCH(QString, message);
+  const int mode = side == Side::Sales ? 1 : 2;
+  Document doc = editOfFive(side, 6);
+  const batchdoc::Context ctx = context(mode);
+  const qint64 id = doc.lines().first().id;
+
+  QString got;
+  bool stored = true;
+  auto step = [&](const Result &r) {
+    if (stored && !r.stored()) {
+      stored = false;
+      got = r.message;
+    }
+  };
+  if (road.startsWith("delete"))
+    step(doc.remove({id}));
+  if (road.startsWith("lower"))
+    step(doc.modify(id, entry("DSJ", "3", "100"), ctx));
+  if (road.endsWith("add 5") || road.endsWith("add 6") || road.endsWith("add 2") || road.endsWith("add 3"))
+    step(doc.add(entry("DSJ", road.right(1), "100"), ctx));
+  if (road.contains("pick")) {
+    step(doc.addProducts({{"电器", "电视机", "39寸", "DSJ"}}, "", "艾米", "2024-03-04"));
+    step(doc.setCell(doc.lines().last().id, Cell::Quantity, "5", ctx));
+  }
+  if (road == "cell 6")
+    step(doc.setCell(id, Cell::Quantity, "6", ctx));
+  if (road == "modify 6")
+    step(doc.modify(id, entry("DSJ", "6", "100"), ctx));
+  if (stored) {
+    const QString total = doc.totalText();
+    const Checkout c = doc.checkout(pay(total, total, side == Side::Sales ? "老客户" : "老供货商"), ctx);
+    if (c.kind != Checkout::Kind::Saved)
+      got = c.message;
+  }
+  QCOMPARE(got, message);
+}
+
+namespace {
+
+// A document of three lines of 1 at 30, 50 and 100, shown by price from the
+// highest, 180 with 120 paid: the 100 paid, 20 of the 50, nothing of the 30.
+QString storeShownByPrice(Side side, int mode) {
+  Document doc(side, mode, "D1");
+  const batchdoc::Context ctx = context(mode, false);
+  QList<qint64> ids;
+  for (const QString price : {"30", "50", "100"})
+    ids.prepend(doc.add(entry("DSJ", "1", price), ctx).lineId);
+  batchdoc::CheckoutInput in = pay("180", "120", side == Side::Sales ? "老客户" : "老供货商");
+  in.order = ids;
+  const Checkout c = doc.checkout(in, ctx);
+  return c.kind == Checkout::Kind::Saved ? c.number : c.message;
+}
+
+// Every stored column of the document's lines but the id, by id.
+QStringList storedLines(Side side, const QString &number) {
+  const QString table = side == Side::Sales ? "ypck" : "yprk";
+  QSqlQuery q = db::exec(QString("SELECT * FROM %1 WHERE 单据号 = ? ORDER BY ID").arg(table), {number});
+  QStringList out;
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < q.record().count(); ++i)
+      if (q.record().fieldName(i).compare("ID", Qt::CaseInsensitive) != 0)
+        row << q.record().fieldName(i) + "=" + q.value(i).toString();
+    out << row.join('|');
+  }
+  return out;
+}
+
+QStringList amountsOf(Side side, const QString &number) {
+  const QString table = side == Side::Sales ? "ypck" : "yprk";
+  QSqlQuery q = db::exec(QString("SELECT 合计, 已付金额, 欠款金额 FROM %1 WHERE 单据号 = ? ORDER BY ID").arg(table),
+                         {number});
+  QStringList out;
+  while (q.next())
+    out << QString("%1/%2/%3").arg(q.value(0).toDouble()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
+  return out;
+}
+
+} // namespace
+
+// Saved while sorted, part paid; opened again and saved without a change:
+// every line keeps every stored value, also where a repayment has since
+// paid a line that a spread from the first would not reach.
+void TestBatchDoc::untouchedEditKeepsEveryLine_data() {
+  QTest::addColumn<Side>("side");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("repaid");
+  QTest::newRow("sale") << Side::Sales << 1 << false;
+  QTest::newRow("customer return") << Side::Sales << 2 << false;
+  QTest::newRow("purchase") << Side::Purchase << 1 << false;
+  QTest::newRow("purchase return") << Side::Purchase << 2 << false;
+  QTest::newRow("sale, its last line since repaid 10") << Side::Sales << 1 << true;
+}
+
+void TestBatchDoc::untouchedEditKeepsEveryLine() {
+  QFETCH(Side, side);
+  QFETCH(int, mode);
+  QFETCH(bool, repaid);
+  const QString number = storeShownByPrice(side, mode);
+  QCOMPARE(number, QString("D1"));
+  const double s = mode == 2 ? -1 : 1;
+  QCOMPARE(amountsOf(side, number),
+           (QStringList{QString("%1/%1/0").arg(100 * s), QString("%1/%2/%3").arg(50 * s).arg(20 * s).arg(30 * s),
+                        QString("%1/0/%1").arg(30 * s)}));
+  if (repaid)
+    db::exec("UPDATE ypck SET 已付金额 = 已付金额 + 10, 欠款金额 = 欠款金额 - 10 WHERE 单据号 = 'D1' AND 合计 = 30");
+  const QStringList before = storedLines(side, number);
+
+  Document doc = Document::edit(side, mode, number);
+  const batchdoc::Context ctx = context(mode, false);
+  batchdoc::CheckoutInput in = pay(doc.totalText(), numtext::floatToStr(doc.paidSum()),
+                                   side == Side::Sales ? "老客户" : "老供货商");
+  for (const batchdoc::Line &l : doc.lines())
+    in.order << l.id;
+  QCOMPARE(doc.checkout(in, ctx).kind, Checkout::Kind::Saved);
+  QCOMPARE(storedLines(side, number), before);
+}
+
+// An edit that changes the document spreads the paid amount from the first
+// line again, in the order the document was shown when it was saved.
+void TestBatchDoc::editSpreadsInTheStoredOrder_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("total");
+  QTest::addColumn<QString>("paid");
+  QTest::addColumn<QStringList>("amounts"); // total/paid/owed by line, in stored order
+  QTest::newRow("one line changed: the 50 to 100")
+      << "change" << "230" << "120" << QStringList{"100/100/0", "100/20/80", "30/0/30"};
+  QTest::newRow("one line added") << "add" << "200" << "120"
+                                  << QStringList{"100/100/0", "50/20/30", "30/0/30", "20/0/20"};
+  QTest::newRow("one line deleted: the 100") << "delete" << "80" << "60" << QStringList{"50/50/0", "30/10/20"};
+  QTest::newRow("discount to 170") << "" << "170" << "120" << QStringList{"90/90/0", "50/30/20", "30/0/30"};
+  QTest::newRow("paid raised to 150") << "" << "180" << "150" << QStringList{"100/100/0", "50/50/0", "30/0/30"};
+}
+
+void TestBatchDoc::editSpreadsInTheStoredOrder() {
+  QFETCH(QString, edit);
+  QFETCH(QString, total);
+  QFETCH(QString, paid);
+  QFETCH(QStringList, amounts);
+  QCOMPARE(storeShownByPrice(Side::Sales, 1), QString("D1"));
+  Document doc = Document::edit(Side::Sales, 1, "D1");
+  const batchdoc::Context ctx = context(1, false);
+  const QList<batchdoc::Line> lines = doc.lines();
+  QCOMPARE(lines.size(), 3);
+  QCOMPARE(lines.first().total, 100.0); // listed as shown at the save
+  if (edit == "change")
+    QVERIFY(doc.setCell(lines[1].id, Cell::Quantity, "2", ctx).stored());
+  if (edit == "add")
+    QVERIFY(doc.add(entry("DSJ", "1", "20"), ctx).stored());
+  if (edit == "delete")
+    QVERIFY(doc.remove({lines[0].id}).stored());
+  batchdoc::CheckoutInput in = pay(total, paid, "老客户");
+  for (const batchdoc::Line &l : doc.lines())
+    in.order << l.id;
+  QCOMPARE(doc.checkout(in, ctx).kind, Checkout::Kind::Saved);
+  QCOMPARE(amountsOf(Side::Sales, "D1"), amounts);
 }
 
 QTEST_GUILESS_MAIN(TestBatchDoc)

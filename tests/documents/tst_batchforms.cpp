@@ -9,6 +9,7 @@
 #include "documents/TFplch.h"
 #include "documents/TFpljh.h"
 #include "documents/TFrm_findcodepl.h"
+#include "documents/batchform.h"
 #include "documents/batchpanel.h"
 #include "documents/cgsheet.h"
 #include "documents/documentsheets.h"
@@ -18,6 +19,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/gridcheck.h"
 #include "support/mainwindow.h"
@@ -26,6 +28,8 @@
 #include "ui_TFrm_findcodepl.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -92,6 +96,13 @@ private slots:
   void pickerColumnsFit();
   void manyProductsFromThePicker();
 
+  void enterPressesTheFocusedButton_data();
+  void enterPressesTheFocusedButton();
+  void enterFromTheTotalAddsTheLine();
+  void retypedCellRecomputes_data();
+  void retypedCellRecomputes();
+  void untouchedEditStoresTheSame();
+
 private:
   void open();
   // Runs a batch handler; drive gets the form while it is shown.
@@ -104,6 +115,9 @@ private:
   }
   // Adds a purchase line through the entry of TFpljh.
   void addPurchaseLine(TFpljh *f, const QString &qty, const QString &price);
+  // Opens 批量修改 for the stored line id from the tab's list; drive gets
+  // the form while it is shown.
+  void editStoredLine(bool purchase, int mode, qint64 id, const std::function<void(BatchForm *)> &drive);
 
   std::unique_ptr<TempProgramFolder> m_folder;
   std::unique_ptr<MessageRecorder> m_messages;
@@ -118,6 +132,8 @@ void TestBatchForms::init() {
   m_messages = std::make_unique<MessageRecorder>();
   m_drive = nullptr;
   m_pick = nullptr;
+  // A focused button takes Enter, as the program installs it.
+  KeyFilter::installButtonEnter();
   Navigation::setModalRunner([this](QDialog *d) {
     d->show();
     d->activateWindow();
@@ -483,6 +499,232 @@ void TestBatchForms::manyProductsFromThePicker() {
     QCOMPARE(u->EDZJE->text(), QString("135"));
     f->reject();
   });
+}
+
+// --- keys on buttons
+// --------------------------------------------------------------------------
+
+// Enter on a focused button presses that button, on both batch forms and on
+// the multi-select picker, as Space does.
+void TestBatchForms::enterPressesTheFocusedButton_data() {
+  QTest::addColumn<QString>("form");
+  QTest::addColumn<QString>("button");
+  for (const char *form : {"purchase", "sales"})
+    for (const char *b : {"spSkinButton15", "btnPLXZSP", "But_FCode", "ADDJL", "BtnEditCK", "cButton_del", "SBSure",
+                          "But_cancel"})
+      QTest::newRow(qPrintable(QString("%1: %2").arg(form, b))) << form << b;
+  QTest::newRow("picker: butsure") << "picker" << "butsure";
+  QTest::newRow("picker: btnqbhq") << "picker" << "btnqbhq";
+}
+
+void TestBatchForms::enterPressesTheFocusedButton() {
+  QFETCH(QString, form);
+  QFETCH(QString, button);
+  auto press = [&](QDialog *d) {
+    auto *b = d->findChild<QPushButton *>(button);
+    QVERIFY(b);
+    b->setEnabled(true);
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), b);
+    QSignalSpy clicked(b, &QPushButton::clicked);
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+  };
+  if (form == "picker") {
+    TFrm_findcodepl *d = findCodeplDialog(m_w.get());
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    press(d);
+    // 全部选择 ticked every product; the dialog did not confirm.
+    if (button == "btnqbhq") {
+      QVERIFY(d->isVisible());
+      QCOMPARE(d->chosen().size(), 3);
+      QVERIFY(m_messages->texts().isEmpty());
+    }
+    d->reject();
+    return;
+  }
+  const bool purchase = form == "purchase";
+  m_w->activateSheet(purchase ? "spSkinTabSheet1" : "spSkinTabSheet2");
+  bool ran = false;
+  runForm<BatchForm>(purchase ? "CGADDPLMenuClick" : "XSADDPLMenuClick", [&](BatchForm *f) {
+    ran = true;
+    press(f);
+    f->reject();
+  });
+  QVERIFY(ran);
+}
+
+// Quantity, Enter, price, Enter, total, Enter: the focus is on 增加, and a
+// further Enter adds the line.
+void TestBatchForms::enterFromTheTotalAddsTheLine() {
+  m_w->activateSheet("spSkinTabSheet1");
+  runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
+    Ui::TFpljh *u = f->form();
+    u->Com_productClass->setText("电器");
+    f->Com_productClassClick();
+    QCOMPARE(u->Com_number->text(), QString("DSJ"));
+    u->CEdit_productcount->setFocus(Qt::TabFocusReason);
+    u->CEdit_productcount->selectAll();
+    key(Qt::Key_2);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), u->CEdit_productmoney);
+    u->CEdit_productmoney->selectAll();
+    key(Qt::Key_3);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), u->cEdit_sum);
+    QCOMPARE(u->cEdit_sum->text(), QString("6"));
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), u->ADDJL);
+    QCOMPARE(f->document()->lines().size(), 0);
+    key(Qt::Key_Return);
+    QCOMPARE(f->document()->lines().size(), 1);
+    QCOMPARE(f->document()->lines().first().total, 6.0);
+    QCOMPARE(u->EDZJE->text(), QString("6"));
+    QVERIFY(m_messages->texts().isEmpty());
+    f->reject();
+  });
+}
+
+void TestBatchForms::editStoredLine(bool purchase, int mode, qint64 id,
+                                    const std::function<void(BatchForm *)> &drive) {
+  // 采购进货, 采购退货, 销售出货 or 销售退货: the tab lists the lines of its mode.
+  const char *opener = purchase ? (mode == 2 ? "MenuItem2Click" : "SBCgjhClick")
+                                : (mode == 2 ? "MenuItem4Click" : "SBXschClick");
+  QVERIFY(m_w->runHandler(opener));
+  QCOMPARE(TradingState::of(m_w.get())->mode(purchase ? Side::Purchase : Side::Sales), mode);
+  DataGrid *list;
+  if (purchase) {
+    CgSheet::of(m_w.get())->refreshcgrecords(); // the line was stored after the list was read
+    list = CgSheet::of(m_w.get())->DBGridEh1();
+  } else {
+    XsSheet::of(m_w.get())->refreshxsrecords();
+    list = XsSheet::of(m_w.get())->DBGridEh2();
+  }
+  const int row = list->rowOfKey(id);
+  QVERIFY(row >= 0);
+  list->setCurrentRow(row);
+  list->selectRow(row);
+  bool ran = false;
+  runForm<BatchForm>(purchase ? "CGEDITPLMenuClick" : "XSEDITPLMenuClick", [&](BatchForm *f) {
+    ran = true;
+    drive(f);
+  });
+  QVERIFY(ran);
+}
+
+// A cell's own value typed again recomputes as any other value: after 0 in
+// 合计, the quantity or price typed again gives quantity x price; the total
+// typed again makes the line paid in full (the stored line was part paid).
+void TestBatchForms::retypedCellRecomputes_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("cell");
+  QTest::addColumn<Qt::Key>("digit");
+  for (const auto &[name, purchase, mode] : {std::tuple{"purchase", true, 1}, std::tuple{"purchase return", true, 2},
+                                              std::tuple{"sale", false, 1}, std::tuple{"customer return", false, 2}}) {
+    const QString word = mode == 2 ? "退货" : purchase ? "进货" : "出货";
+    QTest::newRow(qPrintable(QString(name) + ": quantity")) << purchase << mode << word + "数量" << Qt::Key_2;
+    QTest::newRow(qPrintable(QString(name) + ": price")) << purchase << mode << word + "单价" << Qt::Key_3;
+    QTest::newRow(qPrintable(QString(name) + ": total")) << purchase << mode << QString("合计") << Qt::Key_6;
+  }
+}
+
+void TestBatchForms::retypedCellRecomputes() {
+  QFETCH(bool, purchase);
+  QFETCH(int, mode);
+  QFETCH(QString, cell);
+  QFETCH(Qt::Key, digit);
+  const double s = mode == 2 ? -1 : 1;
+  // 2 at 3, paid 2 of 6.
+  const qint64 id =
+      purchase ? seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "39寸"},
+                                          {"商品编码", "DSJ"}, {"入库单价", 3.0}, {"入库数量", 2 * s}, {"合计", 6 * s},
+                                          {"已付金额", 2 * s}, {"欠款金额", 4 * s}, {"供货商", "老供货商"},
+                                          {"入库人", "艾米"}, {"入库日期", "2024-03-02"}, {"单据号", "D9"}})
+               : seed::insertRow("ypck", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "39寸"},
+                                          {"商品编码", "DSJ"}, {"出库单价", 3.0}, {"出库数量", 2 * s}, {"合计", 6 * s},
+                                          {"已付金额", 2 * s}, {"欠款金额", 4 * s}, {"客户", "老客户"},
+                                          {"出库人", "艾米"}, {"出库日期", "2024-03-02"}, {"单据号", "D9"}});
+  editStoredLine(purchase, mode, id, [&](BatchForm *f) {
+    DataGrid *g = f->findChild<DataGrid *>("DBGridEh2");
+    auto *total = f->findChild<QLineEdit *>("EDZJE");
+    QCOMPARE(g->rowCount(), 2);
+    if (cell != "合计") {
+      setCell(g, 0, "合计");
+      key(Qt::Key_0);
+      key(Qt::Key_Return);
+      QCOMPARE(f->document()->lines().first().total, 0.0);
+      QCOMPARE(total->text(), QString("0"));
+    }
+    setCell(g, 0, cell);
+    key(digit);
+    key(Qt::Key_Return);
+    QVERIFY(!g->isEditing());
+    const batchdoc::Line l = f->document()->lines().first();
+    QCOMPARE(l.total, 6 * s);
+    QCOMPARE(l.paid, 6 * s);
+    QCOMPARE(total->text(), QString("6"));
+    QVERIFY(m_messages->texts().isEmpty());
+    f->reject();
+  });
+}
+
+// A sale sorted by price, part paid and saved; reopened with 批量修改 and
+// saved without a change: every line keeps every stored value.
+void TestBatchForms::untouchedEditStoresTheSame() {
+  m_w->activateSheet("spSkinTabSheet2");
+  QString number;
+  runForm<TFplch>("XSADDPLMenuClick", [&](TFplch *f) {
+    Ui::TFplch *u = f->form();
+    number = u->posdjh->text();
+    for (const QString price : {"10", "40", "20", "30"}) {
+      u->Edit_productNumber->setText("DSJ");
+      u->CEdit_productcount->setText("1");
+      u->CEdit_productmoney->setText(price);
+      QTest::mouseClick(u->ADDJL, Qt::LeftButton);
+    }
+    DataGrid *g = u->DBGridEh2;
+    QHeaderView *h = g->horizontalHeader();
+    const int section = g->gridModel()->fieldIndex("出货单价");
+    for (int i = 0; i < 2; ++i)
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                        QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    QCOMPARE(g->text(0, "出货单价"), QString("40"));
+    u->Com_Kh->setText("老客户");
+    u->Edhjje->setText("50");
+    QTest::keyClick(u->Edhjje, Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  const QString lines = "SELECT 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 单据号, 备注 "
+                        "FROM ypck WHERE 单据号 = ? ORDER BY ID";
+  auto stored = [&] {
+    QStringList out;
+    QSqlQuery q = db::exec(lines, {number});
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i).toString();
+      out << row.join('|');
+    }
+    return out;
+  };
+  const QStringList before = stored();
+  // Paid in the order shown: 40 in full, 10 of 30, nothing of 20 and 10.
+  QCOMPARE(db::scalar("SELECT group_concat(出库单价 || '/' || 已付金额, ' ') FROM "
+                      "(SELECT * FROM ypck WHERE 单据号 = ? ORDER BY ID)",
+                      {number})
+               .toString(),
+           QString("40.0/40.0 30.0/10.0 20.0/0.0 10.0/0.0"));
+
+  const qint64 id = db::scalar("SELECT max(ID) FROM ypck WHERE 单据号 = ?", {number}).toLongLong();
+  editStoredLine(false, 1, id, [&](BatchForm *f) {
+    QCOMPARE(f->findChild<QLineEdit *>("Edhjje")->text(), QString("50"));
+    QTest::keyClick(f->findChild<QLineEdit *>("EDZJE"), Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  QCOMPARE(stored(), before);
 }
 
 QTEST_MAIN(TestBatchForms)

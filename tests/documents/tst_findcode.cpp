@@ -15,6 +15,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 #include "ui_CgSheet.h"
@@ -22,6 +23,7 @@
 #include "ui_XsSheet.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace productlookup;
@@ -108,6 +110,8 @@ private slots:
   void confirmBeforePick();
   void stockBox();
   void escape();
+  void enterOnAFocusedButton_data();
+  void enterOnAFocusedButton();
   void purchaseFinder();
 
 private:
@@ -130,6 +134,8 @@ void TestFindCode::init() {
   m_folder = std::make_unique<TempProgramFolder>();
   m_messages = std::make_unique<MessageRecorder>();
   m_drive = nullptr;
+  // A focused button takes Enter, as the program installs it.
+  KeyFilter::installButtonEnter();
   Navigation::setModalRunner([this](QDialog *d) {
     d->show();
     if (m_drive)
@@ -328,6 +334,33 @@ void TestFindCode::escape() {
   QCOMPARE(dialog()->result(), int(QDialog::Rejected));
   QVERIFY(!dialog()->isVisible());
   QCOMPARE(XsSheet::of(m_w.get())->form()->Edit_productNumber->text(), QString());
+}
+
+// Enter on a focused button presses that button: 确定 confirms the picked
+// row, 关闭 closes without it.
+void TestFindCode::enterOnAFocusedButton_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("result");
+  QTest::newRow("确定") << "But_sure" << int(QDialog::Accepted);
+  QTest::newRow("the second 确定") << "spSkinButton1" << int(QDialog::Accepted);
+  QTest::newRow("关闭") << "sbcancel" << int(QDialog::Rejected);
+}
+
+void TestFindCode::enterOnAFocusedButton() {
+  QFETCH(QString, button);
+  QFETCH(int, result);
+  open();
+  m_w->activateSheet("spSkinTabSheet2");
+  f()->Edbh->setText("42");
+  dialog()->DBGridEhCXCellClick(0);
+  auto *b = dialog()->findChild<QPushButton *>(button);
+  QVERIFY(b);
+  b->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(b, Qt::Key_Return);
+  QCOMPARE(dialog()->result(), result);
+  QVERIFY(!dialog()->isVisible());
+  QCOMPARE(XsSheet::of(m_w.get())->form()->Edit_productNumber->text(),
+           result == int(QDialog::Accepted) ? QString("DSJ") : QString());
 }
 
 // The purchase panel's finder: a double click on a found row confirms it and

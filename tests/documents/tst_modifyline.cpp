@@ -5,6 +5,7 @@
 // delete of several lines.
 #include "documents/modifyline.h"
 #include "platform/dbconn.h"
+#include "platform/rowchanges.h"
 #include "support/fixtures.h"
 
 #include <QSqlQuery>
@@ -364,8 +365,8 @@ void TestModifyLine::storedValues() {
   }
 }
 
-// A line deleted since it was loaded: the failure message, and the new
-// partner is not kept either.
+// A line deleted since it was loaded: told as gone, and the new partner is
+// not kept either.
 void TestModifyLine::lineGoneChangesNothing() {
   Entry e = loaded("S1", 1);
   e.partner = "新客户";
@@ -373,7 +374,8 @@ void TestModifyLine::lineGoneChangesNothing() {
   const int partners = seed::count("KhGHS");
   const Result r = modifyline::modify(g_ids.value("S1"), e, context("S1", 1, false));
   QCOMPARE(r.kind, Kind::Refused);
-  QCOMPARE(r.message, QString("数据处理失败！"));
+  QCOMPARE(r.message, rowchanges::goneText());
+  QVERIFY(r.gone);
   QCOMPARE(seed::count("KhGHS"), partners);
 }
 

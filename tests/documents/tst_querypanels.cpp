@@ -207,7 +207,7 @@ void TestQueryPanels::lookups() {
   QCOMPARE(querylists::querySuppliers(), QStringList({"阿里", "宏达", "老王", "王五"}));
   QCOMPARE(querylists::yearKindYears(Side::Purchase), QStringList({"2023", "2024"}));
   QCOMPARE(querylists::yearKindYears(Side::Sales), QStringList({"2021"}));
-  QCOMPARE(querylists::monthKindYears(), QStringList({"", "2021", "2023", "2024"}));
+  QCOMPARE(querylists::monthKindYears(), QStringList({"2021", "2023", "2024"}));
 
   seed::insertRow("yprk", {{"商品大类", "A类"}, {"商品名称", "Z"}, {"商品规格", "s"}, {"商品编码", "BX"}});
   const querylists::CodeProduct p = querylists::productOfCode("BX");

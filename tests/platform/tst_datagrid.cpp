@@ -464,8 +464,8 @@ private slots:
 
   // A title click on a list read in part finds where the selected row goes
   // without reading up to it first: it lands where a sort of every row puts
-  // it, ties kept in the statement's order, and the rows read end with the
-  // batch that holds it.
+  // it, ties kept in the statement's order, in view; the rows shown end with
+  // the batch that holds it, and each holds its own values when read.
   void sortingLazyListKeepsSelection_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<Qt::SortOrder>("order");
@@ -498,7 +498,53 @@ private slots:
     QCOMPARE(g.currentKey(), key);
     QCOMPARE(g.currentRow(), whole.rowOfKey(key));
     QVERIFY(g.rowCount() <= std::min(1000, g.currentRow() + 256));
+    QVERIFY(g.viewport()->rect().intersects(g.visualRect(g.currentIndex())));
+    // Rows read as they are asked for, from the last up (not in order).
+    for (int r = g.rowCount() - 1; r >= 0; --r)
+      QCOMPARE(g.record(r), whole.record(r));
     QCOMPARE(g.rowKeys(), whole.rowKeys());
+  }
+
+  // Rows of a sorted list that cannot be read when asked for (the table gone
+  // meanwhile) are never shown as the list: once the paint is over the rows
+  // go, and the user is told once, with the cause.
+  void sortedRowsUnreadable() {
+    createTable(manyRows(1000));
+    MessageRecorder messages;
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    g.selectRow(3); // 数量 4.25: near the end, descending
+    g.sortBy(QStringLiteral("数量"), Qt::DescendingOrder);
+    QVERIFY(g.currentRow() > 512);
+    db::exec(QStringLiteral("DROP TABLE gt"));
+    QVERIFY(g.keyAt(300).isNull());
+    QVERIFY(g.keyAt(400).isNull());
+    QVERIFY(!g.grab().isNull());
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("数据库出错：")), qPrintable(messages.last()));
+    QCOMPARE(g.rowCount(), 0);
+    QVERIFY(!g.grab().isNull());
+    QTest::qWait(50);
+    QCOMPARE(messages.texts().size(), 1);
+  }
+
+  // A sorted list whose rows cannot be read is never printed or exported as
+  // if whole: reading it whole throws the cause, and its rows go.
+  void sortedRowsUnreadableReadWhole() {
+    createTable(manyRows(1000));
+    MessageRecorder messages;
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    g.sortBy(QStringLiteral("数量"), Qt::DescendingOrder);
+    QVERIFY(g.rowCount() < 1000);
+    db::exec(QStringLiteral("DROP TABLE gt"));
+    QVERIFY_THROWS_EXCEPTION(Error, grid::fetchWhole(g.model()));
+    QCOMPARE(g.rowCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(Error, grid::fetchWhole(g.model()));
+    QTest::qWait(50);
+    QVERIFY(messages.texts().isEmpty()); // the caller tells the cause
   }
 
   // --- selection and clicks -------------------------------------------------------

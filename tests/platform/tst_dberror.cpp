@@ -120,6 +120,8 @@ void TestDbError::failureKeepsLead_data() {
   QTest::newRow("database error") << 0 << "数据处理失败！数据库出错：磁盘空间不足";
   QTest::newRow("out of memory") << 1 << "数据处理失败！内存不足";
   QTest::newRow("anything else") << 2 << "数据处理失败！磁盘已满";
+  // A library's own text is English: the box names the kind of fault.
+  QTest::newRow("a library's error") << 3 << "数据处理失败！程序内部错误";
 }
 
 void TestDbError::failureKeepsLead() {
@@ -130,8 +132,10 @@ void TestDbError::failureKeepsLead() {
     QCOMPARE(dberror::failure(lead, Error("数据库出错：磁盘空间不足")), shown);
   else if (kind == 1)
     QCOMPARE(dberror::failure(lead, std::bad_alloc()), shown);
-  else
+  else if (kind == 2)
     QCOMPARE(dberror::failure(lead, std::runtime_error("磁盘已满")), shown);
+  else
+    QCOMPARE(dberror::failure(lead, std::length_error("basic_string::_M_create")), shown);
 }
 
 QTEST_MAIN(TestDbError)

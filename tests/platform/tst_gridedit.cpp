@@ -128,6 +128,7 @@ private slots:
   void commit_data();
   void commit();
   void escRestores();
+  void ownValueTypedAgain();
   void typedTextSignal();
   void commitEditFromHandler_data();
   void commitEditFromHandler();
@@ -210,8 +211,8 @@ void TestGridEdit::commit() {
 }
 
 // Esc closes the cell with its old value: nothing committed, the cancel
-// signal tells a form to show its committed totals again. An unchanged text
-// closes the same way.
+// signal tells a form to show its committed totals again. An editor nothing
+// was typed into closes the same way.
 void TestGridEdit::escRestores() {
   Rig r;
   QVERIFY(r.show());
@@ -246,6 +247,22 @@ void TestGridEdit::escRestores() {
   QVERIFY(!r.grid->isEditing());
   QCOMPARE(r.commits.size(), 1);
   QCOMPARE(cancelled.count(), 3);
+}
+
+// The cell's own value typed again is an edit: it is committed (a form
+// recomputes what follows from it), not dropped as unchanged.
+void TestGridEdit::ownValueTypedAgain() {
+  Rig r;
+  QVERIFY(r.show());
+  QSignalSpy cancelled(r.grid, &DataGrid::cellEditCancelled);
+  r.goTo(0, kQty);
+  QCOMPARE(r.grid->text(0, kQty), QStringLiteral("1"));
+  type(QStringLiteral("1"));
+  key(Qt::Key_Return);
+  QVERIFY(!r.grid->isEditing());
+  QCOMPARE(r.commits.size(), 1);
+  QCOMPARE(r.commits.first().text, QStringLiteral("1"));
+  QCOMPARE(cancelled.count(), 0);
 }
 
 void TestGridEdit::typedTextSignal() {

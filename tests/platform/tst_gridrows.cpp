@@ -1,7 +1,8 @@
 // The grid's compact rows give back every value as it was read (odd ones
 // included), and a title-click sort of a list with unread rows -- done by
-// running its statement again ordered -- gives the order that sorting the
-// rows in memory gives, keeps the footers and survives a reload.
+// sorting the column with the rows' keys, or by running the statement again
+// ordered when the keys cannot tell the rows apart -- gives the order that
+// sorting the rows in memory gives, keeps the footers and survives a reload.
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/rowstore.h"
@@ -64,6 +65,17 @@ void createList() {
 }
 
 const QString listSql = QStringLiteral("SELECT ID, t, n, m FROM gs WHERE ID > ? ORDER BY ID DESC");
+// The same rows with a column of whole numbers that repeat.
+const QString repeatSql = QStringLiteral("SELECT ID, t, n, m, ID % 5 AS r FROM gs WHERE ID > ? ORDER BY ID DESC");
+
+// The IDs of every row, in the grid's order.
+QVariantList ids(DataGrid &g) {
+  g.fetchAll();
+  QVariantList out;
+  for (int r = 0; r < g.gridModel()->dataRowCount(); ++r)
+    out << g.value(r, QStringLiteral("ID"));
+  return out;
+}
 
 } // namespace
 
@@ -135,21 +147,29 @@ private slots:
 
   // --- sorting a list with unread rows --------------------------------------------------
 
+  // The keys sort when they are whole numbers told apart (ID); texts (t) or
+  // numbers that repeat (r) make the statement run again ordered.
   void statementSortMatchesMemorySort_data() {
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("order");
-    for (const char *f : {"ID", "t", "n", "m"}) {
-      QTest::addRow("%s ascending", f) << QString::fromLatin1(f) << int(Qt::AscendingOrder);
-      QTest::addRow("%s descending", f) << QString::fromLatin1(f) << int(Qt::DescendingOrder);
-    }
+    for (const char *key : {"ID", "t", "r"})
+      for (const char *f : {"ID", "t", "n", "m"}) {
+        QTest::addRow("key %s, %s ascending", key, f)
+            << QString::fromLatin1(key) << QString::fromLatin1(f) << int(Qt::AscendingOrder);
+        QTest::addRow("key %s, %s descending", key, f)
+            << QString::fromLatin1(key) << QString::fromLatin1(f) << int(Qt::DescendingOrder);
+      }
   }
   void statementSortMatchesMemorySort() {
+    QFETCH(QString, key);
     QFETCH(QString, field);
     QFETCH(int, order);
     createList();
     DataGrid lazy, whole;
     for (DataGrid *g : {&lazy, &whole}) {
-      g->setQuery(listSql, {qlonglong(0)});
+      g->setKeyField(key);
+      g->setQuery(repeatSql, {qlonglong(0)});
       g->setFooterSum(QStringLiteral("n"));
     }
     whole.fetchAll(); // sorted in memory
@@ -157,8 +177,8 @@ private slots:
     QVERIFY(lazy.rowCount() < listRows);
     lazy.sortBy(field, Qt::SortOrder(order));
     whole.sortBy(field, Qt::SortOrder(order));
-    QVERIFY(lazy.rowCount() < listRows); // ran again, not read whole
-    QCOMPARE(lazy.rowKeys(), whole.rowKeys());
+    QVERIFY(lazy.rowCount() < listRows); // not read whole
+    QCOMPARE(ids(lazy), ids(whole));
     QCOMPARE(lazy.footerText(QStringLiteral("n")), footer);
     QCOMPARE(lazy.footerText(QStringLiteral("n")), whole.footerText(QStringLiteral("n")));
   }
@@ -208,9 +228,18 @@ private slots:
     QCOMPARE(g.currentKey(), QVariant(qlonglong(listRows - 3)));
   }
 
-  // On a connection without the grid's sort function the rows are read and
-  // sorted in memory, in the same order.
+  // On a connection without the grid's sort function the keys still sort
+  // (the rows are not read whole); without keys the rows are read and sorted
+  // in memory. The order is the same.
+  void connectionWithoutSortFunction_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("readWhole");
+    QTest::newRow("by keys") << "ID" << false;
+    QTest::newRow("texts for keys: in memory") << "t" << true;
+  }
   void connectionWithoutSortFunction() {
+    QFETCH(QString, key);
+    QFETCH(bool, readWhole);
     createList();
     DataGrid ours;
     ours.setQuery(listSql, {qlonglong(0)});
@@ -230,11 +259,12 @@ private slots:
         QVERIFY(q.exec());
       }
       DataGrid g;
+      g.setKeyField(key);
       g.setQuery(listSql, {qlonglong(0)}, plain);
       QVERIFY(g.rowCount() < listRows);
       g.sortBy(QStringLiteral("m"), Qt::AscendingOrder);
-      QCOMPARE(g.rowCount(), listRows);
-      QCOMPARE(g.rowKeys(), expected);
+      QCOMPARE(g.rowCount() == listRows, readWhole);
+      QCOMPARE(ids(g), expected);
       g.clear();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));

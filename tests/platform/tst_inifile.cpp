@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -87,9 +88,14 @@ void TestIniFile::missingAndBrokenFiles() {
   writeFile(broken, QByteArray(garbage, sizeof garbage - 1)); // the leading NUL counts, the final one not
   IniFile b(broken);
   QCOMPARE(b.readInteger("Sys", "CGJHJL", 1), 1);
-  // A folder that cannot be written reports the failure.
+  // A folder that cannot be written reports the failure, tells why, and
+  // keeps nothing that was not saved.
+  MessageRecorder rec;
   IniFile ro(dir.filePath("no/such/folder/filename.ini"));
   QVERIFY(!ro.writeString("Sys", "k", "v"));
+  QCOMPARE(rec.texts(), QStringList{QString("设置没有保存：\n%1\n原因：文件夹不存在。")
+                                        .arg(QDir::toNativeSeparators(dir.filePath("no/such/folder/filename.ini")))});
+  QVERIFY(!ro.contains("Sys", "k"));
 }
 
 void TestIniFile::unreadableLinesAreKeptAside_data() {

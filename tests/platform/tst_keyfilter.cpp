@@ -1,12 +1,17 @@
 // The numeric key filter, fed real key presses and input-method commits:
 // what ends up in the field, which keys still reach it, and where Enter
-// moves the focus.
+// moves the focus; and Enter on a focused button, program-wide.
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -90,6 +95,9 @@ private slots:
   void inputMethod();
   void enter_data();
   void enter();
+  void enterOnAButton_data();
+  void enterOnAButton();
+  void enterInAMessageBox();
 };
 
 void TestKeyFilter::typing_data() {
@@ -274,6 +282,89 @@ void TestKeyFilter::enter() {
   QCOMPARE(QApplication::focusWidget(), expected);
   QTEST(r.reached.keys.contains(enterKey), "reached");
   QTEST(r.window.property("calls").toInt(), "calls");
+}
+
+void TestKeyFilter::enterOnAButton_data() {
+  QTest::addColumn<bool>("dialog");    // a dialog with a default button, or a plain window
+  QTest::addColumn<QString>("focused"); // push, tool, check or edit
+  QTest::addColumn<int>("enterKey");
+  QTest::addColumn<bool>("held");      // an auto-repeated press
+  QTest::addColumn<int>("focusedClicks");
+  QTest::addColumn<int>("defaultClicks");
+
+  const int ret = Qt::Key_Return;
+  const int pad = Qt::Key_Enter;
+  QTest::newRow("push button in a window") << false << "push" << ret << false << 1 << 0;
+  QTest::newRow("tool button in a window, keypad Enter") << false << "tool" << pad << false << 1 << 0;
+  QTest::newRow("push button in a dialog: not the default") << true << "push" << ret << false << 1 << 0;
+  QTest::newRow("tool button in a dialog: not the default") << true << "tool" << pad << false << 1 << 0;
+  QTest::newRow("a held key's repeats press nothing more") << true << "push" << ret << true << 0 << 0;
+  QTest::newRow("check box: the dialog's default") << true << "check" << ret << false << 0 << 1;
+  QTest::newRow("field: the dialog's default") << true << "edit" << ret << false << 0 << 1;
+}
+
+// A focused push or tool button takes Enter as it takes Space, in a window
+// and in a dialog whose default button would take it otherwise; elsewhere
+// Enter keeps Qt's meaning. Installed twice, a button still clicks once.
+void TestKeyFilter::enterOnAButton() {
+  QFETCH(bool, dialog);
+  QFETCH(QString, focused);
+  QFETCH(int, enterKey);
+  QFETCH(bool, held);
+  KeyFilter::installButtonEnter();
+  KeyFilter::installButtonEnter();
+
+  std::unique_ptr<QWidget> window(dialog ? new QDialog : new QWidget);
+  auto *layout = new QVBoxLayout(window.get());
+  auto *byDefault = new QPushButton(QStringLiteral("确定"), window.get());
+  byDefault->setDefault(dialog);
+  auto *push = new QPushButton(QStringLiteral("打印"), window.get());
+  push->setAutoDefault(false);
+  auto *tool = new QToolButton(window.get());
+  tool->setFocusPolicy(Qt::StrongFocus);
+  auto *check = new QCheckBox(QStringLiteral("显示库存"), window.get());
+  auto *edit = new QLineEdit(window.get());
+  for (QWidget *w : std::initializer_list<QWidget *>{byDefault, push, tool, check, edit})
+    layout->addWidget(w);
+  int focusedClicks = 0, defaultClicks = 0;
+  for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{push, tool, check})
+    connect(b, &QAbstractButton::clicked, window.get(), [&] { ++focusedClicks; });
+  connect(byDefault, &QPushButton::clicked, window.get(), [&] { ++defaultClicks; });
+
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QWidget *target = focused == "push" ? static_cast<QWidget *>(push) : focused == "tool" ? tool
+                    : focused == "check" ? static_cast<QWidget *>(check) : edit;
+  target->setFocus(Qt::TabFocusReason);
+  const Qt::KeyboardModifiers m = enterKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+  if (held) {
+    QKeyEvent press(QEvent::KeyPress, enterKey, m, QString(), true);
+    QApplication::sendEvent(target, &press);
+  } else {
+    QTest::keyClick(target, Qt::Key(enterKey), m);
+  }
+  QTEST(focusedClicks, "focusedClicks");
+  QTEST(defaultClicks, "defaultClicks");
+  QVERIFY(window->isVisible());
+  QVERIFY(!check->isChecked());
+}
+
+// A message box keeps Qt's keys: Enter on its focused button answers with
+// that button, once.
+void TestKeyFilter::enterInAMessageBox() {
+  KeyFilter::installButtonEnter();
+  QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("是否删除？"),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::Yes);
+  int clicks = 0;
+  connect(&box, &QMessageBox::buttonClicked, &box, [&] { ++clicks; });
+  box.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&box));
+  QAbstractButton *no = box.button(QMessageBox::No);
+  no->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(no, Qt::Key_Return);
+  QCOMPARE(box.clickedButton(), no);
+  QCOMPARE(clicks, 1);
 }
 
 QTEST_MAIN(TestKeyFilter)

@@ -7,6 +7,8 @@
 #include <QGraphicsTextItem>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace chartcheck {
 
 struct Placed {
@@ -32,10 +34,13 @@ QList<Placed> texts(QChart *chart) {
 
 QStringList faults(QChart *chart) {
   const auto placed = texts(chart);
+  const QRectF area = chart->mapRectToScene(chart->boundingRect()).adjusted(-0.5, -0.5, 0.5, 0.5);
   QStringList out;
   for (const Placed &p : placed) {
-    if (p.text.endsWith(QStringLiteral("...")))
+    if (p.text.endsWith(QStringLiteral("...")) || p.text.contains(QChar(0x2026)))
       out << QStringLiteral("cut: ") + p.text;
+    if (!area.contains(p.box))
+      out << QStringLiteral("outside the chart: ") + p.text;
     // Every text stands on the chart's light background.
     if (p.colour.lightness() > 160)
       out << QStringLiteral("too light: ") + p.text;
@@ -48,6 +53,19 @@ QStringList faults(QChart *chart) {
       if (ra.intersects(rb))
         out << QStringLiteral("%1 covers %2").arg(placed[a].text, placed[b].text);
     }
+  return out;
+}
+
+QStringList unnamed(QChart *chart, const QStringList &names) {
+  const auto placed = texts(chart);
+  QStringList out;
+  for (const QString &name : names) {
+    const bool named = std::any_of(placed.begin(), placed.end(), [&](const Placed &p) {
+      return p.text == name || p.text.startsWith(name + QLatin1Char(' '));
+    });
+    if (!named)
+      out << name;
+  }
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dbconn.h"
 #include "platform/programfolder.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -67,13 +68,39 @@ int count(const QString &table) { return db::scalar(QStringLiteral("SELECT COUNT
 QString dump(const QString &table) {
   QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
   QStringList rows;
-  while (q.next()) {
+  while (db::next(q)) {
     QStringList cells;
     for (int i = 0; i < q.record().count(); ++i)
       cells << q.value(i).toString();
     rows << cells.join(QLatin1Char('|'));
   }
   return rows.join(QLatin1Char('\n'));
+}
+
+int leafPageOf(const QString &table, int row) {
+  QSqlQuery q = db::exec(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                                        "ORDER BY pageno"),
+                         {table});
+  int first = 0;
+  while (db::next(q)) {
+    first += q.value(1).toInt();
+    if (row < first)
+      return q.value(0).toInt();
+  }
+  FAIL_SETUP(QStringLiteral("%1 has no row %2").arg(table).arg(row));
+}
+
+void damagePage(const QString &path, int page) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite))
+    FAIL_SETUP(QStringLiteral("cannot open %1").arg(path));
+  // The page size stands in the file's header, after the 16 bytes of its head.
+  f.seek(16);
+  const QByteArray size = f.read(2).leftJustified(2, '\0');
+  const int raw = quint8(size[0]) << 8 | quint8(size[1]);
+  const int pageSize = raw == 1 ? 65536 : raw;
+  if (!f.seek(qint64(page - 1) * pageSize) || f.write(QByteArray(pageSize, '\xff')) != pageSize)
+    FAIL_SETUP(QStringLiteral("cannot damage page %1 of %2").arg(page).arg(path));
 }
 
 } // namespace seed

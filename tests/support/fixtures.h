@@ -68,4 +68,12 @@ int count(const QString &table);
 // column), to see that nothing changed.
 QString dump(const QString &table);
 
+// The leaf page of a table's b-tree that holds its row number `row` (from 0,
+// in rowid order), on the open connection. Rows inserted in rowid order into
+// a new table lie on leaf pages in page order.
+int leafPageOf(const QString &table, int row);
+// Overwrites one page of a database file (closed) with 0xff bytes, as a
+// damaged disk sector would leave it.
+void damagePage(const QString &path, int page);
+
 } // namespace seed

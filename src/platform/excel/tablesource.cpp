@@ -1,6 +1,7 @@
 #include "platform/excel/tablesource.h"
 #include "platform/dberror.h"
 #include "platform/errors.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QAbstractItemModel>
 #include <QSqlError>
@@ -65,6 +66,8 @@ qint64 ModelTableSource::rowCount() const {
 bool ModelTableSource::next() {
   if (!m_model)
     return false;
+  if (m_row < 0)
+    grid::fetchWhole(m_model); // part of a list is never exported as the list
   ++m_row;
   while (m_row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
     m_model->fetchMore(QModelIndex());

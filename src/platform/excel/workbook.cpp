@@ -72,8 +72,35 @@ Workbook::~Workbook() {
   lxw_workbook_free(m_book);
 }
 
+namespace {
+
+// The cause of a libxlsxwriter error in Chinese (its own texts are English;
+// they go to the log).
+QString lxwCause(int code) {
+  qWarning("libxlsxwriter: %s", lxw_strerror(lxw_error(code)));
+  switch (code) {
+  case LXW_ERROR_MEMORY_MALLOC_FAILED:
+    return QStringLiteral("内存不足");
+  case LXW_ERROR_CREATING_XLSX_FILE:
+    return QStringLiteral("无法创建文件（文件夹不可写，或文件正被其他程序打开）");
+  case LXW_ERROR_CREATING_TMPFILE:
+  case LXW_ERROR_READING_TMPFILE:
+    return QStringLiteral("无法使用临时文件（磁盘空间不足或临时文件夹不可写）");
+  case LXW_ERROR_ZIP_FILE_OPERATION:
+  case LXW_ERROR_ZIP_FILE_ADD:
+  case LXW_ERROR_ZIP_CLOSE:
+    return QStringLiteral("写入文件出错（磁盘空间不足或文件不可写）");
+  case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+    return QStringLiteral("单元格文字超过 Excel 的最大长度");
+  default:
+    return QStringLiteral("Excel 文件写入出错（错误代码 %1）").arg(code);
+  }
+}
+
+} // namespace
+
 void Workbook::fail(int code, const QString &what) {
-  throw Error(QStringLiteral("%1：%2").arg(what, QString::fromUtf8(lxw_strerror(lxw_error(code)))));
+  throw Error(QStringLiteral("%1：%2").arg(what, lxwCause(code)));
 }
 
 void Workbook::check(int row, int column) {

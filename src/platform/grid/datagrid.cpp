@@ -6,6 +6,7 @@
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "platform/grid/gridlayoutfile.h"
+#include "platform/messages.h"
 
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -82,6 +83,10 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
             fitWidths();
           });
   connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_shownFirst = m_shownLast = -1; });
+  // A read the view asked for (scrolling, the footers) stopped on an error:
+  // told once the view's own work is over, never from inside a paint.
+  connect(m_model, &GridModel::readFailed, this, [this](const QString &text) { msg::error(this, text); },
+          Qt::QueuedConnection);
   connect(m_model, &GridModel::tickEdited, this, [this](int row, int column, bool ticked) {
     emit tickToggled(row, keyAt(row), m_model->fields().value(column), ticked);
   });
@@ -380,15 +385,22 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order) {
   if (c < 0)
     return;
   m_model->sortByColumn(c, order);
+  m_model->checkRead(); // a sort reads rows too
   m_model->setMarker(c, order == Qt::AscendingOrder ? Marker::Up : Marker::Down);
+  // The line the user was on is where the eye looks for it.
+  if (currentIndex().isValid())
+    scrollTo(currentIndex());
 }
 
 void DataGrid::onTitleClicked(int logical) {
   const QString field = m_model->fields().value(logical);
   if (field.isEmpty() || !commitEdit())
     return;
-  if (m_sortOnTitleClick)
-    sortBy(field, m_model->marker(logical) == Marker::Up ? Qt::DescendingOrder : Qt::AscendingOrder);
+  if (m_sortOnTitleClick &&
+      !msg::guarded(this, [&] {
+        sortBy(field, m_model->marker(logical) == Marker::Up ? Qt::DescendingOrder : Qt::AscendingOrder);
+      }))
+    return;
   emit titleClicked(field, m_header->visualIndex(logical));
 }
 

@@ -36,8 +36,9 @@
 // open:
 // - every change the user types emits cellTextEdited (live totals);
 // - Enter, Tab, a click on another cell, a key that moves the cursor, a
-//   title click and commitEdit() commit: an unchanged text just closes the
-//   editor; a changed one goes to the commit handler, which stores what it
+//   title click and commitEdit() commit: an editor nothing was typed into
+//   just closes; a text the user typed, also the cell's own text typed
+//   again, goes to the commit handler, which stores what it
 //   wants (usually setValue() on the row, after writing it elsewhere) and
 //   returns true, or refuses with false (after telling the user why): the
 //   editor then stays open with the typed text and the move does not happen.
@@ -46,7 +47,7 @@
 //   is stored as typed and any other is refused;
 // - Esc and cancelEdit() close it without committing: the cell keeps its
 //   value. cellEditCancelled tells whenever an editor closes without a
-//   commit (Esc, an unchanged text, a reload or a current row set by code);
+//   commit (Esc, nothing typed, a reload or a current row set by code);
 // - moving the focus out of the grid leaves it open and pending: handlers
 //   call commitEdit() first and stop when it gives false.
 // A printable key on a cell that is not editable (in a grid with an editable
@@ -121,7 +122,9 @@ public:
   void setRows(const QStringList &fields, const QList<QVariantList> &rows);
   // No fields and no rows (a closed list).
   void clear();
-  // Reads the rows not read yet.
+  // Reads the rows not read yet; throws Error when the read stops on an
+  // error (the grid is then empty). A read the grid makes itself (scrolling,
+  // its footers, a title click) shows the cause as a message instead.
   void fetchAll();
   // The statement of the last load; empty for rows from code.
   QString statement() const;
@@ -163,7 +166,10 @@ public:
   void setTickColumn(const QString &field, bool on = true);
   // Whether the user may toggle tick boxes (on by default).
   void setTickToggleEnabled(bool on);
-  void setKeyField(const QString &field) { m_keyField = field; }
+  void setKeyField(const QString &field) {
+    m_keyField = field;
+    m_model->setKeyField(field);
+  }
   QString keyField() const { return m_keyField; }
 
   // --- widths ------------------------------------------------------------------
@@ -218,7 +224,8 @@ public:
   Marker sortMarker(const QString &field) const;
   // Shows a marker without sorting; the other columns' markers go.
   void setSortMarker(const QString &field, Marker marker);
-  // Sorts every row and sets the marker (Up ascending, Down descending).
+  // Sorts every row and sets the marker (Up ascending, Down descending);
+  // throws Error when rows it reads cannot be read.
   void sortBy(const QString &field, Qt::SortOrder order);
   // Whether a title click sorts (on by default); titleClicked comes anyway.
   void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
@@ -239,7 +246,7 @@ public:
   int placeholderRow() const { return m_model->placeholderRow(); }
   // Row holding a key (reading further rows when needed); -1 when none.
   int rowOfKey(const QVariant &key);
-  // Keys of every row in shown order (reads every row).
+  // Keys of every row in shown order (reads every row; throws as fetchAll()).
   QVariantList rowKeys();
   // The current row, -1 when none.
   int currentRow() const;
@@ -284,7 +291,7 @@ public:
   QString text(int row, const QString &field) const;
   // One row's texts for the shown columns, in shown order.
   QStringList rowTexts(int row) const;
-  // Every row's texts (reads every row).
+  // Every row's texts (reads every row; throws as fetchAll()).
   QList<QStringList> allRowTexts();
   // Footer texts for the shown columns; empty strings where none.
   QStringList footerTexts() const;
@@ -394,6 +401,7 @@ private:
   QPointer<QLineEdit> m_editor;
   QPersistentModelIndex m_editIndex;
   QString m_editStart;      // the editor's text when it opened
+  bool m_editTyped = false; // the user typed into the open editor
   bool m_committing = false;
   bool m_closing = false;   // the grid closes its editor itself
   bool m_swallowRelease = false; // the press was refused by a pending cell

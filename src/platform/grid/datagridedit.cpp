@@ -127,8 +127,12 @@ void DataGrid::editorOpened(QLineEdit *editor, const QModelIndex &index) {
   m_editor = editor;
   m_editIndex = index;
   m_editStart = editorText(index);
+  m_editTyped = false;
   connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString &text) {
-    if (editor == m_editor && m_editIndex.isValid())
+    if (editor != m_editor)
+      return;
+    m_editTyped = true;
+    if (m_editIndex.isValid())
       emit cellTextEdited(m_editIndex.row(), editField(), text);
   });
 }
@@ -157,6 +161,7 @@ void DataGrid::endEdit() {
   m_editor = nullptr;
   m_editIndex = QPersistentModelIndex();
   m_editStart.clear();
+  m_editTyped = false;
   if (editor) {
     m_closing = true;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -177,7 +182,9 @@ bool DataGrid::commitEdit() {
   const int c = m_editIndex.column();
   const QString field = m_model->fields().value(c);
   const QString text = m_editor->text();
-  if (text == m_editStart) {
+  // Typing a cell's own value again is an edit too (a total set by hand
+  // follows the quantity typed again); an editor left as it opened is none.
+  if (!m_editTyped && text == m_editStart) {
     endEdit();
     emit cellEditCancelled(row, field);
     return true;

@@ -52,7 +52,11 @@ QString GridModel::footerText(int column) const {
   case Footer::None: return {};
   case Footer::Text: return s.footerText;
   case Footer::Sum:
-  case Footer::Count: return numtext::formatFloat(s.footerFormat, footerValue(column));
+  case Footer::Count:
+    // Rows that could not be read whole have no total.
+    if (!m_readError.isEmpty())
+      return {};
+    return numtext::formatFloat(s.footerFormat, footerValue(column));
   }
   return {};
 }
@@ -70,13 +74,13 @@ void GridModel::recalcFooters() { invalidateFooters(); }
 void GridModel::invalidateFooters() {
   // After edits the rows in memory are the truth, so they must all be there.
   if (m_edited)
-    fetchAll();
+    fetchRest();
   m_footerValid = false;
   emit footersChanged();
 }
 
 void GridModel::ensureFooters() const {
-  if (m_footerValid)
+  if (m_footerValid || !m_readError.isEmpty())
     return;
   m_footerValid = true;
   m_sums.assign(m_fields.size(), FooterSum());
@@ -94,6 +98,29 @@ void GridModel::ensureFooters() const {
     sumsOfRows(sumColumns);
   else if (!sumsBySql(sumColumns))
     sumsByScan(sumColumns);
+}
+
+// The footers' sums counted the rows too.
+bool GridModel::rowsCounted() const {
+  return m_footerValid && std::any_of(m_colSpec.begin(), m_colSpec.end(), [](const ColumnSpec *s) {
+           return s->footer == Footer::Sum || s->footer == Footer::Count;
+         });
+}
+
+qint64 GridModel::countRows() const {
+  if (allFetched() || m_sql.isEmpty())
+    return m_shown;
+  if (m_keyed)
+    return qint64(m_keyed->keys.size());
+  if (rowsCounted())
+    return m_rowTotal;
+  QSqlQuery q(QSqlDatabase::database(m_connection, false));
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral("SELECT count(*) FROM (\n%1\n)").arg(gridsql::subSelect(m_sql))))
+    return -1;
+  for (const QVariant &v : m_binds)
+    q.addBindValue(v);
+  return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
 
 // One aggregate over the statement; false when the database refuses it.
@@ -127,22 +154,28 @@ bool GridModel::sumsBySql(const std::vector<int> &sumColumns) const {
   return true;
 }
 
-// Runs the statement again and adds up every row without keeping it.
+// Runs the statement again and adds up every row without keeping it. A scan
+// that stops on an error fails the list's read: a sum of part of the rows is
+// never shown (the footers are worked out while painting, so the rows go
+// and the cause is told once the paint is over).
 void GridModel::sumsByScan(const std::vector<int> &sumColumns) const {
   QSqlQuery q(QSqlDatabase::database(m_connection, false));
   q.setForwardOnly(true);
-  if (!q.prepare(m_sql))
-    return;
+  bool ok = q.prepare(m_sql);
   for (const QVariant &v : m_binds)
     q.addBindValue(v);
-  if (!q.exec())
-    return;
-  while (q.next()) {
+  ok = ok && q.exec();
+  while (ok && q.next()) {
     ++m_rowTotal;
     for (int c : sumColumns) {
       m_sums[size_t(c)].add(q.value(c), +1);
     }
   }
+  if (ok && !q.lastError().isValid())
+    return;
+  failRead(q.lastError());
+  auto *self = const_cast<GridModel *>(this);
+  QMetaObject::invokeMethod(self, [self] { self->settleFailedRead(true); }, Qt::QueuedConnection);
 }
 
 void GridModel::sumsOfRows(const std::vector<int> &sumColumns) const {

@@ -7,7 +7,9 @@
 #include <QBrush>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQueryModel>
 #include <algorithm>
+#include <utility>
 
 namespace grid {
 
@@ -28,6 +30,7 @@ GridModel::~GridModel() = default;
 void GridModel::resetState() {
   m_query.reset();
   m_querySeq = false;
+  m_keyed.reset();
   m_store.reset(0);
   m_shown = 0;
   m_seq.clear();
@@ -38,6 +41,8 @@ void GridModel::resetState() {
   m_connection.clear();
   m_edited = false;
   m_colSpec.clear();
+  m_readError.clear();
+  m_failPending = false;
   m_footerValid = false;
   m_colorRow = m_colorColumn = m_recordRow = -1;
 }
@@ -78,9 +83,14 @@ void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QS
   if (q.isSelect())
     m_query = q;
   readRows(readAll ? -1 : batchSize);
+  const bool failed = std::exchange(m_failPending, false);
+  if (failed)
+    m_store.reset(int(m_fields.size()));
   m_shown = m_store.rowCount();
   endResetModel();
   emit footersChanged();
+  if (failed)
+    throw Error(m_readError);
 }
 
 void GridModel::reloadAfterInsert(const QSqlDatabase &db, const QString &keyField, const QVariantList &keys) {
@@ -111,16 +121,14 @@ void GridModel::reloadAfterInsert(const QSqlDatabase &db, const QString &keyFiel
     for (const QVariant &v : args)
       q.addBindValue(v);
     ok = ok && q.exec();
-    if (!ok) {
-      m_footerValid = false; // summed afresh at the next read
-    } else {
-      while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < int(m_fields.size()); ++c)
-          row << q.value(c);
-        applyFooterDelta(row, +1);
-      }
+    while (ok && q.next()) {
+      QVariantList row;
+      for (int c = 0; c < int(m_fields.size()); ++c)
+        row << q.value(c);
+      applyFooterDelta(row, +1);
     }
+    if (!ok || q.lastError().isValid())
+      m_footerValid = false; // summed afresh at the next read
   }
   emit footersChanged();
 }
@@ -133,10 +141,14 @@ void GridModel::setQuery(QSqlQuery query) {
   if (query.isActive() && query.isSelect()) {
     m_query = query;
     readRows(-1);
+    if (m_failPending)
+      m_store.reset(int(m_fields.size()));
     m_shown = m_store.rowCount();
   }
   endResetModel();
   emit footersChanged();
+  if (std::exchange(m_failPending, false))
+    throw Error(m_readError);
 }
 
 void GridModel::setRows(const QStringList &fields, const QList<QVariantList> &rows) {
@@ -181,8 +193,11 @@ int GridModel::readRows(int max) {
   int read = 0;
   while (max < 0 || read < max) {
     if (!m_query->next()) {
+      const QSqlError error = m_query->lastError();
       m_query->finish();
       m_query.reset();
+      if (error.isValid())
+        failRead(error);
       break;
     }
     for (int c = 0; c < n; ++c)
@@ -205,20 +220,101 @@ void GridModel::showReadRows() {
   endInsertRows();
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_query.has_value(); }
+bool GridModel::canFetchMore(const QModelIndex &parent) const {
+  return !parent.isValid() && (m_query.has_value() || (m_keyed && size_t(m_shown) < m_keyed->keys.size()));
+}
 
 void GridModel::fetchMore(const QModelIndex &parent) {
-  if (parent.isValid() || !m_query)
+  if (parent.isValid())
+    return;
+  if (m_keyed) {
+    showKeyed(batchSize);
+    return;
+  }
+  if (!m_query)
     return;
   readRows(batchSize);
-  showReadRows();
+  if (!settleFailedRead(true))
+    showReadRows();
 }
 
 void GridModel::fetchAll() {
+  if (m_keyed) {
+    showKeyed(int(m_keyed->keys.size()) - m_shown);
+    readKeyed(0, m_shown - 1);
+  } else if (m_query) {
+    readRows(-1);
+  }
+  checkRead();
+  // A list whose rows could not be read is never handed on as whole.
+  if (!m_readError.isEmpty())
+    throw Error(m_readError);
+  showReadRows();
+}
+
+// Reads the rows not read yet where nobody can take an exception: a failure
+// is told through readFailed().
+void GridModel::fetchRest() {
+  if (m_keyed) {
+    showKeyed(int(m_keyed->keys.size()) - m_shown);
+    readKeyed(0, m_shown - 1);
+    settleFailedRead(true);
+    return;
+  }
   if (!m_query)
     return;
   readRows(-1);
-  showReadRows();
+  if (!settleFailedRead(true))
+    showReadRows();
+}
+
+void GridModel::checkRead() {
+  if (settleFailedRead(false))
+    throw Error(m_readError);
+}
+
+// Notes that a read of the rows stopped on an error; settleFailedRead()
+// drops the rows.
+void GridModel::failRead(const QSqlError &error) const {
+  m_readError = dberror::text(error, m_sql);
+  m_failPending = true;
+  m_footerValid = true; // nothing to work out: the footers show no number
+}
+
+// Drops the rows after a failed read, so what was read is never shown as the
+// list, and tells the views (and, when tell is set, whoever shows the cause).
+// False when no failure was pending.
+bool GridModel::settleFailedRead(bool tell) {
+  if (!std::exchange(m_failPending, false))
+    return false;
+  beginResetModel();
+  if (m_query) {
+    m_query->finish();
+    m_query.reset();
+  }
+  m_keyed.reset();
+  m_store.reset(int(m_fields.size()));
+  m_seq.clear();
+  m_shown = 0;
+  m_colorRow = m_colorColumn = m_recordRow = -1;
+  endResetModel();
+  emit footersChanged();
+  if (tell)
+    emit readFailed(m_readError);
+  return true;
+}
+
+void fetchWhole(QAbstractItemModel *model) {
+  if (!model)
+    return;
+  if (auto *g = qobject_cast<GridModel *>(model)) {
+    g->fetchAll();
+    return;
+  }
+  while (model->canFetchMore({}))
+    model->fetchMore({});
+  if (auto *sql = qobject_cast<QSqlQueryModel *>(model); sql && sql->lastError().isValid())
+    dberror::raise(sql->lastError(), sql->query().lastQuery());
 }
 
 // --- columns ---------------------------------------------------------------------
@@ -317,12 +413,14 @@ QVariant GridModel::value(int row, int column) const {
     return column >= 0 && column == fieldIndex(m_placeholderField) ? QVariant(m_placeholderText) : QVariant();
   if (row < 0 || row >= m_shown || column < 0 || column >= int(m_fields.size()))
     return {};
+  ensureRead(row, row);
   return m_store.value(row, column);
 }
 
 void GridModel::setValue(int row, int column, const QVariant &value) {
   if (row < 0 || row >= m_shown || column < 0 || column >= int(m_fields.size()))
     return;
+  ensureRead(row, row);
   beforeEdit();
   const bool summed = spec(column).footer == Footer::Sum;
   if (summed)
@@ -338,6 +436,8 @@ void GridModel::setValue(int row, int column, const QVariant &value) {
 
 QSqlRecord GridModel::record(int row) const {
   QSqlRecord rec = m_record;
+  if (row >= 0 && row < m_shown)
+    ensureRead(row, row);
   if (row >= 0 && row < m_shown)
     for (int c = 0; c < rec.count(); ++c)
       rec.setValue(c, m_store.value(row, c));
@@ -369,6 +469,8 @@ void GridModel::removeRowsAt(QList<int> rows) {
              rows.end());
   if (rows.isEmpty())
     return;
+  for (int r : rows)
+    ensureRead(r, r);
   beforeEdit();
   qsizetype i = 0;
   while (i < rows.size()) {
@@ -384,6 +486,10 @@ void GridModel::removeRowsAt(QList<int> rows) {
     m_store.eraseRows(first, last - first + 1);
     if (!m_seq.empty())
       m_seq.erase(m_seq.begin() + first, m_seq.begin() + last + 1);
+    if (m_keyed) {
+      m_keyed->keys.erase(m_keyed->keys.begin() + first, m_keyed->keys.begin() + last + 1);
+      m_keyed->unread.erase(m_keyed->unread.begin() + first, m_keyed->unread.begin() + last + 1);
+    }
     m_shown -= last - first + 1;
     endRemoveRows();
   }
@@ -423,6 +529,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
   }
   if (row >= m_shown)
     return {};
+  ensureRead(row, row);
   switch (role) {
   case Qt::DisplayRole:
     if (spec(column).tick)

@@ -6,12 +6,14 @@
 // table it reads fails meanwhile: fetchAll() or clear() first). Rows are held
 // compactly (rowstore.h): a million lines read whole take tens of MB.
 //
-// Sorting: while rows of an unedited statement are still unread, the
-// statement runs again ordered by the column (gridorder.h) and its rows are
-// read lazily again, as far as the rows the view keeps (selection, current
-// cell) lie, their new places counted by the database; otherwise the rows in
-// memory are reordered. Either way the order
-// is the same and the footers stay as they are.
+// Sorting: while rows of an unedited statement are still unread, only the
+// column's values and the rows' keys (the key field: the grid's "ID") are
+// read and sorted, and the rows are then read by key as they are shown, so
+// the rows before the ones the view keeps (selection, current cell) are not
+// read to find those; a statement without such keys runs again ordered by
+// the column (gridorder.h), its new places counted by the database.
+// Otherwise the rows in memory are reordered. Either way the order is the
+// same and the footers stay as they are.
 //
 // The column collection keeps per field name what a grid shows about a
 // column: title, display format, tick box, footer, sort marker and the view
@@ -23,6 +25,13 @@
 // fixed text in one column and nothing else. It is not part of the data: it
 // is never summed, counted, sorted, edited or changed by setValue().
 //
+// A read of the rows that stops on an error (a damaged page, an I/O error)
+// never leaves what it read as the list: the rows go, the sums and counts of
+// the footers show nothing, and readError() tells why until the next load.
+// A read that code asked for throws Error; one that the views asked for
+// (scrolling, the footers) is told through readFailed(), which the grid
+// shows as a message.
+//
 // Footer sums are exact sums of the values in whole ten-thousandths. They are
 // worked out once per load (by an aggregate over the statement while rows are
 // still unread, else over the rows in memory) and follow edits and removals
@@ -33,16 +42,19 @@
 
 #include "platform/grid/gridtext.h"
 #include "platform/grid/rowstore.h"
+#include "platform/longwork.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -81,31 +93,9 @@ struct ColumnSpec {
   int position = -1; // -1: select order
 };
 
-// Long work of a grid's model (a long list sorted by its statement and read
-// as far as the rows kept): the program shows its wait box for it by
-// installing one; without, nothing shows.
-class LongWork {
-public:
-  virtual ~LongWork() = default;
-  // Begins a run for the object that owns the model (the grid).
-  virtual void begin(QObject *owner) = 0;
-  virtual void progress(qint64 done, qint64 total) = 0;
-  virtual void end() = 0;
-  static void install(LongWork *work);
-
-  // One run: begins when long, ends when it goes.
-  class Run {
-  public:
-    Run(QObject *model, bool isLong);
-    ~Run();
-    Run(const Run &) = delete;
-    Run &operator=(const Run &) = delete;
-    void progress(qint64 done, qint64 total) const;
-
-  private:
-    LongWork *m_work = nullptr;
-  };
-};
+// A long list sorted or read runs under the program's wait box
+// (platform/longwork.h).
+using LongWork = ::LongWork;
 
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
@@ -115,7 +105,7 @@ public:
 
   // --- loading ---------------------------------------------------------------
   // Runs the statement with positional bound values; throws Error with the
-  // driver's text, leaving the model empty. Sort markers are cleared. With
+  // cause, leaving the model empty (also when the first rows cannot be read). Sort markers are cleared. With
   // readAll every row is read before anything is told of the new load, so
   // the footers add the rows read and never run the statement again.
   void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db, bool readAll = false);
@@ -124,15 +114,28 @@ public:
   // added rows that the list shows are added to them, so a long list does not
   // sum every row again after each stored line.
   void reloadAfterInsert(const QSqlDatabase &db, const QString &keyField, const QVariantList &keys);
-  // An executed query: read whole at once (its connection is unknown here).
+  // An executed query: read whole at once (its connection is unknown here);
+  // throws Error when its rows cannot be read, leaving the model empty.
   void setQuery(QSqlQuery query);
   // Rows held in memory (a list computed in code).
   void setRows(const QStringList &fields, const QList<QVariantList> &rows);
   // No fields, no rows.
   void clear();
-  bool allFetched() const { return !m_query.has_value(); }
+  bool allFetched() const { return !m_query.has_value() && !m_keyed; }
+  // Reads the rows not read yet; throws Error when the read stops on an
+  // error (the rows are then dropped), and again at every later call, so
+  // a failed list is never printed or exported as if whole.
   void fetchAll();
+  // Throws Error when a read failed that nobody was told of yet (a sort by
+  // the statement reads rows too).
+  void checkRead();
+  // Why the rows of the last load could not be read whole; empty while
+  // nothing failed.
+  QString readError() const { return m_readError; }
   QString statement() const { return m_sql; }
+  // The field whose values tell the rows apart (the grid's key field); a
+  // long list is sorted by its keys when they are whole numbers, each once.
+  void setKeyField(const QString &field) { m_keyField = field; }
 
   // --- fields and columns ------------------------------------------------------
   const QStringList &fields() const { return m_fields; }
@@ -181,6 +184,10 @@ public:
   bool footersCheap() const { return m_footerValid || allFetched() || m_sql.isEmpty(); }
   // The footers are worked out (no row is added up to read them).
   bool footersWorkedOut() const { return m_footerValid; }
+  // The rows of the list, read or not: known when every row is read, the
+  // list was sorted by its keys or the footers counted them; otherwise
+  // counted by the database (-1 when it refuses).
+  qint64 countRows() const;
 
   // --- rows --------------------------------------------------------------------
   QVariant value(int row, int column) const;
@@ -211,19 +218,33 @@ signals:
   void tickEdited(int row, int column, bool ticked);
   // Footer settings or values changed.
   void footersChanged();
+  // A read the views asked for (more rows, the footers) stopped on an error;
+  // the rows were dropped. text is the cause, for the user.
+  void readFailed(const QString &text);
 
 private:
   void resetState();
   void adoptFields(const QSqlRecord &record);
   int readRows(int max);
   void showReadRows();
+  void failRead(const QSqlError &error) const;
+  bool settleFailedRead(bool tell);
+  void fetchRest();
   quint32 seqOf(int row) const { return m_seq.empty() ? quint32(row) : m_seq[size_t(row)]; }
+  bool sortByKeys(int column, Qt::SortOrder order);
+  void ensureRead(int first, int last) const;
+  void readKeyed(int first, int last);
+  void showKeyed(int count);
+  void failKeyedRead(const QSqlError &error);
+  void movePersistent(const QModelIndexList &before, const std::vector<quint32> &placeOf, int oldShown,
+                      const std::unordered_map<quint32, int> &newRow);
   bool sortByStatement(int column, Qt::SortOrder order);
   bool countPlaces(const QSqlDatabase &db, int column, Qt::SortOrder order, const std::map<quint32, QVariant> &kept,
                    std::unordered_map<quint32, int> &newRow) const;
   void sortInMemory(int column, Qt::SortOrder order);
   void invalidateFooters();
   void ensureFooters() const;
+  bool rowsCounted() const;
   bool sumsBySql(const std::vector<int> &sumColumns) const;
   void sumsByScan(const std::vector<int> &sumColumns) const;
   void sumsOfRows(const std::vector<int> &sumColumns) const;
@@ -241,6 +262,18 @@ private:
   std::vector<quint32> m_seq;
   std::optional<QSqlQuery> m_query;
   bool m_querySeq = false; // the open query gives each row's place last
+  // A list sorted by its keys while rows are unread (sortByKeys): every
+  // row's key in the sorted order, and which shown rows are not read yet.
+  struct Keyed {
+    int column = -1;                // the key column
+    std::vector<qint64> keys;       // of every row, in the sorted order
+    std::vector<bool> unread;       // per shown row
+    qint64 unreadCount = 0;
+    std::optional<QSqlQuery> fetch; // the statement's rows of one batch of keys
+    bool failed = false;            // a read failed (told once)
+  };
+  std::unique_ptr<Keyed> m_keyed;
+  QString m_keyField = QStringLiteral("ID");
   QString m_sql;
   QVariantList m_binds;
   QString m_connection; // by name: the connection may be reopened meanwhile
@@ -251,6 +284,8 @@ private:
   bool m_tickToggle = true;
   CellColorFn m_colorFn;
 
+  mutable QString m_readError;     // see readError()
+  mutable bool m_failPending = false; // a read failed; its rows are not dropped yet
   mutable bool m_footerValid = false;
   mutable qint64 m_rowTotal = 0;
   // One column's sum.
@@ -270,5 +305,10 @@ private:
   mutable int m_recordRow = -1;
   mutable QSqlRecord m_recordCache;
 };
+
+// Reads every row of a model: a grid's model reads the rows of its statement
+// not read yet. Throws Error when a read stops on an error, so a print or an
+// export never goes out with part of a list.
+void fetchWhole(QAbstractItemModel *model);
 
 } // namespace grid

@@ -168,6 +168,21 @@ void RowStore::appendRow(const QVariant *values) {
   ++m_rows;
 }
 
+void RowStore::appendBlank(int count) {
+  if (count <= 0)
+    return;
+  for (Column &col : m_cols) {
+    if (col.tags.empty() && m_rows > 0 && col.common != Tag::Null)
+      col.tags.assign(size_t(m_rows), quint8(col.common));
+    if (col.tags.empty())
+      col.common = Tag::Null;
+    else
+      col.tags.insert(col.tags.end(), size_t(count), quint8(Tag::Null));
+    col.payload.resize(col.payload.size() + size_t(count) * size_t(col.width), 0);
+  }
+  m_rows += count;
+}
+
 RowStore::Tag RowStore::tagAt(const Column &col, int row) const {
   return col.tags.empty() ? col.common : Tag(col.tags[size_t(row)]);
 }

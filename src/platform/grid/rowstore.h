@@ -49,6 +49,8 @@ public:
   int rowCount() const { return m_rows; }
   // Appends one row of columnCount() values.
   void appendRow(const QVariant *values);
+  // Appends count rows whose cells are NULL until set (rows read later).
+  void appendBlank(int count);
   QVariant value(int row, int column) const;
   void setValue(int row, int column, const QVariant &v);
   // Removes count rows from first on.

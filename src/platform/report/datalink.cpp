@@ -1,6 +1,7 @@
 #include "platform/report/datalink.h"
 
 #include "platform/dbconn.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/grid/gridtext.h"
 #include "platform/report/expression.h"
 
@@ -49,7 +50,7 @@ void ReportDataLink::setQuery(const QString &sql, const QVariantList &binds) {
   for (int i = 0; i < rec.count(); ++i)
     names << rec.fieldName(i);
   QList<QVariantList> rows;
-  while (q.next()) {
+  while (db::next(q)) {
     QVariantList row;
     row.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
@@ -142,9 +143,7 @@ QVariant ReportDataLink::sourceValue(int sourceRow, int fieldIndex) const {
 }
 
 void ReportDataLink::refresh() {
-  if (m_model)
-    while (m_model->canFetchMore(QModelIndex()))
-      m_model->fetchMore(QModelIndex());
+  grid::fetchWhole(m_model);
   m_namesDirty = true;
   invalidate();
 }

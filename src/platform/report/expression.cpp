@@ -563,6 +563,29 @@ QString literalText(const QString &text) {
   return QStringLiteral("['") + quoted + QStringLiteral("']");
 }
 
+QString shownField(const QString &text) {
+  if (!text.contains(u'['))
+    return {};
+  static QHash<QString, QString> cache;
+  if (auto it = cache.constFind(text); it != cache.constEnd())
+    return *it;
+  QString field;
+  const QList<TextPiece> pieces = splitMemoText(text.trimmed());
+  if (pieces.size() == 1 && pieces.first().isExpression()) {
+    try {
+      const auto e = Expression::parse(pieces.first().source);
+      if (e->kind() == Expression::Kind::Field)
+        field = e->field();
+    } catch (const Error &) {
+      // Not an expression that prints; it shows no field.
+    }
+  }
+  if (cache.size() > 2000)
+    cache.clear();
+  cache.insert(text, field);
+  return field;
+}
+
 QString expandMemoText(const QString &text, EvalContext &context, const QString &format) {
   if (!text.contains(u'['))
     return text;

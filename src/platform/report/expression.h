@@ -92,6 +92,8 @@ public:
   Kind kind() const { return m_kind; }
   // Variable or function name, or the field's link name.
   const QString &name() const { return m_name; }
+  // The field of a Field expression.
+  const QString &field() const { return m_field; }
 
 private:
   friend class Parser;
@@ -124,5 +126,9 @@ QString literalText(const QString &text);
 // value is written in format when format is not empty. Throws Error with
 // the expression's text when one fails.
 QString expandMemoText(const QString &text, EvalContext &context, const QString &format = QString());
+
+// The field a memo text shows whole: its name when the text is one field
+// reference and nothing else ([RMDBDataSet1."商品编码"]), else empty.
+QString shownField(const QString &text);
 
 } // namespace report

@@ -1,4 +1,5 @@
 #include "platform/report/gridprinter.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -127,7 +128,7 @@ private:
   }
 
   void place(const QString &object, const QString &band, const QRectF &r, const QString &text, const QFont &font,
-             Qt::Alignment align, int frame) {
+             Qt::Alignment align, int frame, const QString &field = QString()) {
     PlacedText t;
     t.objectName = object;
     t.bandName = band;
@@ -136,6 +137,7 @@ private:
     t.font = font;
     t.alignment = align;
     t.frame = frame;
+    t.field = field;
     pages.last().texts << t;
   }
 
@@ -151,7 +153,8 @@ private:
                 bool titles) {
     for (int c = 0; c < m_widths.size(); ++c)
       place(object, band, QRectF(m_lefts[c], m_y, m_widths[c], h), textOf(c), font,
-            (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll);
+            (titles ? Qt::AlignHCenter : m_table.columnAlignment(c)) | Qt::AlignVCenter, FrameAll,
+            titles ? QString() : m_table.columnTitle(c)); // a cell shows its column's field
     m_y += h;
   }
 
@@ -254,9 +257,7 @@ TableViewPrintSource::TableViewPrintSource(QTableView *view, std::function<QStri
     if (!view->isColumnHidden(logical))
       m_columns << logical;
   }
-  if (QAbstractItemModel *m = view->model())
-    while (m->canFetchMore(QModelIndex()))
-      m->fetchMore(QModelIndex());
+  grid::fetchWhole(view->model());
 }
 
 QString TableViewPrintSource::columnTitle(int column) const {

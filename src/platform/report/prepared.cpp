@@ -1,4 +1,5 @@
 #include "platform/report/prepared.h"
+#include "platform/longwork.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -240,7 +241,10 @@ bool PrintableDocument::printPages(QPrinter *printer, const QList<PreparedPage> 
 }
 
 void PrintableDocument::showPreview(QWidget *parent) {
-  prepare();
+  {
+    const LongWork::Run work(parent, m_longWork);
+    prepare();
+  }
   if (previewHook())
     previewHook()(*this, parent);
   else

@@ -57,6 +57,10 @@ struct PlacedText {
   bool wordWrap = true;
   int frame = FrameNone;   // FrameSide bits
   double frameWidth = 0.5; // points
+  // The field whose value the text shows whole: a memo that is one field
+  // reference, a grid print's cell (its column's title). Empty for every
+  // other text. Saving to Excel decides the cell's kind by it.
+  QString field;
 };
 
 struct PreparedPage {
@@ -133,12 +137,18 @@ public:
 
   // Prepares the document and shows it in the preview window; returns when
   // the window is closed. Preparing errors are thrown before anything shows.
+  // A long document (a report of a long list) is prepared under the wait
+  // box (platform/longwork.h).
   void showPreview(QWidget *parent = nullptr);
+  void setLongWork(bool on) { m_longWork = on; }
 
   // The preview window in use. The program installs the full preview window;
   // tests install a recorder. nullptr restores the built-in plain preview.
   using PreviewHook = std::function<void(PrintableDocument &document, QWidget *parent)>;
   static void setPreviewHook(PreviewHook hook);
+
+private:
+  bool m_longWork = false;
 
 protected:
   // Paints pages on an opened printer; calls beforePages() after the printer

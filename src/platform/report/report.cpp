@@ -480,6 +480,7 @@ void Report::Preparer::placeBand(PreparedPage &page, const Placement &where) {
     t.wordWrap = m->wordWrap;
     t.frame = m->frame;
     t.frameWidth = m->frameWidth;
+    t.field = report::shownField(m->text);
     page.texts.append(t);
   }
 }

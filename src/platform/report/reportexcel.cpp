@@ -1,9 +1,8 @@
 #include "platform/report/reportexcel.h"
 
+#include "platform/excel/cellrule.h"
 #include "platform/excel/workbook.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -43,41 +42,12 @@ private:
 
 struct Cell {
   QString text;
+  QString field; // the field the text shows whole; empty for any other text
   excel::Style style;
 };
 
-// A plain number as Excel would take it: no leading zeros, no signs but a
-// leading minus, at most 15 significant digits. Returns the decimals.
-bool plainNumber(const QString &text, int *decimals) {
-  static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.([0-9]{1,10}))?$"));
-  const auto m = re.match(text);
-  if (!m.hasMatch())
-    return false;
-  const int digits = int(m.captured(1).size() + m.captured(3).size());
-  if (digits > 15)
-    return false;
-  *decimals = int(m.captured(3).size());
-  return true;
-}
-
 QString sheetName(int first, int last) {
   return first == last ? QStringLiteral("第%1页").arg(first) : QStringLiteral("第%1-%2页").arg(first).arg(last);
-}
-
-// A date or a moment as the program prints them ("yyyy-MM-dd", with
-// " HH:mm:ss" or " HH:mm"): a QDate or QDateTime; anything else: null.
-QVariant plainDate(const QString &text) {
-  static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
-  const auto m = re.match(text);
-  if (!m.hasMatch())
-    return {};
-  if (m.captured(1).isEmpty()) {
-    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? QVariant(day) : QVariant();
-  }
-  const QDateTime moment = QDateTime::fromString(
-      text, m.captured(2).isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  return moment.isValid() ? QVariant(moment) : QVariant();
 }
 
 // The texts of one page by line: line index -> texts, in placing order.
@@ -129,28 +99,19 @@ void writeSheet(excel::Workbook &book, const QList<PreparedPage> &pages) {
         Cell &c = cells[base + row][columns.indexOf(t->rect.left())];
         if (c.text.isEmpty()) {
           c.text = t->text;
+          c.field = t->field;
           c.style.font = excel::Font::fromQFont(t->font);
         } else {
           c.text += QLatin1Char(' ') + t->text; // two texts in one cell keep both
+          c.field.clear();
         }
       }
     base += lineCount + 1;
   }
 
   for (const auto &[row, line] : cells)
-    for (const auto &[column, cell] : line) {
-      int decimals = 0;
-      excel::Style s = cell.style;
-      if (plainNumber(cell.text, &decimals)) {
-        s.numberFormat =
-            decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
-        book.writeNumber(row, column, cell.text.toDouble(), s);
-      } else if (const QVariant date = plainDate(cell.text); date.isValid()) {
-        book.write(row, column, date, s);
-      } else {
-        book.writeText(row, column, cell.text, cell.style);
-      }
-    }
+    for (const auto &[column, cell] : line)
+      excel::writePrinted(book, row, column, cell.field, cell.text, cell.style);
 }
 
 } // namespace

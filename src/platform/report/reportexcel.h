@@ -5,10 +5,13 @@
 // its column titles: one text a field); every other text (titles, headers,
 // footers) goes into the column it starts in. Rows are the distinct top edges
 // of each page's texts; pages follow one another down the sheet with an empty
-// row between them. Texts that read as plain numbers become number cells
-// (with as many decimals as the text shows), dates ("yyyy-MM-dd", also with a
-// time) date cells; everything else, codes with leading zeros and long digit
-// strings included, stays text. Fonts follow the texts' fonts.
+// row between them. Each text becomes a cell by the rule of every workbook
+// (platform/excel/cellrule.h), decided by the field it shows: codes, phone
+// numbers, specifications, names and notes stay text whatever their digits,
+// dates are date cells; a text of no such field (amounts, sums, free texts)
+// is a number cell when it reads as a plain number (with as many decimals
+// as it shows), a date cell when it reads as a date, else text. Fonts
+// follow the texts' fonts.
 #pragma once
 
 #include "platform/report/prepared.h"

@@ -6,9 +6,16 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QPainterPath>
+#include <QPen>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -18,9 +25,19 @@
 
 namespace {
 
-constexpr qreal kGap = 4;          // between two labels, and a label and its bar or point
-constexpr qreal kAxisPadding = 4;  // the chart keeps this much free on each side of an axis label
-constexpr qreal kTextMargin = 1;   // around a label's text in the chart
+constexpr qreal kGap = 4; // between two labels, and a label and its bar or point
+
+// Slot names: at most this many lines when level, this share of the chart's
+// height under the plot, this far below the plot (clear of the ticks), and
+// never smaller than this font.
+constexpr int kMostLines = 3;
+constexpr qreal kNameShare = 0.3;
+constexpr qreal kNameGap = 6;
+constexpr qreal kSmallestPoints = 7;
+
+// Bars and points beyond this size are not drawn: the span of the value
+// axis and the room above it would overflow.
+constexpr double kDrawableLimit = 1e300;
 
 // Bar labels: the series writes "@value" with this many significant digits,
 // so that a million shows as 1000000, not 1e+06.
@@ -31,16 +48,93 @@ constexpr int kBarPrecision = 15;
 QString barText(qreal v) { return QString::number(v, 'g', kBarPrecision); }
 QString lineText(qreal v) { return numtext::fmt2(v); }
 
+qreal pointsOf(const QFont &f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75; }
+
+// Texts are laid out as plain text (names are data, never markup), wrapped
+// at word boundaries where there are some and between any two characters
+// otherwise (Chinese has no spaces).
+QTextOption textOption(Qt::Alignment align) {
+  QTextOption o(align);
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return o;
+}
+
+struct Measured {
+  qreal width = 0, height = 0;
+  int lines = 0;
+  QSizeF size() const { return {width, height}; }
+};
+
+// A text's box as textItem() lays it out: on one line (wrapWidth 0) or
+// wrapped at wrapWidth (then as wide as its widest line).
+Measured measure(const QString &text, const QFont &font, qreal wrapWidth) {
+  QTextDocument d;
+  d.setDocumentMargin(0);
+  d.setDefaultFont(font);
+  d.setDefaultTextOption(textOption(Qt::AlignLeft));
+  d.setPlainText(text);
+  if (wrapWidth > 0)
+    d.setTextWidth(wrapWidth);
+  Measured m;
+  m.width = wrapWidth > 0 ? d.idealWidth() : d.size().width();
+  m.height = d.size().height();
+  for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+    m.lines += b.layout() ? b.layout()->lineCount() : 1;
+  return m;
+}
+
+// The widest piece of a text that must not be broken: a run of letters and
+// digits (a number, a word); each Chinese character stands alone.
+qreal widestToken(const QString &text, const QFont &font) {
+  const QFontMetricsF fm(font);
+  qreal widest = 0;
+  QString run;
+  auto flush = [&] {
+    widest = std::max(widest, fm.horizontalAdvance(run));
+    run.clear();
+  };
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      flush();
+    } else if (c.script() == QChar::Script_Han || c.category() == QChar::Punctuation_Other) {
+      flush();
+      widest = std::max(widest, fm.horizontalAdvance(c));
+    } else {
+      run += c;
+    }
+  }
+  flush();
+  return widest;
+}
+
+// A text item of the chart laid out as measure() measures it.
+QGraphicsTextItem *textItem(const QString &text, const QFont &font, qreal wrapWidth, Qt::Alignment align,
+                            const QColor &colour, QGraphicsItem *parent) {
+  auto *t = new QGraphicsTextItem(parent);
+  t->document()->setDocumentMargin(0);
+  t->document()->setDefaultTextOption(textOption(align));
+  t->setFont(font);
+  t->setDefaultTextColor(colour);
+  t->setPlainText(text);
+  if (wrapWidth > 0)
+    t->setTextWidth(wrapWidth);
+  t->setZValue(10); // above the bars, lines and slices
+  return t;
+}
+
 } // namespace
 
-ChartFit::ChartFit(QChart *chart) : QObject(chart), m_chart(chart), m_x(new QCategoryAxis), m_y(new QValueAxis) {
+ChartFit::ChartFit(QChart *chart)
+    : QObject(chart), m_chart(chart), m_x(new QCategoryAxis), m_y(new QValueAxis), m_margins(chart->margins()) {
   m_x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   m_x->setGridLineVisible(false); // it would run through the bars' middles
+  m_x->setLabelsVisible(false);   // the slots' names are written under them
   m_x->setStartValue(-0.5);
   m_x->setRange(-0.5, 0.5);
   chart->addAxis(m_x, Qt::AlignBottom);
   chart->addAxis(m_y, Qt::AlignLeft);
   connect(chart, &QChart::plotAreaChanged, this, [this] { fit(); });
+  connect(m_x, &QAbstractAxis::visibleChanged, this, [this] { fit(); });
 }
 
 void ChartFit::attach(QAbstractSeries *series) {
@@ -55,18 +149,14 @@ void ChartFit::setCategories(const QStringList &labels) {
 
 void ChartFit::refit() { fit(); }
 
+bool ChartFit::drawable(double value) { return std::isfinite(value) && std::abs(value) <= kDrawableLimit; }
+
 ChartFit::Level ChartFit::labelLevel(qreal spacing, qreal textWidth, qreal textHeight) {
   if (textWidth + kGap <= spacing)
     return {0, true};
   if (textHeight + kGap / 2 <= spacing)
     return {-90, true};
   return {-90, false};
-}
-
-int ChartFit::labelStep(qreal spacing, qreal textWidth) {
-  if (spacing <= 0)
-    return 1;
-  return std::max(1, int(std::ceil((textWidth + kGap) / spacing)));
 }
 
 std::pair<double, double> ChartFit::rangeWithRoom(double lo, double hi, qreal height, qreal topPad,
@@ -82,16 +172,6 @@ std::pair<double, double> ChartFit::rangeWithRoom(double lo, double hi, qreal he
   return {lo < 0 ? lo - bottomPad * perPixel : lo, hi + topPad * perPixel};
 }
 
-void ChartFit::showSlotLabels(const QList<int> &chosen) {
-  if (chosen == m_shown && m_x->count() == chosen.size())
-    return;
-  for (const QString &l : m_x->categoriesLabels())
-    m_x->remove(l);
-  for (int i : chosen)
-    m_x->append(m_labels[i], i);
-  m_shown = chosen;
-}
-
 void ChartFit::fit() {
   if (m_fitting)
     return;
@@ -103,6 +183,7 @@ void ChartFit::fit() {
   const int n = int(m_labels.size());
   room.slot = room.laidOut && n > 0 ? plot.width() / n : 0;
   m_x->setRange(-0.5, std::max(n, 1) - 0.5);
+  const int capacity = m_capacity;
   fitSlotLabels(plot, room);
 
   // Value labels, and the room they need above and below the shown points.
@@ -116,35 +197,130 @@ void ChartFit::fit() {
   const auto [from, to] =
       rangeWithRoom(room.lo, room.hi, room.laidOut ? plot.height() : 300, room.topPad, room.bottomPad);
   m_y->setRange(from, to);
-  m_y->applyNiceNumbers();
-  // Whole numbers on the axis unless the range is small.
-  m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+  const double largest = std::max(std::abs(from), std::abs(to));
+  if (largest < 1e15) {
+    m_y->applyNiceNumbers();
+    // Whole numbers on the axis unless the range is small.
+    m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+  } else {
+    // Beyond 15 digits the digits are noise, and a label of 300 of them
+    // would take the plot's whole width.
+    m_y->setLabelFormat(QStringLiteral("%.3g"));
+  }
   writeValues(room.written);
   m_fitting = false;
+  if (m_capacity != capacity)
+    emit capacityChanged(m_capacity);
 }
 
-// Slot labels: every step-th, the smallest step at which each label fits the
-// room the chart gives it (an equal share of the axis) and its neighbours'
-// distance.
-void ChartFit::fitSlotLabels(const QRectF &plot, const Room &room) {
-  const int n = int(m_labels.size());
-  const QFontMetricsF xf(m_x->labelsFont());
-  qreal widest = 0;
-  for (const QString &l : m_labels)
-    widest = std::max(widest, xf.horizontalAdvance(l) + 2 * kTextMargin);
-  int step = 1;
-  if (room.laidOut) {
-    while (step < n) {
-      const int shown = (n + step - 1) / step;
-      if (step * room.slot >= widest + kGap && plot.width() / (shown + 1) - 2 * kAxisPadding >= widest)
-        break;
-      ++step;
+ChartFit::SlotNames ChartFit::slotNames(const QStringList &labels, qreal slot, qreal maxHeight, const QFont &base) {
+  const qreal basePoints = pointsOf(base);
+  const qreal smallest = std::min(basePoints, kSmallestPoints);
+  SlotNames out;
+  for (qreal points = basePoints;; points = std::max(smallest, points - 1)) {
+    QFont font = base;
+    font.setPointSizeF(points);
+    const qreal line = QFontMetricsF(font).height();
+    qreal widest = 0, token = 0;
+    for (const QString &l : labels) {
+      widest = std::max(widest, measure(l, font, 0).width);
+      token = std::max(token, widestToken(l, font));
+    }
+    out.font = font;
+    // Level on one line.
+    if (widest + kGap <= slot && line <= maxHeight) {
+      out.angle = 0;
+      out.wrapWidth = 0;
+      out.height = line;
+      return out;
+    }
+    // Level over up to three lines, never breaking a number or a word.
+    const qreal wrap = slot - kGap;
+    if (token <= wrap) {
+      qreal tallest = 0;
+      int lines = 0;
+      for (const QString &l : labels) {
+        const Measured m = measure(l, font, wrap);
+        tallest = std::max(tallest, m.height);
+        lines = std::max(lines, m.lines);
+      }
+      if (lines <= kMostLines && tallest <= maxHeight) {
+        out.angle = 0;
+        out.wrapWidth = wrap;
+        out.height = tallest;
+        return out;
+      }
+    }
+    // Upright: on one line, or over several side by side when long.
+    if (line + kGap / 2 <= slot) {
+      out.angle = -90;
+      if (widest <= maxHeight) {
+        out.wrapWidth = 0;
+        out.height = widest;
+        return out;
+      }
+      if (token <= maxHeight) {
+        qreal thickest = 0, longest = 0;
+        for (const QString &l : labels) {
+          const Measured m = measure(l, font, maxHeight);
+          thickest = std::max(thickest, m.height);
+          longest = std::max(longest, m.width);
+        }
+        if (thickest + kGap / 2 <= slot) {
+          out.wrapWidth = maxHeight;
+          out.height = longest;
+          return out;
+        }
+      }
+    }
+    if (points <= smallest) {
+      out.angle = -90;
+      out.wrapWidth = 0;
+      out.height = std::min(widest, maxHeight);
+      out.fits = false;
+      return out;
     }
   }
-  QList<int> chosen;
-  for (int i = 0; i < n; i += step)
-    chosen << i;
-  showSlotLabels(chosen);
+}
+
+// Every slot's name under it, as slotNames() sets them; the chart's bottom
+// margin holds them.
+void ChartFit::fitSlotLabels(const QRectF &plot, const Room &room) {
+  qDeleteAll(m_names);
+  m_names.clear();
+  const int n = int(m_labels.size());
+  const QFont base = m_x->labelsFont();
+  if (room.laidOut) {
+    QFont smallest = base;
+    smallest.setPointSizeF(std::min(pointsOf(base), kSmallestPoints));
+    m_capacity = std::max(1, int(plot.width() / (QFontMetricsF(smallest).height() + kGap / 2)));
+  }
+  QMargins margins = m_margins;
+  if (room.laidOut && n > 0 && m_x->isVisible()) {
+    const SlotNames s = slotNames(m_labels, room.slot, m_chart->size().height() * kNameShare, base);
+    const QColor colour = m_y->labelsColor();
+    const qreal top = plot.bottom() + kNameGap;
+    for (int i = 0; i < n; ++i) {
+      const qreal centre = plot.left() + (i + 0.5) * room.slot;
+      const bool upright = s.angle != 0;
+      auto *t = textItem(m_labels[i], s.font, s.wrapWidth, upright ? Qt::AlignRight : Qt::AlignHCenter, colour,
+                         m_chart);
+      if (upright && s.wrapWidth > 0)
+        t->setTextWidth(t->document()->idealWidth()); // no wider than its lines
+      const QRectF box = t->boundingRect();
+      if (upright) {
+        // Turned about its corner: it reads upwards and ends under the slot.
+        t->setRotation(-90);
+        t->setPos(centre - box.height() / 2, top + box.width());
+      } else {
+        t->setPos(centre - box.width() / 2, top);
+      }
+      m_names << t;
+    }
+    margins.setBottom(m_margins.bottom() + int(std::ceil(s.height + kNameGap)));
+  }
+  if (m_chart->margins() != margins)
+    m_chart->setMargins(margins);
 }
 
 void ChartFit::fitBarLabels(QAbstractBarSeries *bars, Room &room) {
@@ -174,7 +350,7 @@ void ChartFit::fitBarLabels(QAbstractBarSeries *bars, Room &room) {
     // on every n-th bar instead.
     if (!l.shown && bars->count() == 1 && !room.written.series) {
       QBarSet *set = bars->barSets().first();
-      room.written = {bars, {}, set->labelFont(), set->labelBrush(), kGap / 2, labelStep(room.slot, widestValue)};
+      room.written = {bars, {}, set->labelFont(), set->labelBrush(), kGap / 2, room.slot / 2};
       for (int i = 0; i < set->count(); ++i)
         room.written.points << QPointF(i, set->at(i));
       room.pad(height + 2 * kGap);
@@ -187,13 +363,11 @@ void ChartFit::fitBarLabels(QAbstractBarSeries *bars, Room &room) {
 void ChartFit::fitLineLabels(QXYSeries *line, Room &room) {
   const QList<QPointF> points = line->points();
   const QFontMetricsF fm(line->pointLabelsFont());
-  qreal widestValue = 0;
   for (const QPointF &p : points) {
     if (line->isVisible()) {
       room.lo = std::min(room.lo, p.y());
       room.hi = std::max(room.hi, p.y());
     }
-    widestValue = std::max(widestValue, fm.horizontalAdvance(lineText(p.y())));
   }
   // The series' own labels cannot be thinned nor formatted: written here.
   line->setPointLabelsVisible(false);
@@ -203,11 +377,15 @@ void ChartFit::fitLineLabels(QXYSeries *line, Room &room) {
                     line->pointLabelsFont(),
                     QBrush(line->pointLabelsColor()),
                     line->markerSize() / 2 + kGap / 2,
-                    labelStep(room.slot, widestValue)};
+                    line->markerSize() / 2};
     room.pad(fm.height() + line->markerSize() / 2 + 2 * kGap);
   }
 }
 
+// A value is written over its bar or point only where it stands clear: no
+// other bar or point under the text reaches past it (a taller neighbour
+// would cover the text, or leave it seeming to be the neighbour's), and
+// the text keeps clear of the one written before it.
 void ChartFit::writeValues(const Written &w) {
   qDeleteAll(m_values);
   m_values.clear();
@@ -216,44 +394,253 @@ void ChartFit::writeValues(const Written &w) {
   const QList<QPointF> &points = w.points;
   const QRectF plot = m_chart->plotArea();
   qreal taken = plot.left(); // right edge of the last value written
-  for (int i = 0; i < points.size(); i += w.every) {
+  for (int i = 0; i < points.size(); ++i) {
     auto t = std::make_unique<QGraphicsSimpleTextItem>(lineText(points[i].y()));
     t->setFont(w.font);
     t->setBrush(w.brush);
     t->setZValue(10); // above the lines and bars
     const QPointF at = m_chart->mapToPosition(points[i], w.series);
     const QRectF box = t->boundingRect();
-    // Kept inside the plot, clear of the value axis' labels; one pushed
-    // inward at an edge may then meet its neighbour, and is left out.
+    // Kept inside the plot, clear of the value axis' labels.
     const qreal x = std::clamp(at.x() - box.width() / 2, plot.left() + kGap,
                                std::max(plot.left() + kGap, plot.right() - box.width()));
     if (x < taken + (m_values.isEmpty() ? 0 : kGap))
       continue;
-    t->setPos(x, points[i].y() < 0 ? at.y() + w.offset : at.y() - w.offset - box.height());
+    const bool below = points[i].y() < 0;
+    const bool clear = std::none_of(points.begin(), points.end(), [&](const QPointF &p) {
+      const qreal px = m_chart->mapToPosition(p, w.series).x();
+      const bool under = px + w.half >= x && px - w.half <= x + box.width();
+      return under && (below ? p.y() < points[i].y() : p.y() > points[i].y());
+    });
+    if (!clear)
+      continue;
+    t->setPos(x, below ? at.y() + w.offset : at.y() - w.offset - box.height());
     t->setParentItem(m_chart);
     taken = x + box.width();
     m_values << t.release();
   }
 }
 
-void fitPieLabels(QPieSeries *pie, const QRectF &plotArea) {
-  constexpr qreal kLargest = 0.7; // the series' own default
-  constexpr qreal kSmallest = 0.2;
-  qreal widest = 0, tallest = 0, arm = 0;
-  for (QPieSlice *s : pie->slices()) {
-    if (!s->isLabelVisible() || s->labelPosition() != QPieSlice::LabelOutside)
-      continue;
-    const QFontMetricsF fm(s->labelFont());
-    widest = std::max(widest, fm.horizontalAdvance(s->label()) + 2 * kGap);
-    tallest = std::max(tallest, fm.height() + kGap);
-    arm = std::max(arm, s->labelArmLengthFactor());
+// --- PieFit ----------------------------------------------------------------------
+
+namespace {
+
+constexpr qreal kArm = 10; // a leader's first leg, out from the pie's edge
+constexpr qreal kRun = 10; // from the leader's elbow to its label's column
+constexpr qreal kLeast = 0.42; // the pie keeps at least this share of the plot's smaller side
+constexpr qreal kLabelRoom = 30; // a column of labels narrower than this is no column
+
+} // namespace
+
+struct PieFit::Placed {
+  QString text;
+  QRectF box;
+  qreal wrap = 0; // 0: on one line
+  bool left = false;
+  QPointF anchor, elbow, end; // the leader: slice edge, elbow, label
+};
+
+PieFit::PieFit(QChart *chart, QPieSeries *pie) : QObject(chart), m_chart(chart), m_pie(pie) {
+  connect(chart, &QChart::plotAreaChanged, this, [this] { fit(); });
+  connect(pie, &QAbstractSeries::visibleChanged, this, [this] { fit(); });
+}
+
+QString PieFit::labelText(const QString &name, double share) {
+  return QStringLiteral("%1 %2%").arg(name, QString::number(share, 'f', 2));
+}
+
+void PieFit::setPoints(const QList<Point> &points) {
+  m_points = points;
+  m_own = -1;
+  fit();
+}
+
+void PieFit::refit() { fit(); }
+
+QStringList PieFit::mergedNames() const {
+  QStringList out;
+  const QList<Point> drawn = drawnPoints(m_own < 0 ? int(m_points.size()) : m_own);
+  if (drawn.size() == m_points.size())
+    return out;
+  QStringList kept;
+  for (int i = 0; i + 1 < drawn.size(); ++i)
+    kept << drawn[i].name;
+  for (const Point &p : m_points)
+    if (!kept.contains(p.name))
+      out << p.name;
+  return out;
+}
+
+// The points as slices: the own largest in their order, the rest merged
+// into one slice at the end. Values are taken relative to the largest, so
+// that their sum stays finite however large they are.
+QList<PieFit::Point> PieFit::drawnPoints(int own) const {
+  double largest = 0;
+  for (const Point &p : m_points)
+    largest = std::max(largest, p.value);
+  QList<Point> scaled;
+  for (const Point &p : m_points)
+    scaled << Point{p.name, largest > 0 ? p.value / largest : 0};
+  if (own >= scaled.size())
+    return scaled;
+  QList<int> order;
+  for (int i = 0; i < scaled.size(); ++i)
+    order << i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scaled[a].value > scaled[b].value; });
+  QList<bool> keep(scaled.size(), false);
+  for (int i = 0; i < own; ++i)
+    keep[order[i]] = true;
+  QList<Point> out;
+  double rest = 0;
+  for (int i = 0; i < scaled.size(); ++i) {
+    if (keep[i])
+      out << scaled[i];
+    else
+      rest += scaled[i].value;
   }
-  const qreal side = std::min(plotArea.width(), plotArea.height());
-  if (side <= 0)
+  out << Point{m_othersText.arg(scaled.size() - own), rest};
+  return out;
+}
+
+void PieFit::clearLabels() {
+  qDeleteAll(m_labels);
+  m_labels.clear();
+}
+
+bool PieFit::layOut(const QList<Point> &drawn, const QRectF &plot, QList<Placed> &out, qreal &radius) const {
+  out.clear();
+  const QFont font = m_chart->font();
+  double total = 0;
+  for (const Point &p : drawn)
+    total += p.value;
+  if (total <= 0)
+    return false;
+  const QPointF c = plot.center();
+  const qreal half = plot.width() / 2;
+  const qreal side = std::min(plot.width(), plot.height());
+  const qreal largest = side / 2 - kGap;
+  qreal widest = 0;
+  for (const Point &p : drawn) {
+    Placed l;
+    l.text = labelText(p.name, 100.0 * p.value / total);
+    widest = std::max(widest, measure(l.text, font, 0).width);
+    out << l;
+  }
+  // The pie as large as the labels beside it allow, but never small: long
+  // labels wrap instead.
+  const qreal least = std::min(largest, kLeast * side / 2);
+  const qreal r = std::clamp(half - kArm - kRun - widest - kGap, least, largest);
+  const qreal room = half - r - kArm - kRun - kGap;
+  if (room < kLabelRoom)
+    return false;
+  QList<int> sides[2]; // right, left
+  QList<qreal> ideal;
+  double start = 0;
+  for (int i = 0; i < drawn.size(); ++i) {
+    Placed &l = out[i];
+    const Measured natural = measure(l.text, font, 0);
+    l.wrap = natural.width > room ? room : 0;
+    const Measured m = l.wrap > 0 ? measure(l.text, font, l.wrap) : natural;
+    // Angles as the series draws them: clockwise from 12 o'clock.
+    const double mid = (start + drawn[i].value / 2) / total * 2 * M_PI;
+    start += drawn[i].value;
+    const QPointF dir(std::sin(mid), -std::cos(mid));
+    l.anchor = c + dir * r;
+    l.elbow = c + dir * (r + kArm);
+    l.left = dir.x() < -1e-9;
+    const qreal w = l.wrap > 0 ? l.wrap : m.width;
+    const qreal x = l.left ? c.x() - r - kArm - kRun - w : c.x() + r + kArm + kRun;
+    l.box = QRectF(x, 0, w, m.height);
+    ideal << l.elbow.y() - m.height / 2;
+    sides[l.left ? 1 : 0] << i;
+  }
+  // Each column from the top down in the order of the slices' heights,
+  // every label as near its slice as the labels above and below it allow.
+  for (QList<int> &column : sides) {
+    std::stable_sort(column.begin(), column.end(), [&](int a, int b) { return ideal[a] < ideal[b]; });
+    qreal needed = 0;
+    for (int i : column)
+      needed += out[i].box.height() + kGap;
+    if (needed - kGap > plot.height())
+      return false;
+    qreal next = plot.top();
+    for (int i : column) {
+      const qreal y = std::max(ideal[i], next);
+      out[i].box.moveTop(y);
+      next = y + out[i].box.height() + kGap;
+    }
+    qreal limit = plot.bottom();
+    for (auto it = column.rbegin(); it != column.rend(); ++it) {
+      QRectF &b = out[*it].box;
+      if (b.bottom() > limit)
+        b.moveBottom(limit);
+      limit = b.top() - kGap;
+    }
+    if (!column.isEmpty() && out[column.first()].box.top() < plot.top() - 0.5)
+      return false;
+  }
+  for (Placed &l : out)
+    l.end = QPointF(l.left ? l.box.right() + 2 : l.box.left() - 2, l.box.center().y());
+  radius = r;
+  return true;
+}
+
+void PieFit::fit() {
+  if (m_fitting)
     return;
-  // A label's arm starts a small gap outside the slice, and the label runs
-  // from the arm's end sideways by its width (up or down by its height at
-  // the top and bottom).
-  const qreal radius = std::min(plotArea.width() / 2 - widest, plotArea.height() / 2 - tallest) / (1 + arm) - kGap;
-  pie->setPieSize(std::clamp(2 * radius / side, kSmallest, kLargest));
+  m_fitting = true;
+  clearLabels();
+  const QRectF plot = m_chart->plotArea();
+  const int n = int(m_points.size());
+  const int before = m_own;
+  QList<Placed> placed;
+  qreal radius = 0;
+  int own = n;
+  bool laidOut = false;
+  if (m_pie->isVisible() && n > 0 && plot.width() > 40 && plot.height() > 40) {
+    // As many labels as the columns can hold; the smallest slices merged
+    // into one when there are more.
+    const qreal line = QFontMetricsF(m_chart->font()).height() + kGap;
+    int labels = std::min(n, std::max(1, 2 * int(plot.height() / line)));
+    for (; labels >= 1 && !laidOut; --labels) {
+      own = labels >= n ? n : labels - 1;
+      laidOut = layOut(drawnPoints(own), plot, placed, radius);
+    }
+    if (!laidOut)
+      own = n;
+  }
+  const QList<Point> drawn = drawnPoints(own);
+  if (own != m_own || m_pie->count() != drawn.size()) {
+    m_pie->clear();
+    for (const Point &p : drawn) {
+      QPieSlice *slice = m_pie->append(p.name, p.value);
+      if (slice)
+        slice->setLabelVisible(false);
+    }
+    m_own = own;
+  }
+  if (laidOut) {
+    const qreal side = std::min(plot.width(), plot.height());
+    m_pie->setHorizontalPosition(0.5);
+    m_pie->setVerticalPosition(0.5);
+    m_pie->setPieSize(std::clamp(2 * radius / side, 0.05, 1.0));
+    const QList<QPieSlice *> slices = m_pie->slices();
+    for (int i = 0; i < placed.size(); ++i) {
+      const Placed &l = placed[i];
+      auto *t = textItem(l.text, m_chart->font(), l.wrap, l.left ? Qt::AlignRight : Qt::AlignLeft, Qt::black,
+                         m_chart);
+      t->setPos(l.box.topLeft());
+      QPainterPath path(l.anchor);
+      path.lineTo(l.elbow);
+      path.lineTo(l.end);
+      auto *leader = new QGraphicsPathItem(path, m_chart);
+      const QColor colour = i < slices.size() ? slices[i]->brush().color() : QColor(Qt::gray);
+      leader->setPen(QPen(colour.darker(120), 1));
+      leader->setZValue(9);
+      m_labels << t << leader;
+    }
+  }
+  m_fitting = false;
+  if (before != m_own)
+    emit mergedChanged();
 }

@@ -1,22 +1,37 @@
-// The axes of a chart of bars and lines over category slots (months, days,
-// one slot for all customers), kept readable at any size:
-// - the slot labels stand level under their slots, thinned to every n-th
-//   slot when they would run into each other (31 days in a narrow chart);
+// Charts kept readable at any size, whatever the values.
+//
+// ChartFit: the axes of a chart of bars and lines over category slots
+// (months, days, customers), readable at any size:
+// - every slot is named under it: the names are written there (the axis'
+//   own labels cannot wrap, and cut a name short), level when they fit the
+//   slot, else level over up to three lines, else upright (over several
+//   lines when long), in a smaller font when nothing else fits; the chart's
+//   bottom margin makes room for them, so a legend belongs at the top;
 // - value labels never run into each other: bar labels level when they fit
 //   the spacing of the bars, else upright, else left off; a single bar set
-//   too narrow for them and lines get their values written above every
-//   n-th bar or point instead, as far apart as the texts' width needs, as
-//   plain decimals, for one series only (the first shown);
+//   too narrow for them and lines get their values written instead, as
+//   plain decimals, for one series only (the first shown), over the bars and
+//   points that stand clear (no neighbour under the text reaching past
+//   them), each clear of the one before;
 // - the value axis leaves room above the highest and below the lowest
 //   point for those labels, so none is cut off at the plot's edge.
 // It refits whenever the plot area changes (the window resized) and when
 // told that the points or the shown series changed. Points of slot i lie
-// at x = i.
+// at x = i. Values a chart cannot draw (drawable() false) must be left out
+// by the caller, who says so.
+//
+// PieFit: a pie whose slices are named beside it: every slice's label (its
+// name and its share of the pie) stands in a column left or right of the
+// pie, joined to its slice by a line in the slice's colour; labels never
+// cover each other, wrap rather than being cut, and the pie keeps a good
+// size. When the chart is too small for a label per slice, the smallest
+// slices are drawn as one slice "其他" named as such.
 #pragma once
 
 #include <QBrush>
 #include <QFont>
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -27,6 +42,7 @@ class QAbstractBarSeries;
 class QAbstractSeries;
 class QPieSeries;
 class QCategoryAxis;
+class QGraphicsItem;
 class QGraphicsSimpleTextItem;
 class QChart;
 class QValueAxis;
@@ -44,14 +60,19 @@ public:
   // Attaches a series (added to the chart) to both axes.
   void attach(QAbstractSeries *series);
 
-  // The slots' labels, one per slot; shown thinned as the width allows.
+  // The slots' names, one per slot.
   void setCategories(const QStringList &labels);
   const QStringList &categories() const { return m_labels; }
-  // The slots whose labels show now.
-  QList<int> labelledSlots() const { return m_shown; }
 
   // Call after the points changed or series were shown or hidden.
   void refit();
+
+  // Whether a value can be drawn as a bar or a point: finite, and small
+  // enough that the axis' span and its room stay finite.
+  static bool drawable(double value);
+  // How many slots fit the plot's width with a name under each, in the
+  // smallest font; 0 before the chart is laid out.
+  int slotCapacity() const { return m_capacity; }
 
   // --- the decisions, in pixels ---------------------------------------------
   struct Level {
@@ -60,12 +81,27 @@ public:
   };
   // Labels of width textWidth and height textHeight centred spacing apart.
   static Level labelLevel(qreal spacing, qreal textWidth, qreal textHeight);
-  // Every how many points a label of textWidth fits, points spacing apart.
-  static int labelStep(qreal spacing, qreal textWidth);
   // The axis range for data from lo to hi (0 always inside) that leaves
   // topPad pixels above hi and bottomPad below lo in a plot height pixels
   // high.
   static std::pair<double, double> rangeWithRoom(double lo, double hi, qreal height, qreal topPad, qreal bottomPad);
+
+  // How the slot names are set: level or upright, the width they wrap at
+  // (0: on one line), their font, and the room they take under the plot.
+  struct SlotNames {
+    qreal angle = 0;
+    qreal wrapWidth = 0;
+    QFont font;
+    qreal height = 0;
+    bool fits = true; // false: nothing fits; set upright in the smallest font
+  };
+  // Names for slots slot pixels wide, taking at most maxHeight under the
+  // plot, in base or a smaller font.
+  static SlotNames slotNames(const QStringList &labels, qreal slot, qreal maxHeight, const QFont &base);
+
+signals:
+  // slotCapacity() changed (the chart was resized).
+  void capacityChanged(int capacity);
 
 private:
   // Values written by hand above the points of one series.
@@ -75,7 +111,7 @@ private:
     QFont font;
     QBrush brush;
     qreal offset = 0; // from the point to the text
-    int every = 1;
+    qreal half = 0;   // half a bar's or a point's width, in pixels
   };
   // One fit's findings: the plot's slots, the shown values' span and the
   // room their labels need above and below it.
@@ -94,19 +130,61 @@ private:
   void fitSlotLabels(const QRectF &plot, const Room &room);
   void fitBarLabels(QAbstractBarSeries *bars, Room &room);
   void fitLineLabels(QXYSeries *line, Room &room);
-  void showSlotLabels(const QList<int> &chosen);
   void writeValues(const Written &w);
 
   QChart *m_chart;
   QCategoryAxis *m_x;
   QValueAxis *m_y;
   QStringList m_labels;
-  QList<int> m_shown;
+  QMargins m_margins;                       // the chart's own, before room for the names
+  QList<QGraphicsItem *> m_names;           // the slot names written
   QList<QGraphicsSimpleTextItem *> m_values; // the line values written
+  int m_capacity = 0;
   bool m_fitting = false;
 };
 
-// Sizes a pie whose slice labels stand outside it so that the labels fit
-// beside it in the plot area (never larger than the size it had by
-// default). Call after the slices change and whenever the plot area does.
-void fitPieLabels(QPieSeries *pie, const QRectF &plotArea);
+class PieFit : public QObject {
+  Q_OBJECT
+public:
+  struct Point {
+    QString name;
+    double value; // finite and above 0
+  };
+  // Owns the slices of the pie (added to the chart) and their labels. Owned
+  // by the chart.
+  PieFit(QChart *chart, QPieSeries *pie);
+
+  // The slices, in order; values that are not finite or not above 0 are
+  // the caller's to leave out.
+  void setPoints(const QList<Point> &points);
+  const QList<Point> &points() const { return m_points; }
+  // The label of the slice of merged points, %1 their number.
+  void setOthersLabel(const QString &text) { m_othersText = text; }
+  // Names of the points drawn together as "其他" (empty when each has its
+  // own slice).
+  QStringList mergedNames() const;
+
+  // Call after the pie was shown or hidden.
+  void refit();
+
+  // A slice's label: its name and its share of the pie, in per cent.
+  static QString labelText(const QString &name, double share);
+
+signals:
+  void mergedChanged();
+
+private:
+  struct Placed;
+  void fit();
+  bool layOut(const QList<Point> &drawn, const QRectF &plot, QList<Placed> &out, qreal &radius) const;
+  QList<Point> drawnPoints(int own) const;
+  void clearLabels();
+
+  QChart *m_chart;
+  QPieSeries *m_pie;
+  QList<Point> m_points;
+  QString m_othersText = QStringLiteral("其他（%1）");
+  int m_own = -1; // points with a slice of their own; the rest merged
+  QList<QGraphicsItem *> m_labels;
+  bool m_fitting = false;
+};

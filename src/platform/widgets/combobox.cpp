@@ -226,6 +226,10 @@ void ComboBox::setFixedList(bool fixed) {
   m_edit->setReadOnly(m_fixed || m_readOnly);
 }
 
+int ComboBox::maxLength() const { return m_edit->maxLength(); }
+
+void ComboBox::setMaxLength(int length) { m_edit->setMaxLength(length); }
+
 void ComboBox::setMinimumText(const QString &text) {
   m_minimumText = text;
   updateGeometry();

@@ -60,6 +60,7 @@ class ComboBox : public QWidget {
   Q_PROPERTY(bool fixedList READ isFixedList WRITE setFixedList)
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
   Q_PROPERTY(QString minimumText READ minimumText WRITE setMinimumText)
+  Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
 
 public:
   explicit ComboBox(QWidget *parent = nullptr);
@@ -102,6 +103,11 @@ public:
   QString minimumText() const { return m_minimumText; }
   void setMinimumText(const QString &text);
   QSize minimumSizeHint() const override;
+  // The most characters the edit takes (typed or pasted), as
+  // QLineEdit::maxLength; for the search boxes, whose text never needs to
+  // be longer than the column it searches.
+  int maxLength() const;
+  void setMaxLength(int length);
 
   QLineEdit *lineEdit() const;
   QListView *listView() const; // the open list's view (for tests and looks)

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -19,6 +22,23 @@ bool typesSomething(const QString &text) {
       return true;
   return false;
 }
+
+// The application's filter of installButtonEnter.
+class ButtonEnter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+      return false;
+    if (qobject_cast<QMessageBox *>(static_cast<QWidget *>(watched)->window()))
+      return false;
+    return KeyFilter::enterClicksButton(watched, static_cast<QKeyEvent *>(event));
+  }
+};
+
+const char *const kButtonEnter = "ButtonEnter";
 
 } // namespace
 
@@ -43,6 +63,27 @@ QString KeyFilter::numericText(const QString &text) {
       out += c;
   }
   return out;
+}
+
+bool KeyFilter::enterClicksButton(QObject *target, const QKeyEvent *e) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+    return false;
+  auto *b = qobject_cast<QAbstractButton *>(target);
+  if (!b || !(qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) || !b->isEnabled() ||
+      !b->isVisible())
+    return false;
+  if (!e->isAutoRepeat())
+    b->click();
+  return true;
+}
+
+void KeyFilter::installButtonEnter() {
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app || app->findChild<QObject *>(QLatin1String(kButtonEnter), Qt::FindDirectChildrenOnly))
+    return;
+  auto *filter = new ButtonEnter(app);
+  filter->setObjectName(QLatin1String(kButtonEnter));
+  app->installEventFilter(filter);
 }
 
 bool KeyFilter::enterPressed() {

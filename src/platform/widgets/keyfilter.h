@@ -30,6 +30,8 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 class KeyFilter : public QObject {
   Q_OBJECT
 
@@ -52,6 +54,20 @@ public:
   // The characters of text that the numeric filter lets through, with the
   // full-width stops turned into ".".
   static QString numericText(const QString &text);
+
+  // A focused push or tool button takes Enter (Return or keypad Enter) as it
+  // takes Space, also in a form whose own key handling (a dialog's default
+  // button, a dialog's key handler, a filter over its controls) takes Enter
+  // for something else: when e is Enter and target, the widget the key went
+  // to, is an enabled, visible push or tool button, clicks it (once for a
+  // held key) and returns true. Check and radio boxes are left alone.
+  static bool enterClicksButton(QObject *target, const QKeyEvent *e);
+
+  // Makes enterClicksButton the rule of every window of the program: one
+  // filter on the application sees each key before the window it goes to,
+  // so it holds in every form, dialog and sheet, made before or after.
+  // Message boxes keep Qt's own keys. Installing again changes nothing.
+  static void installButtonEnter();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

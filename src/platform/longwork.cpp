@@ -1,0 +1,40 @@
+#include "platform/longwork.h"
+
+namespace {
+LongWork *installedWork = nullptr;
+qint64 longLines = 100000;
+int openRuns = 0; // runs begun and not ended
+} // namespace
+
+void LongWork::install(LongWork *work) { installedWork = work; }
+
+LongWork *LongWork::installed() { return installedWork; }
+
+qint64 LongWork::longList() { return longLines; }
+
+void LongWork::setLongList(qint64 lines) { longLines = lines; }
+
+LongWork::Run::Run(QObject *owner, bool isLong, const QString &text) : m_owner(owner), m_text(text) {
+  if (isLong)
+    begin();
+}
+
+void LongWork::Run::begin() {
+  if (m_work || !installedWork || openRuns > 0)
+    return;
+  m_work = installedWork;
+  ++openRuns;
+  m_work->begin(m_owner, m_text);
+}
+
+LongWork::Run::~Run() {
+  if (!m_work)
+    return;
+  --openRuns;
+  m_work->end();
+}
+
+void LongWork::Run::progress(qint64 done, qint64 total) const {
+  if (m_work)
+    m_work->progress(done, total);
+}

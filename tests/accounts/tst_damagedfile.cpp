@@ -1,0 +1,288 @@
+// A shop file with one page of its sales lines overwritten while the program
+// was closed (as a bad sector leaves it), read through every list, view,
+// statistic, export and print that reads the sales lines: each shows exactly
+// what the whole file showed, or says "文件损坏" and shows no part of the
+// lines as the whole list or total.
+#include "accounts/OLEExpExcel.h"
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
+#include "documents/TFrm_findcode.h"
+#include "platform/dbconn.h"
+#include "platform/grid/datagrid.h"
+#include "platform/report/prepared.h"
+#include "platform/widgets/combobox.h"
+#include "support/fixtures.h"
+#include "support/mainwindow.h"
+#include "support/program.h"
+#include "support/xlsxreader.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+constexpr int salesLines = 407;
+const QString damaged = QStringLiteral("数据库出错：文件损坏");
+const QString failed = QStringLiteral("<no rows: the read failed>");
+
+// What one run of the program showed.
+struct Seen {
+  QMap<QString, QString> grids; // "<window>/<grid>": rows and footers as shown, or `failed`
+  QStringList exported;         // the workbooks written, cell by cell
+  QStringList printed;          // the previewed pages' texts
+  QStringList messages;
+};
+
+// A grid as the user gets to see it: scrolled to its end (the reads that
+// scrolling makes), its footers painted, what they told handled.
+QString shown(DataGrid *g) {
+  grid::GridModel *m = g->gridModel();
+  while (m->canFetchMore({}))
+    m->fetchMore({});
+  g->footerTexts();
+  QCoreApplication::processEvents();
+  if (!m->readError().isEmpty())
+    return failed;
+  QStringList lines;
+  for (const QStringList &row : g->allRowTexts())
+    lines << row.join('|');
+  lines << "footer:" + g->footerTexts().join('|');
+  return lines.join('\n');
+}
+
+void seeGrids(QWidget *window, Seen &seen) {
+  for (DataGrid *g : window->findChildren<DataGrid *>())
+    seen.grids[window->objectName() + '/' + g->objectName()] = shown(g);
+}
+
+} // namespace
+
+class TestDamagedFile : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void everyReadOfTheLines_data();
+  void everyReadOfTheLines();
+
+private:
+  void buildShop();
+  Seen run(const QString &how);
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<QTemporaryDir> m_out;
+  std::unique_ptr<MessageRecorder> m_messages;
+  int m_page = 0; // of the sales lines, damaged
+};
+
+void TestDamagedFile::init() {
+  m_folder = std::make_unique<TempProgramFolder>();
+  m_out = std::make_unique<QTemporaryDir>();
+  m_messages = std::make_unique<MessageRecorder>();
+  buildShop();
+}
+
+void TestDamagedFile::cleanup() {
+  resetHooks();
+  m_messages.reset();
+  m_out.reset();
+  m_folder.reset();
+}
+
+// A shop whose sales lines of today fill many pages; the page holding the
+// middle line is the one damaged later.
+void TestDamagedFile::buildShop() {
+  auto login = startProgram();
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  const QStringList customers{"张三", "李四", "王五"}, clerks{"超级用户", "店员"};
+  db::Transaction t;
+  for (const QString &c : customers)
+    seed::insertRow("KhGHS", {{"Peocode", c}, {"Peotype", "1"}});
+  for (int p = 0; p < 5; ++p)
+    seed::insertRow("yprk", {{"商品大类", "五金"}, {"商品名称", QString("螺丝%1").arg(p)}, {"商品规格", "M3"},
+                             {"商品编码", QString("00%1").arg(p)}, {"入库数量", 1000}, {"入库单价", 1.5},
+                             {"合计", 1500}, {"已付金额", 1500}, {"欠款金额", 0}, {"供货商", "供货商甲"},
+                             {"入库人", "超级用户"}, {"入库日期", today}});
+  for (int i = 0; i < salesLines; ++i) {
+    const int p = i % 5;
+    const double owed = i % 4 == 0 ? 2 : 0;
+    seed::insertRow("ypck", {{"商品大类", "五金"}, {"商品名称", QString("螺丝%1").arg(p)}, {"商品规格", "M3"},
+                             {"商品编码", QString("00%1").arg(p)}, {"出库数量", 2}, {"出库单价", 3 + p},
+                             {"合计", 2 * (3 + p)}, {"已付金额", 2 * (3 + p) - owed}, {"欠款金额", owed},
+                             {"客户", customers[i % 3]}, {"出库人", clerks[i % 2]}, {"出库日期", today},
+                             {"备注", QString("第%1行，备注写得长一些，让一页只放下几十行").arg(i)}});
+  }
+  t.commit();
+  m_page = seed::leafPageOf("ypck", salesLines / 2);
+  login->close();
+}
+
+Seen TestDamagedFile::run(const QString &how) {
+  Seen seen;
+  m_messages->clear();
+  auto login = startProgram();
+  // The program's own windows replaced by what the test sees.
+  PrintableDocument::setPreviewHook([&seen](PrintableDocument &d, QWidget *) {
+    for (const PreparedPage &p : d.preparedPages())
+      for (const PlacedText &t : p.texts)
+        seen.printed << t.text;
+  });
+  TOLEExcel::setOutputFolder(m_out->path());
+  TOLEExcel::setOpener([&seen](const QUrl &url) {
+    XlsxSheet book(url.toLocalFile());
+    for (int r : book.rows())
+      seen.exported << book.row(r).join('|');
+    QFile::remove(url.toLocalFile());
+    return true;
+  });
+  // A dialog is driven as the row says and seen as it stands.
+  std::function<void(QDialog *)> drive;
+  Navigation::setModalRunner([&](QDialog *d) {
+    d->show();
+    if (drive)
+      drive(d);
+    seeGrids(d, seen);
+    d->hide();
+  });
+
+  TFrm_shopmanage *w = logIn(login.get());
+  if (!w)
+    FAIL_SETUP("no login");
+  // As the buttons run them: an error is shown, never let out.
+  const auto handlers = [w](std::initializer_list<const char *> names) {
+    for (const char *n : names) {
+      if (!w->hasHandler(QString::fromLatin1(n)))
+        FAIL_SETUP(QStringLiteral("no handler ") + n);
+      msg::guarded(w, [&] { w->runHandler(QString::fromLatin1(n)); });
+    }
+  };
+  if (how == "salesAll") {
+    handlers({"SBXschClick", "qbxsjlClick"});
+  } else if (how == "salesMonth") {
+    handlers({"SBXschClick", "byxsjlClick"});
+  } else if (how == "salesQuery") {
+    handlers({"SBXschClick", "But_findallClick"});
+  } else if (how == "stockMonth") {
+    handlers({"SBKCCKClick", "sbqbspbytjClick"});
+  } else if (how == "stockAll") {
+    handlers({"SBKCCKClick", "SBKCALLClick"});
+  } else if (how == "profitAll") {
+    handlers({"SBKCLRClick", "SBKCALLClick"});
+  } else if (how == "customerProfit") {
+    handlers({"BTQBKHLRClick"});
+  } else if (how == "staffPerformance") {
+    handlers({"BTQBYGLRClick"});
+  } else if (how == "monthlySales") {
+    handlers({"N1Click"});
+  } else if (how == "dailySales") {
+    handlers({"NRXSTJClick"});
+  } else if (how == "staffSales") {
+    handlers({"N2Click"});
+  } else if (how == "customerSales") {
+    handlers({"NKHXSTJClick"});
+  } else if (how == "debtStats") {
+    drive = [](QDialog *d) {
+      // A customer's owed lines under the list of customers.
+      auto *g = d->findChild<DataGrid *>("DBGridEh1");
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    };
+    handlers({"KHQKTJClick"});
+  } else if (how == "repayment") {
+    drive = [](QDialog *d) {
+      d->findChild<ComboBox *>("hykh")->setItemIndex(0);
+      d->findChild<QAbstractButton *>("btnqbhq")->click();
+    };
+    handlers({"btnhyhkClick"});
+  } else if (how == "commission") {
+    handlers({"BTYGTCClick"});
+  } else if (how == "finalIncome") {
+    handlers({"SBSZClick"});
+    QWidget *s = w->sheet("spSkinTabSheet8");
+    s->findChild<QAbstractButton *>("RB_SeltimeTypeLR_4")->click();
+    s->findChild<QAbstractButton *>("btncxsz")->click();
+  } else if (how == "salesExport") {
+    handlers({"SBXschClick", "qbxsjlClick"});
+    QTest::keyClick(w->sheet("spSkinTabSheet2")->findChild<DataGrid *>("DBGridEh2"), Qt::Key_F8);
+  } else if (how == "salesPrint") {
+    handlers({"SBXschClick", "qbxsjlClick", "cButton_spintClick"});
+  } else if (how == "productLookup") {
+    TFrm_findcode *d = findCodeDialog(w);
+    d->findini = &w->sysini();
+    d->findmode.clear();
+    d->show();
+    d->findChild<QLineEdit *>("Edbh")->setText("00");
+    seeGrids(d, seen);
+    d->hide();
+  }
+  QCoreApplication::processEvents();
+  seeGrids(w, seen);
+  login->close();
+  seen.messages = m_messages->texts();
+  return seen;
+}
+
+void TestDamagedFile::everyReadOfTheLines_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("mustTell"); // reads the lines themselves (not only the kept totals)
+  QTest::newRow("sales list, all records") << "salesAll" << true;
+  QTest::newRow("sales list, this month") << "salesMonth" << true;
+  QTest::newRow("sales query, all") << "salesQuery" << true;
+  QTest::newRow("stock, all products this month") << "stockMonth" << false;
+  QTest::newRow("stock, all time") << "stockAll" << false;
+  QTest::newRow("product profit, all time") << "profitAll" << false;
+  QTest::newRow("customer profit, all") << "customerProfit" << false;
+  QTest::newRow("staff performance, all") << "staffPerformance" << false;
+  QTest::newRow("monthly sales statistics") << "monthlySales" << false;
+  QTest::newRow("daily sales statistics") << "dailySales" << false;
+  QTest::newRow("staff sales statistics") << "staffSales" << false;
+  QTest::newRow("customer sales statistics") << "customerSales" << false;
+  QTest::newRow("customer debt statistics") << "debtStats" << true;
+  QTest::newRow("customer repayment") << "repayment" << true;
+  QTest::newRow("staff commission") << "commission" << false;
+  QTest::newRow("final income, all time") << "finalIncome" << false;
+  QTest::newRow("sales list to Excel") << "salesExport" << true;
+  QTest::newRow("sales list printed") << "salesPrint" << true;
+  QTest::newRow("product lookup with stock") << "productLookup" << false;
+}
+
+void TestDamagedFile::everyReadOfTheLines() {
+  QFETCH(QString, how);
+  QFETCH(bool, mustTell);
+  const Seen whole = run(how);
+  QVERIFY2(!whole.messages.join('|').contains(damaged), qPrintable(whole.messages.join('|')));
+  TFrmdataconn::instance()->close();
+  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_page);
+
+  const Seen seen = run(how);
+  const bool told = std::any_of(seen.messages.begin(), seen.messages.end(),
+                                [](const QString &t) { return t.contains(damaged); });
+  QStringList differ;
+  for (auto it = seen.grids.begin(); it != seen.grids.end(); ++it) {
+    const QString before = whole.grids.value(it.key());
+    if (it.value() == before)
+      continue;
+    differ << it.key();
+    // What a damaged read leaves is no rows, never part of them.
+    QVERIFY2(it.value() == failed || it.value().startsWith("footer:"),
+             qPrintable(it.key() + " shows part of the lines:\n" + it.value().left(400)));
+  }
+  if (seen.exported != whole.exported) {
+    differ << "export";
+    QVERIFY2(seen.exported.isEmpty(), "a part of the list was exported");
+  }
+  if (seen.printed != whole.printed) {
+    differ << "print";
+    QVERIFY2(seen.printed.isEmpty(), "a part of the list was printed");
+  }
+  QVERIFY2(differ.isEmpty() || told, qPrintable("not told: " + differ.join(", ") + " / " + seen.messages.join('|')));
+  QVERIFY2(!mustTell || (told && !differ.isEmpty()), qPrintable(seen.messages.join('|')));
+}
+
+QTEST_MAIN(TestDamagedFile)
+#include "tst_damagedfile.moc"

@@ -1,0 +1,257 @@
+// Every chart of the four statistics sheets (monthly and daily bars and
+// lines, the staff pie, the customer bars and pie), in the program as main()
+// builds it:
+// - odd values already in the file (infinite, too large, summing to
+//   infinity, NULL) show in the grid and never abort a chart; the line
+//   under the chart names the amounts it cannot draw;
+// - with realistic data at 1280x720 and 1024x768 every label is readable:
+//   none cut, covering another or outside the chart, every bar and slice
+//   named, and a pie that leaves returns out says so and shares what it
+//   shows.
+#include "accounts/salesstatsheet.h"
+#include "accounts/staffcuststatsheet.h"
+#include "core/TFrm_shopmanage.h"
+#include "core/Tfrmjxclogin.h"
+#include "platform/dbconn.h"
+#include "platform/grid/datagrid.h"
+#include "platform/widgets/chartfit.h"
+#include "platform/widgets/combobox.h"
+#include "support/chartcheck.h"
+#include "support/fixtures.h"
+#include "support/hooks.h"
+#include "support/program.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// A sales line of 2024-03-05 (or the day given).
+void line(const QString &clerk, const QString &customer, const QVariant &total, int day = 5) {
+  seed::insertRow("ypck", {{"出库日期", QStringLiteral("2024-03-%1 09:30:00").arg(day, 2, 10, QLatin1Char('0'))},
+                           {"出库数量", 1},
+                           {"出库人", clerk},
+                           {"客户", customer},
+                           {"合计", total}});
+}
+
+// The charts: the sheet's opener and run handlers, and the display item
+// (-1: the sheet has no choice).
+struct Chart {
+  const char *opener;
+  const char *run;
+  bool party;
+  int display;
+};
+
+Chart chartOf(const QString &name) {
+  if (name == "monthly bars")
+    return {"N1Click", "Com_yearChange", false, 0};
+  if (name == "monthly lines")
+    return {"N1Click", "Com_yearChange", false, 1};
+  if (name == "daily bars")
+    return {"NRXSTJClick", "comdayyearClick", false, 0};
+  if (name == "daily lines")
+    return {"NRXSTJClick", "comdayyearClick", false, 1};
+  if (name == "staff pie")
+    return {"N2Click", "Com_peryearChange", true, -1};
+  if (name == "customer bars")
+    return {"NKHXSTJClick", "comkhtjyearChange", true, 0};
+  return {"NKHXSTJClick", "comkhtjyearChange", true, 1};
+}
+
+const QStringList kCharts{"monthly bars", "monthly lines", "daily bars",  "daily lines",
+                          "staff pie",    "customer bars", "customer pie"};
+
+} // namespace
+
+class TestStatCharts : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempProgramFolder> m_folder;
+  std::unique_ptr<MessageRecorder> m_messages;
+  std::unique_ptr<Tfrmjxclogin> m_login;
+  TFrm_shopmanage *m_w = nullptr;
+
+  // Shows the chart for March 2024 in a window of that size.
+  StatSheet *show(const QString &name, const QSize &size) {
+    const Chart c = chartOf(name);
+    m_w->resize(size);
+    if (!QTest::qWaitFor([&] { return m_w->size() == size; }, 2000))
+      return nullptr;
+    if (!m_w->runHandler(QString::fromLatin1(c.opener)))
+      return nullptr;
+    auto *s = qobject_cast<StatSheet *>(m_w->pagecontrol_xz()->currentWidget());
+    if (!s)
+      return nullptr;
+    s->yearBox()->setText("2024");
+    if (s->monthBox())
+      s->monthBox()->setText("3");
+    m_w->runHandler(QString::fromLatin1(c.run));
+    if (c.display >= 0)
+      QTest::mouseClick(s->displayItem(c.display), Qt::LeftButton);
+    if (!QTest::qWaitFor([s] { return s->chart()->plotArea().width() > 100; }, 2000))
+      return nullptr;
+    QCoreApplication::processEvents(); // the bars merged for the chart's room
+    s->chartView()->grab(); // every item painted
+    return s;
+  }
+
+  // The names the chart must give: each slot's, each slice's.
+  static QStringList names(StatSheet *s, const QString &name) {
+    if (auto *p = qobject_cast<PartySalesSheet *>(s))
+      return name.endsWith("pie") ? p->pieNames() : p->barNames();
+    return qobject_cast<SalesStatSheet *>(s)->seriesLabels(0);
+  }
+
+private slots:
+  void initTestCase() {
+    m_folder = std::make_unique<TempProgramFolder>();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_login = startProgram();
+    m_w = logIn(m_login.get());
+    QVERIFY(m_w);
+  }
+  void init() {
+    db::exec("DELETE FROM ypck");
+    m_messages->clear();
+  }
+  void cleanupTestCase() {
+    m_login.reset();
+    resetHooks();
+    m_messages.reset();
+    m_folder.reset();
+  }
+
+  void oddValues_data() {
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QVariantList>("totals"); // 甲's lines for 张三; 乙 sells 李四 100
+    QTest::addColumn<bool>("noted");          // the line under the chart names 甲's (张三's) amount
+    const struct {
+      const char *name;
+      QVariantList totals;
+    } values[] = {{"infinite", {inf}},
+                  {"minus infinite", {-inf}},
+                  {"two 1e308 summing to infinity", {1e308, 1e308}},
+                  {"1e308", {1e308}},
+                  {"NULL", {QVariant(QMetaType::fromType<double>())}}};
+    for (const QString &chart : kCharts)
+      for (const auto &v : values) {
+        const QString value = QString::fromLatin1(v.name);
+        // A pie draws 1e308 (its slices are relative) and leaves a 0 out; no
+        // bar or point can be drawn of 1e308, and a 0 is a bar.
+        const bool pie = chart.endsWith("pie");
+        const bool noted = value == "NULL" ? pie : !(value == "1e308" && pie);
+        QTest::newRow(qPrintable(chart + ": " + value)) << chart << v.totals << noted;
+      }
+  }
+
+  void oddValues() {
+    QFETCH(QString, chart);
+    QFETCH(QVariantList, totals);
+    QFETCH(bool, noted);
+    db::connection().transaction(); // one write for all the lines
+    for (const QVariant &t : totals)
+      line("甲", "张三", t);
+    line("乙", "李四", 100.0, 6);
+    QVERIFY(db::connection().commit());
+    StatSheet *s = show(chart, QSize(1280, 720));
+    QVERIFY(s);
+    QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+    QVERIFY(!s->grid()->isEmpty());
+    const QString who = chartOf(chart).party ? (chart.startsWith("staff") ? "甲" : "张三")
+                                             : (chart.startsWith("monthly") ? "3月" : "5日");
+    const QString note = s->chartNote()->isVisible() ? s->chartNote()->text() : QString();
+    QCOMPARE(note.contains(who + ' '), noted);
+    const QStringList faults = chartcheck::faults(s->chart());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    const QStringList unnamed = chartcheck::unnamed(s->chart(), names(s, chart));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+  }
+
+  void readable_data() {
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QSize>("size");
+    const QList<QSize> sizes{QSize(1280, 720), QSize(1024, 768)};
+    for (const QSize &size : sizes) {
+      const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+      for (const QString &chart : QStringList{"monthly bars", "monthly lines", "daily bars", "daily lines"})
+        QTest::newRow(qPrintable(chart + at)) << chart << "every day" << size;
+      for (const QString &chart : QStringList{"staff pie", "customer bars", "customer pie"})
+        for (const QString &data : QStringList{"14 even", "small neighbours and a return", "a long name", "200 customers"})
+          QTest::newRow(qPrintable(chart + ": " + data + at)) << chart << data << size;
+    }
+  }
+
+  void readable() {
+    QFETCH(QString, chart);
+    QFETCH(QString, data);
+    QFETCH(QSize, size);
+    db::connection().transaction(); // one write for all the lines
+    if (data == "every day") {
+      for (int d = 1; d <= 31; ++d)
+        line("甲", "张三", 12000 + 411.5 * (d % 9), d);
+    } else if (data == "14 even") {
+      for (int i = 0; i < 14; ++i)
+        line(QStringLiteral("员工%1").arg(i), QStringLiteral("客户%1号").arg(i), 1000.0);
+    } else if (data == "small neighbours and a return") {
+      line("超级用户", "赵六百货", 3);
+      line("李四", "王五", 5);
+      line("李四", "钱八", 2);
+      line("李四", "孙七", 5500);
+      line("超级用户", "周九", 4490);
+      line("李四", "退货王", -1500);
+    } else if (data == "a long name") {
+      line("甲", "某某市某某区某某街道某某百货商店有限公司第一分店", 1000.5);
+      line("乙", "张三", 2000);
+      line("丙", "李四", 1500);
+    } else {
+      db::exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
+               "INSERT INTO ypck (出库日期, 出库数量, 出库人, 客户, 合计) "
+               "SELECT '2024-03-05 09:30:00', 1, '员工' || (i % 7), '客户' || i, 10.0 + i FROM n");
+    }
+    QVERIFY(db::connection().commit());
+    StatSheet *s = show(chart, size);
+    QVERIFY(s);
+    QVERIFY(m_messages->texts().isEmpty());
+    const QStringList faults = chartcheck::faults(s->chart());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    const QStringList shown = names(s, chart);
+    QVERIFY(!shown.isEmpty());
+    const QStringList unnamed = chartcheck::unnamed(s->chart(), shown);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+    const QString note = s->chartNote()->isVisible() ? s->chartNote()->text() : QString();
+    if (data == "200 customers" && !chart.startsWith("staff"))
+      QVERIFY2(note.contains("客户0、"), qPrintable(note)); // the smallest, merged, are named under the chart
+    if (chart == "customer pie" && data.contains("return")) {
+      // The return is left out of the pie, said under it, and the shares
+      // are of what the pie shows.
+      auto *p = qobject_cast<PartySalesSheet *>(s);
+      QVERIFY(!p->pieNames().contains("退货王"));
+      QVERIFY2(note.contains("退货王 -1500"), qPrintable(note));
+      double shares = 0;
+      const QRegularExpression share(QStringLiteral(" (\\d+\\.\\d\\d)%$"));
+      for (QGraphicsItem *i : s->chart()->childItems())
+        if (auto *t = dynamic_cast<QGraphicsTextItem *>(i))
+          if (const auto m = share.match(t->toPlainText()); m.hasMatch())
+            shares += m.captured(1).toDouble();
+      QVERIFY2(std::abs(shares - 100) < 0.05, qPrintable(QString::number(shares)));
+    }
+  }
+};
+
+QTEST_MAIN(TestStatCharts)
+#include "tst_statcharts.moc"

@@ -1,0 +1,36 @@
+#include "support/waitbox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
+
+WaitBoxWatch::WaitBoxWatch() { qApp->installEventFilter(this); }
+
+WaitBoxWatch::~WaitBoxWatch() { qApp->removeEventFilter(this); }
+
+bool WaitBoxWatch::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type t = event->type();
+  if ((t == QEvent::Show || t == QEvent::Hide) && watched->isWidgetType() &&
+      qstrcmp(watched->metaObject()->className(), "TFrmKCDD") == 0) {
+    auto *bar = watched->findChild<QProgressBar *>(QStringLiteral("pbdd"));
+    auto percent = [bar] { return bar->value() * 100 / std::max(1, bar->maximum()); };
+    if (t == QEvent::Show) {
+      Shown s;
+      if (auto *label = watched->findChild<QLabel *>(QStringLiteral("labdd")))
+        s.text = label->text();
+      m_shown << s;
+      if (bar)
+        connect(bar, &QProgressBar::valueChanged, this, [this, percent] {
+          if (!m_shown.isEmpty() && !m_shown.last().hidden)
+            m_shown.last().progress << percent();
+        });
+    } else if (!m_shown.isEmpty() && !m_shown.last().hidden) {
+      m_shown.last().hidden = true;
+      if (bar)
+        disconnect(bar, nullptr, this, nullptr);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
