@@ -154,7 +154,10 @@ TFrm_shopmanage *TestGridWidths::start(bool seeded) {
 
 void TestGridWidths::check(QWidget *root, const QStringList &grids, const QString &where) {
   QApplication::processEvents();
-  for (const QString &name : grids) {
+  for (QString name : grids) {
+    // "<grid>!<field>": that column shows whole without a sideways scroll.
+    const QString inView = name.section('!', 1);
+    name = name.section('!', 0, 0);
     // A sheet's grid: the one on the sheet shown (the statistics sheets
     // share names of their parts).
     DataGrid *g = root->findChild<DataGrid *>(name);
@@ -164,6 +167,18 @@ void TestGridWidths::check(QWidget *root, const QStringList &grids, const QStrin
     const QString at = QStringLiteral("%1 %2 at %3 px").arg(where, name).arg(g->window()->width());
     const QStringList cut = gridcheck::cutColumns(g);
     QVERIFY2(cut.isEmpty(), qPrintable(at + ": " + cut.join("; ")));
+    if (!inView.isEmpty()) {
+      int end = 0;
+      for (const DataGrid::ColumnInfo &c : g->visibleColumns()) {
+        end += c.width;
+        if (c.field == inView)
+          break;
+      }
+      QVERIFY2(end <= g->viewport()->width(), qPrintable(QStringLiteral("%1: %2 ends at %3 px of %4")
+                                                             .arg(at, inView)
+                                                             .arg(end)
+                                                             .arg(g->viewport()->width())));
+    }
     const QStringList hidden = gridcheck::hiddenRows(g);
     QVERIFY2(hidden.isEmpty(), qPrintable(at + ": " + hidden.join("; ")));
     const QStringList tips = gridcheck::wrongTips(g);
@@ -215,7 +230,7 @@ void TestGridWidths::everyGridFits_data() {
                              << false;
   QTest::newRow("还款记录") << QStringList{"KHQKTJClick"} << "TFrmKHqkhk" << QStringList{"TFrmKHqkhk:page=1"}
                         << QStringList{"DBhkjl"} << false;
-  QTest::newRow("群发短信") << QStringList{"NQFDXClick"} << "TFrmQFDXPT" << none << QStringList{"DBKH"} << false;
+  QTest::newRow("群发短信") << QStringList{"NQFDXClick"} << "TFrmQFDXPT" << none << QStringList{"DBKH!手机"} << false;
   QTest::newRow("常用短信") << QStringList{"NQFDXClick"} << "TFrmCYDX" << QStringList{"TFrmQFDXPT:BtnEditCK"}
                         << QStringList{"DBGridEh1"} << false;
   QTest::newRow("活动管理") << QStringList{"SBSZClick", "click:spSkinSpeedButton3"} << "TFrmHdlx" << none
