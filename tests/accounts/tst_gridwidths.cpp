@@ -241,6 +241,8 @@ void TestGridWidths::everyGridFits_data() {
                         << QStringList{"DBGridEhCX"} << false;
   QTest::newRow("批量修改销售单") << QStringList{"SBXschClick", "row:DBGridEh2", "XSEDITPLMenuClick"} << "TFplch"
                            << none << QStringList{"DBGridEh2"} << false;
+  QTest::newRow("批量修改进货单") << QStringList{"SBCgjhClick", "row:DBGridEh1", "CGEDITPLMenuClick"} << "TFpljh"
+                           << none << QStringList{"DBGridEh2"} << false;
   QTest::newRow("批量选择商品") << QStringList{"SBCgjhClick", "CGADDPLMenuClick"} << "TFrm_findcodepl"
                           << QStringList{"TFpljh:btnPLXZSP"} << QStringList{"DBGridEhCX"} << false;
 }
