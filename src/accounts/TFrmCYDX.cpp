@@ -10,7 +10,6 @@
 #include "platform/rowchanges.h"
 #include "ui_TFrmCYDX.h"
 
-#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -45,8 +44,11 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
     BtnEditCK->setEnabled(false);
     cButton_del->setEnabled(false);
   });
-  DBGridEh1->setWordWrap(true);
-  connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionResized, DBGridEh1, &QTableView::resizeRowsToContents);
+  // A long text wraps, up to three lines (then "…", the whole text in its
+  // tooltip and in the edit below once clicked): a long stored text never
+  // makes a row taller than the list.
+  DBGridEh1->setWrapLines(3);
+  DBGridEh1->setMinimumRows(5);
   limitMemoLength(edDX, 500);
 
   connect(DBGridEh1, &DataGrid::rowClicked, this, [this](int row, const QString &) { DBGridEh1CellClick(row); });
@@ -70,7 +72,6 @@ void TFrmCYDX::reload() {
   DBGridEh1->setColumnVisibleAt(0, false);
   // The text is the list: the whole width, a long one on more lines.
   gridlayouts::fillWidth(DBGridEh1, QStringLiteral("短信内容"));
-  DBGridEh1->resizeRowsToContents();
 }
 
 void TFrmCYDX::DBGridEh1CellClick(int row) {

@@ -327,8 +327,10 @@ void ProfitSheet::showDetail(int row) {
   // hundreds of thousands of lines, and the footers sum them in one
   // aggregate over the lines without holding them.
   ui->detailGrid->setQuery(ds.sql, ds.binds);
-  ui->detailGrid->setDisplayFormat(QStringLiteral("单件成本"), QStringLiteral("#0.##"));
-  ui->detailGrid->setDisplayFormat(QStringLiteral("销售成本"), QStringLiteral("#0.##"));
+  // Computed amounts show as amounts ("#0.##"), never with the tail of a
+  // product of two reals (-79629633.0000001).
+  for (const char *f : {"单件成本", "销售成本", "利润"})
+    ui->detailGrid->setDisplayFormat(QString::fromUtf8(f), QStringLiteral("#0.##"));
   if (ui->detailGrid->isEmpty())
     return;
   ui->detailGrid->setFooterText(ui->detailGrid->fieldAt(0), QStringLiteral("合计"));

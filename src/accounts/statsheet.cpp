@@ -7,6 +7,7 @@
 #include "platform/report/datagridprint.h"
 #include "platform/report/gridprinter.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/flowlayout.h"
 #include "platform/widgets/scrollcontent.h"
 #include "ui_StatSheet.h"
 
@@ -21,6 +22,8 @@ StatSheet::StatSheet(const Names &names, TFrm_shopmanage *w, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::StatSheet>()), m_w(w) {
   setObjectName(QString::fromLatin1(names.sheet));
   ui->setupUi(scrollContent(this));
+  // The buttons wrap onto a second row in a narrow window (1024 px).
+  wrapRow(ui->bar);
   nameWidgets(names);
   sidePanel();
   m_chart = ui->chartView->chart();

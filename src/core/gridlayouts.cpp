@@ -2,13 +2,10 @@
 #include "core/TFrm_shopmanage.h"
 #include "platform/errors.h"
 #include "platform/grid/datagrid.h"
-#include "platform/grid/gridfooter.h"
 #include "platform/grid/gridlayoutfile.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
-#include <QEvent>
-#include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -17,12 +14,6 @@
 namespace gridlayouts {
 
 namespace {
-
-// Free texts (names, notes) may be long: a default never grows past this
-// many characters of the grid's font.
-constexpr int kWidestFitChars = 15;
-// Rows looked at for a default width.
-constexpr int kRowsMeasured = 200;
 
 // The longest form of the values the lists show in a fixed shape, so that a
 // column fits them before the first such row is listed.
@@ -44,67 +35,26 @@ int textWidth(const DataGrid *g, const QString &text) {
   return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), g).width();
 }
 
-// The columns from a position on that no default width names keep their
-// width where their content fits (a note after the listed columns).
-void widenRest(DataGrid *g, int from) {
-  for (int p = from; p < g->columnCount(); ++p)
-    g->setColumnWidthAt(p, std::max(g->columnWidth(g->fieldAt(p)), contentWidth(g, p)));
+// The least width a column is given by the program: what its fixed-shape
+// values need (the grid itself fits its title, footer and rows).
+int leastWidth(const DataGrid *g, int position) {
+  const QString sample = longestForm(g->fieldAt(position));
+  return sample.isEmpty() ? 0 : textWidth(g, sample) + (g->showGrid() ? 1 : 0);
 }
 
-// Keeps one column filling the view as the view is resized.
-class Filler : public QObject {
-public:
-  QString field;
-
-  Filler(DataGrid *g, const QString &field) : QObject(g), field(field), m_grid(g) {
-    setObjectName(QStringLiteral("gridlayouts_filler"));
-    g->viewport()->installEventFilter(this);
-  }
-  void apply() const {
-    const int p = m_grid->positionOf(field);
-    if (p < 0 || !m_grid->isColumnVisible(field))
-      return;
-    int others = 0;
-    for (int i = 0; i < m_grid->columnCount(); ++i)
-      if (i != p && m_grid->isColumnVisible(m_grid->fieldAt(i)))
-        others += m_grid->columnWidth(m_grid->fieldAt(i));
-    m_grid->setColumnWidthAt(p, std::max(contentWidth(m_grid, p), m_grid->viewport()->width() - others));
-  }
-  bool eventFilter(QObject *watched, QEvent *e) override {
-    if (e->type() == QEvent::Resize && watched == m_grid->viewport())
-      apply();
-    return false;
-  }
-
-private:
-  DataGrid *m_grid;
-};
+// The columns from a position on that no default width names: as wide as
+// their fixed-shape values need (a date after the listed columns).
+void widenRest(DataGrid *g, int from) {
+  for (int p = from; p < g->columnCount(); ++p)
+    if (const int least = leastWidth(g, p); least > g->columnWidth(g->fieldAt(p)))
+      g->setColumnWidthAt(p, least);
+}
 
 } // namespace
 
 int contentWidth(const DataGrid *g, int position) {
-  const int logical = g->horizontalHeader()->logicalIndex(position);
-  if (logical < 0)
-    return 0;
-  const int grid = g->showGrid() ? 1 : 0;
-  int rows = 0;
-  QStyleOptionViewItem opt;
-  opt.initFrom(g);
-  opt.font = g->font();
-  opt.fontMetrics = QFontMetrics(opt.font);
-  const int n = std::min(g->rowCount(), kRowsMeasured);
-  for (int r = 0; r < n; ++r) {
-    const QModelIndex index = g->model()->index(r, logical);
-    rows = std::max(rows, g->itemDelegateForIndex(index)->sizeHint(opt, index).width());
-  }
-  const QString sample = longestForm(g->fieldAt(position));
-  const int fixed = sample.isEmpty() ? 0 : textWidth(g, sample);
-  const int title = g->horizontalHeader()->sectionSizeHint(logical);
-  const int widest = textWidth(g, QString(kWidestFitChars, QChar(0x4E2D)));
-  // A footer always shows whole, however wide: a sum cut short reads as
-  // another number (its width holds the cell's line already).
-  const int footer = g->footerRow()->neededWidth(logical);
-  return std::max(std::max({std::min(rows, widest), fixed, title}) + grid, footer);
+  const QString field = g->fieldAt(position);
+  return field.isEmpty() ? 0 : std::max(g->neededWidth(field), leastWidth(g, position));
 }
 
 QString folder() { return programfolder::file(QStringLiteral("jxcplcolumn/")); }
@@ -146,7 +96,7 @@ void applyWidths(DataGrid *g, const QList<int> &widths) {
   if (g->columnCount() <= widths.size())
     throw Error(QStringLiteral("列索引超出范围 (%1)").arg(widths.size()));
   for (int i = 0; i < widths.size(); ++i)
-    g->setColumnWidthAt(i + 1, std::max(widths[i], contentWidth(g, i + 1)));
+    g->setColumnWidthAt(i + 1, std::max(widths[i], leastWidth(g, i + 1)));
   widenRest(g, int(widths.size()) + 1);
 }
 
@@ -169,7 +119,7 @@ void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWid
   // Only as many default widths as the list has columns after the first.
   const int n = std::min<int>(defaultWidths.size(), g->columnCount() - 1);
   for (int i = 0; i < n; ++i)
-    g->setColumnWidthAt(i + 1, std::max(defaultWidths[i], contentWidth(g, i + 1)));
+    g->setColumnWidthAt(i + 1, std::max(defaultWidths[i], leastWidth(g, i + 1)));
   widenRest(g, n + 1);
   save(g, file);
 }
@@ -179,27 +129,22 @@ void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths) {
   save(g, file);
 }
 
+// Both give defaults, not widths: a list loaded again keeps a width the user
+// dragged.
 void fitColumns(DataGrid *g) {
   for (int p = 0; p < g->columnCount(); ++p)
     if (g->isColumnVisible(g->fieldAt(p)))
-      g->setColumnWidthAt(p, contentWidth(g, p));
+      g->setDefaultWidth(g->fieldAt(p), leastWidth(g, p));
 }
 
 void setWidths(DataGrid *g, const QList<std::pair<QString, int>> &widths) {
   for (const auto &[field, width] : widths) {
     const int p = g->positionOf(field);
     if (p >= 0)
-      g->setColumnWidthAt(p, std::max(width, contentWidth(g, p)));
+      g->setDefaultWidth(field, std::max(width, leastWidth(g, p)));
   }
 }
 
-void fillWidth(DataGrid *g, const QString &field) {
-  auto *f = dynamic_cast<Filler *>(
-      g->findChild<QObject *>(QStringLiteral("gridlayouts_filler"), Qt::FindDirectChildrenOnly));
-  if (!f)
-    f = new Filler(g, field);
-  f->field = field;
-  f->apply();
-}
+void fillWidth(DataGrid *g, const QString &field) { g->setStretchField(field); }
 
 } // namespace gridlayouts

@@ -34,14 +34,15 @@ void clearcolumns(TFrm_shopmanage *w);
 // order back when the next select replaces them.
 void openList(TFrm_shopmanage *w, DataGrid *g, const QString &sql, const QVariantList &binds);
 
-// The width the column at a position needs in the grid's font: its title,
-// its footer text, the rows read so far (up to a limit for long free texts)
-// and the longest form of a date or document number.
+// The width the column at a position needs in the grid's font: what the
+// grid fits it to (title, footer, the cells it measured, texts up to the
+// grid's cap) and the longest form of a date or document number.
 int contentWidth(const DataGrid *g, int position);
 
 // Widths of the columns at positions 1 to widths.size() (position 0 keeps
-// its width), each widened to its contentWidth() where it is too narrow.
-// Throws Error, changing nothing, when the grid has fewer columns.
+// its width), each at least as the longest form of its values; the grid
+// widens them further to what they show. Throws Error, changing nothing,
+// when the grid has fewer columns.
 void applyWidths(DataGrid *g, const QList<int> &widths);
 // Runs the statement the grid shows again after lines with these keys were
 // stored. A list that had rows keeps its columns, layout and footers, and
@@ -56,19 +57,19 @@ void save(DataGrid *g, const QString &file);
 
 // After a select: loads the file when it holds a layout; otherwise (missing,
 // damaged or foreign) applies the default widths to the columns the grid has
-// (widened to their content where too narrow) and saves them as the new
-// file. Throws Error only when that save fails.
+// and saves them, as fitted to the list, as the new file. Either way the grid
+// then fits its columns to what the list shows, however narrow the saved
+// widths. Throws Error only when that save fails.
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths);
 
 // "恢复初始列宽": applies the widths, then saves.
 void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths);
 
 // Grids without a saved layout. Each shown column as wide as its
-// contentWidth(), narrower or wider than it was: call after the load and the
-// titles.
+// contentWidth(), narrower or wider than it was (no width of its own).
 void fitColumns(DataGrid *g);
-// The named columns at these widths, each widened to its contentWidth() where
-// too narrow; a field the grid lacks is skipped.
+// The named columns at these widths at least; a field the grid lacks is
+// skipped.
 void setWidths(DataGrid *g, const QList<std::pair<QString, int>> &widths);
 // The field's column takes the room the other shown columns leave in the
 // view, never less than its contentWidth(), and keeps doing so as the view

@@ -51,6 +51,9 @@ StaffSheet::StaffSheet(IniFile *sysini, std::function<QString()> currentUser, QW
   m_chosen = new ChosenRow(ui->DBGridEh4, this);
   ui->DBGridEh4->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ui->DBGridEh4->setTickToggleEnabled(false);
+  // The edit panel above the list never squeezes it to a row or two: the
+  // sheet scrolls instead.
+  ui->DBGridEh4->setMinimumRows(5);
   connect(ui->Button_add, &QPushButton::clicked, this, &StaffSheet::Button_addClick);
   connect(ui->Button_change, &QPushButton::clicked, this, &StaffSheet::Button_changeClick);
   connect(ui->Button_dele, &QPushButton::clicked, this, &StaffSheet::Button_deleClick);

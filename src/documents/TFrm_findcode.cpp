@@ -120,7 +120,7 @@ void TFrm_findcode::showFound(bool withStock, const QList<FoundProduct> &rows) {
   g->setRows(fields, values);
   const int widths[] = {180, 200, 200, 150, 100};
   for (int i = 0; i < fields.size(); ++i)
-    g->setColumnWidth(fields.at(i), widths[i]);
+    g->setDefaultWidth(fields.at(i), widths[i]); // a width the user dragged stays over searches
   g->setSortMarker(kClass, DataGrid::Marker::Down);
 }
 

@@ -77,7 +77,7 @@ void BatchForm::showLines(qint64 id) {
   for (const QString &f : {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
                            QStringLiteral("商品编码")}) {
     g->setCellButton(f, true);
-    g->setColumnWidth(f, 110);
+    g->setDefaultWidth(f, 110); // at least; a width the user dragged stays over refills
   }
   g->setCellEditor(w + QStringLiteral("数量"), DataGrid::CellEditor::Number);
   g->setCellEditor(w + QStringLiteral("单价"), DataGrid::CellEditor::Number);

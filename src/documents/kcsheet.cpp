@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/flowlayout.h"
 #include "platform/widgets/scrollcontent.h"
 #include "ui_KcSheet.h"
 
@@ -46,6 +47,8 @@ KcSheet::KcSheet(TFrm_shopmanage *w, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::KcSheet>()), m_w(w) {
   setObjectName(kSheet);
   ui->setupUi(scrollContent(this));
+  // The query panel's groups wrap onto a second row in a narrow window (1024 px).
+  wrapRow(ui->findLayout);
   const QDate today = QDate::currentDate();
   for (QDateEdit *d : {ui->com_seldayXSTJ, ui->DateEditFrom, ui->DateEditTo})
     d->setDate(today);
@@ -360,8 +363,10 @@ void KcSheet::RBXSCBClick() {
   const bool shown = ui->RBXSCB->isChecked();
   for (const QString &c : {QStringLiteral("累计销售成本"), QStringLiteral("销售成本")})
     ui->DBGridEh3->setColumnVisible(c, shown);
-  // Narrower columns while the two cost columns take their room.
+  // Narrower columns while the two cost columns take their room (the least
+  // widths: each still shows its title, values and sum; a width the user
+  // dragged stays).
   for (const QString &c : stockGridColumns().mid(4))
     if (c != QStringLiteral("累计销售成本") && c != QStringLiteral("销售成本"))
-      ui->DBGridEh3->setColumnWidth(c, shown ? 70 : 85);
+      ui->DBGridEh3->setDefaultWidth(c, shown ? 70 : 85);
 }

@@ -8,6 +8,7 @@
 #include "documents/sheetinit.h"
 #include "documents/tradingstate.h"
 #include "platform/messages.h"
+#include "platform/widgets/flowlayout.h"
 #include "platform/widgets/scrollcontent.h"
 #include "ui_XsSheet.h"
 
@@ -96,6 +97,8 @@ SheetWidgets tableOf(Ui::XsSheet *f) {
 XsSheet::XsSheet(TFrm_shopmanage *w, QWidget *parent)
     : TradingSheet(Side::Sales, w, parent), ui(std::make_unique<Ui::XsSheet>()) {
   ui->setupUi(scrollContent(this));
+  // The buttons wrap onto a second row in a narrow window (1024 px).
+  wrapRow(ui->buttonBar);
   setObjectName(kSheet);
   ui->DBGridEh2->setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWidgets(tableOf(ui.get()),

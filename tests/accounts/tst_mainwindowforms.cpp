@@ -1,7 +1,7 @@
 // The main window on small screens and the forms built in code: the window
-// fits 1280x720 with every sheet whole and stays usable at 1024x768 (no
-// minimum wider or taller), every entry field has its label as buddy, and
-// the lists' footers are told to screen readers.
+// fits 1280x720 and 1024x768 with every sheet whole in its width (no minimum
+// wider or taller), every dialog fits 1024x768, every entry field has its
+// label as buddy, and the lists' footers are told to screen readers.
 #include "accounts/TFrmHK.h"
 #include "accounts/TFrmQFDXPT.h"
 #include "accounts/TFrmYGTC.h"
@@ -80,12 +80,19 @@ private slots:
   void windowFitsSmallScreens();
   void entryFields_data();
   void entryFields();
+  void dialogsFitSmallScreens_data();
+  void dialogsFitSmallScreens();
   void footerTextsAreAccessible();
   void footersShowWhole_data();
   void footersShowWhole();
 
 private:
   std::unique_ptr<TFrm_shopmanage> open();
+  // Runs the opener (handlers in a row, or "items": the items button of the
+  // income and expense sheet) and checks the dialog named when it opens (a
+  // dialog opened from another is reached through that one).
+  void runDialog(TFrm_shopmanage *w, const QString &opener, const QString &dialog,
+                 const std::function<void(QDialog *)> &check);
 
   std::unique_ptr<TempProgramFolder> m_folder;
   std::unique_ptr<MessageRecorder> m_messages;
@@ -128,7 +135,9 @@ void TestMainWindowForms::windowFitsSmallScreens_data() {
   QTest::addColumn<QString>("sheet");
   QTest::addColumn<QStringList>("handlers"); // run on the shown sheet: its mode, its query panel
   QTest::newRow("采购进货, query panel") << "spSkinTabSheet1" << QStringList{"SBCgjhClick", "Button_findClick"};
-  QTest::newRow("销售出货") << "spSkinTabSheet2" << QStringList{"SBXschClick"};
+  QTest::newRow("采购退货") << "spSkinTabSheet1" << QStringList{"MenuItem2Click"};
+  QTest::newRow("销售出货, query panel") << "spSkinTabSheet2" << QStringList{"SBXschClick", "cButton_findClick"};
+  QTest::newRow("客户退货") << "spSkinTabSheet2" << QStringList{"MenuItem4Click"};
   QTest::newRow("库存利润, query panel") << "spSkinTabSheet3" << QStringList{"SBKCLRClick", "BtnFindXSTJClick"};
   QTest::newRow("员工管理") << "spSkinTabSheet4" << QStringList{};
   QTest::newRow("员工销售统计") << "spSkinTabSheet5" << QStringList{};
@@ -141,8 +150,8 @@ void TestMainWindowForms::windowFitsSmallScreens_data() {
   QTest::newRow("员工销售业绩, find panel") << "TabSheetYGLR" << QStringList{"BTFindYGLRClick"};
 }
 
-// The window's minimum fits 1024x768; at 1280x720 every sheet shows whole in
-// its width (it may scroll down), at 1024x768 it scrolls inside itself.
+// The window's minimum fits 1024x768; at 1280x720 and at 1024x768 every
+// sheet shows whole in its width (bars of buttons wrap; it may scroll down).
 void TestMainWindowForms::windowFitsSmallScreens() {
   QFETCH(QString, sheet);
   QFETCH(QStringList, handlers);
@@ -171,10 +180,48 @@ void TestMainWindowForms::windowFitsSmallScreens() {
 
   w->resize(1024, 768);
   QTRY_COMPARE(w->size(), QSize(1024, 768));
-  // What does not fit is reached by scrolling, never cut off.
+  // No sideways scroll; what does not fit below is reached by scrolling down.
   QCoreApplication::processEvents();
-  QVERIFY(content->width() >= content->minimumSizeHint().width());
+  QVERIFY2(content->minimumSizeHint().width() <= area->viewport()->width(),
+           qPrintable(QString("%1 needs %2 px at 1024, has %3").arg(sheet).arg(content->minimumSizeHint().width())
+                          .arg(area->viewport()->width())));
+  QVERIFY(!area->horizontalScrollBar()->isVisible());
   QVERIFY(content->height() >= content->minimumSizeHint().height());
+}
+
+// Every dialog fits a 1024x768 screen: its least size is no larger.
+void TestMainWindowForms::dialogsFitSmallScreens_data() {
+  QTest::addColumn<QString>("opener"); // handlers in a row, the sheet's mode first; "items" the items button
+  QTest::addColumn<QString>("dialog");
+  QTest::newRow("commission") << "BTYGTCClick" << "TFrmYGTC";
+  QTest::newRow("debt statistics") << "KHQKTJClick" << "TFrmKHqkhk";
+  QTest::newRow("supplier debt statistics") << "GHSQKTJClick" << "TFrmGHSqkhk";
+  QTest::newRow("bulk SMS") << "NQFDXClick" << "TFrmQFDXPT";
+  QTest::newRow("stored SMS texts") << "NQFDXClick" << "TFrmCYDX";
+  QTest::newRow("income and expense items") << "items" << "TFrmHdlx";
+  QTest::newRow("income and expense item") << "items" << "TFrmHdmc";
+  QTest::newRow("repayment") << "SBXschClick,btnhyhkClick" << "TFrmHK";
+  QTest::newRow("product lookup") << "SBCgjhClick,spSkinSpeedButton1Click" << "Frm_findcode";
+  QTest::newRow("batch purchase") << "SBCgjhClick,CGADDPLMenuClick" << "TFpljh";
+  QTest::newRow("batch sale") << "SBXschClick,XSADDPLMenuClick" << "TFplch";
+}
+
+void TestMainWindowForms::dialogsFitSmallScreens() {
+  QFETCH(QString, opener);
+  QFETCH(QString, dialog);
+  // A product to sell and a debt to repay: the batch sale and the repayment
+  // open only then.
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "42寸"}, {"商品编码", "DSJ"},
+                           {"入库数量", 2.0}, {"合计", 6.0}, {"入库日期", "2024-03-05"}});
+  seed::insertRow("ypck", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "42寸"}, {"商品编码", "DSJ"},
+                           {"出库数量", 1.0}, {"合计", 9.0}, {"已付金额", 4.0}, {"欠款金额", 5.0},
+                           {"客户", "李四"}, {"出库日期", "2024-03-06"}});
+  auto w = open();
+  runDialog(w.get(), opener, dialog, [&](QDialog *d) {
+    const QSize least = d->minimumSizeHint().expandedTo(d->minimumSize());
+    QVERIFY2(least.width() <= 1024 && least.height() <= 768,
+             qPrintable(QString("%1 needs %2x%3").arg(dialog).arg(least.width()).arg(least.height())));
+  });
 }
 
 void TestMainWindowForms::entryFields_data() {
@@ -213,6 +260,19 @@ void TestMainWindowForms::entryFields() {
   // The bulk SMS form keeps its duplicate numbers in a hidden edit that is
   // never shown nor typed into.
   const QStringList stores = dialog == "TFrmQFDXPT" ? QStringList{"EDCF"} : QStringList();
+  runDialog(w.get(), opener, dialog, [&](QDialog *d) {
+    QStringList missing = unlabelledFields(d);
+    for (const QString &name : stores) {
+      QVERIFY(d->findChild<QWidget *>(name)->isHidden());
+      missing.removeAll(name);
+    }
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(tabTraps(d), QStringList());
+  });
+}
+
+void TestMainWindowForms::runDialog(TFrm_shopmanage *w, const QString &opener, const QString &dialog,
+                                    const std::function<void(QDialog *)> &check) {
   bool seen = false;
   m_onDialog = [&](QDialog *d) {
     // The second dialog of a pair opens from the first.
@@ -225,21 +285,16 @@ void TestMainWindowForms::entryFields() {
     if (d->objectName() != dialog)
       return;
     seen = true;
-    QStringList missing = unlabelledFields(d);
-    for (const QString &name : stores) {
-      QVERIFY(d->findChild<QWidget *>(name)->isHidden());
-      missing.removeAll(name);
-    }
-    QCOMPARE(missing, QStringList());
-    QCOMPARE(tabTraps(d), QStringList());
+    check(d);
   };
   if (opener == "items") {
     QVERIFY(w->runHandler("SBSZClick"));
     QTest::mouseClick(w->sheet("spSkinTabSheet8")->findChild<QPushButton *>("spSkinSpeedButton3"), Qt::LeftButton);
   } else {
-    QVERIFY(w->runHandler(opener));
+    for (const QString &h : opener.split(','))
+      QVERIFY2(w->runHandler(h), qPrintable(h));
   }
-  QVERIFY(seen);
+  QVERIFY2(seen, qPrintable(dialog + " did not open"));
 }
 
 namespace {

@@ -9,7 +9,10 @@
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "support/fixtures.h"
+#include "support/gridcheck.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -814,14 +817,200 @@ private slots:
     QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
     QApplication::sendEvent(footer, &help);
     QTRY_COMPARE(QToolTip::text(), sum);
-    // A new sum keeps the user's width; a layout loaded again fits it.
+    // A new sum keeps the user's width, and so does a layout loaded again;
+    // a width the program sets fits it again.
     g.setValue(1, QStringLiteral("金额"), 0.5);
     QCOMPARE(g.columnWidth(QStringLiteral("金额")), 40);
     QVERIFY(footer->shownText(col).endsWith(QStringLiteral("…")));
     const QString file = m_folder->file(QStringLiteral("sum.ini"));
     QVERIFY(g.saveLayout(file));
     QVERIFY(g.loadLayout(file));
+    QCOMPARE(g.columnWidth(QStringLiteral("金额")), 40);
+    g.setColumnWidth(QStringLiteral("金额"), 30);
     QCOMPARE(footer->shownText(col), QStringLiteral("1764639710.5"));
+  }
+
+  // A grid's accessible object is the table with the footer row, also when a
+  // plain one was made for it while it was being built (a screen reader
+  // listening from the start asks as widgets are made).
+  void accessibleTableHasTheFooterRow() {
+    DataGrid g;
+    g.setRows({QStringLiteral("名称"), QStringLiteral("金额")}, {{QStringLiteral("a"), 1.5}});
+    g.setFooterSum(QStringLiteral("金额"));
+    auto footerLast = [&g] {
+      QAccessibleInterface *t = QAccessible::queryAccessibleInterface(&g);
+      QAccessibleInterface *last = t && t->childCount() > 0 ? t->child(t->childCount() - 1) : nullptr;
+      return t->tableInterface() && last && last->object() == g.footerRow();
+    };
+    QVERIFY(footerLast());
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&g)));
+    QAccessible::registerAccessibleInterface(new QAccessibleWidget(&g, QAccessible::Table));
+    QVERIFY(!footerLast());
+    grid::useFooterAccessibility(&g);
+    QVERIFY(footerLast());
+  }
+
+  // --- widths ----------------------------------------------------------------------
+
+  // Every column fits its title, footer and values however its width was
+  // given (none, a narrow one set by the program, a narrow default, a narrow
+  // saved layout), at the load, after values change and after a new load.
+  void columnsFitWhatTheyShow_data() {
+    QTest::addColumn<QString>("given");
+    QTest::newRow("no width") << "none";
+    QTest::newRow("narrow width set") << "set";
+    QTest::newRow("narrow default") << "default";
+    QTest::newRow("narrow saved layout") << "layout";
+  }
+  void columnsFitWhatTheyShow() {
+    QFETCH(QString, given);
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    const QStringList fields{QStringLiteral("ID"), QStringLiteral("活动名称"), QStringLiteral("金额"),
+                             QStringLiteral("备注")};
+    const QString file = m_folder->file(QStringLiteral("narrow.ini"));
+    if (given == "layout") {
+      DataGrid empty;
+      empty.setRows(fields, {});
+      for (const QString &f : fields)
+        empty.setColumnWidth(f, 20);
+      QVERIFY(empty.saveLayout(file));
+    }
+    auto give = [&] {
+      for (const QString &f : fields) {
+        if (given == "set")
+          g.setColumnWidth(f, 20);
+        else if (given == "default")
+          g.setDefaultWidth(f, 20);
+      }
+      if (given == "layout")
+        QVERIFY(g.loadLayout(file));
+    };
+    g.setRows(fields, {{1, QStringLiteral("房租(经营支出)"), 1500003000.1235, QStringLiteral("短")}});
+    give();
+    g.setFooterText(QStringLiteral("ID"), QStringLiteral("合计"));
+    g.setFooterSum(QStringLiteral("金额"), QStringLiteral("#0.####"));
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+    // Values change: a wider sum, a longer item.
+    g.setValue(0, QStringLiteral("金额"), -1800819643.1235);
+    g.setValue(0, QStringLiteral("活动名称"), QStringLiteral("员工工资(经营支出)"));
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+    QCOMPARE(g.text(0, QStringLiteral("金额")), QStringLiteral("-1800819643.1235"));
+    // A new load of longer rows (the widths given again, as a sheet does).
+    g.setRows(fields, {{1, QStringLiteral("员工工资(经营支出)"), 2.5, QString()},
+                       {2, QStringLiteral("广告费(经营支出)"), -123456789012.25,
+                        QStringLiteral("客户要求下周三前送货到门口")}});
+    give();
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+    QCOMPARE(gridcheck::wrongTips(&g), QStringList());
+    // Nothing left cut, so every cell tells the grid's own hint.
+    g.setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    QCOMPARE(gridcheck::tipAt(&g, 1, QStringLiteral("备注")), g.toolTip());
+  }
+
+  // A text shows whole up to the cap (20 characters); a longer one is cut
+  // there and takes the room the columns leave in the view, shared with the
+  // other cut texts, or all of it in the stretch column; as the view grows
+  // it shows whole. A cut cell tells its whole text as its tooltip.
+  void longTextsShareTheRoomLeft() {
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.resize(1200, 400);
+    const QString name16 = QStringLiteral("海淀区中关村大街电子商城有限公司"); // 16 characters
+    const QString note = QString(60, QChar(0x6CE8));
+    g.setRows({QStringLiteral("客户"), QStringLiteral("手机"), QStringLiteral("备注"), QStringLiteral("说明")},
+              {{name16, QStringLiteral("13800138000"), note, note}});
+    g.setColumnWidth(QStringLiteral("客户"), 80); // as a partner list gives it
+    const int cap = g.neededWidth(QStringLiteral("备注"));
+    QVERIFY(g.neededWidth(QStringLiteral("客户")) < cap); // a 16-character name is under the cap
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+    QVERIFY(!g.isCellCut(0, QStringLiteral("客户")));
+    // The two notes share the view's room left over, equally.
+    auto used = [&g] {
+      int w = 0;
+      for (const DataGrid::ColumnInfo &c : g.visibleColumns())
+        w += c.width;
+      return w;
+    };
+    QCOMPARE(used(), g.viewport()->width());
+    QVERIFY(qAbs(g.columnWidth(QStringLiteral("备注")) - g.columnWidth(QStringLiteral("说明"))) <= 1);
+    QVERIFY(g.isCellCut(0, QStringLiteral("备注")));
+    QCOMPARE(gridcheck::tipAt(&g, 0, QStringLiteral("备注")), note);
+    // A stretch column takes all the room.
+    g.setStretchField(QStringLiteral("说明"));
+    QCOMPARE(g.columnWidth(QStringLiteral("备注")), cap);
+    QCOMPARE(used(), g.viewport()->width());
+    // Room enough: every text shows whole, and tells no tooltip of its own.
+    g.setStretchField(QString());
+    s.grid.resize(3000, 400);
+    QTRY_VERIFY(!g.isCellCut(0, QStringLiteral("说明")));
+    QVERIFY(!g.isCellCut(0, QStringLiteral("备注")));
+    QCOMPARE(gridcheck::tipAt(&g, 0, QStringLiteral("备注")), QString());
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+  }
+
+  // A width the user drags stays through new values, new loads, cleared
+  // columns and a layout loaded again, cut at its end with "…" and told whole
+  // as a tooltip; the program setting the width fits the column again.
+  void draggedWidthStays() {
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    const QString name = QStringLiteral("全自动滚筒洗衣机");
+    const QStringList fields{QStringLiteral("ID"), QStringLiteral("商品名称")};
+    g.setRows(fields, {{1, name}});
+    QHeaderView *h = g.horizontalHeader();
+    const int col = g.gridModel()->fieldIndex(QStringLiteral("商品名称"));
+    const int edge = h->sectionViewportPosition(col) + h->sectionSize(col) - 1;
+    const QPoint from(edge, h->height() / 2), to(h->sectionViewportPosition(col) + 40, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, h->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, to);
+    const int dragged = g.columnWidth(QStringLiteral("商品名称"));
+    QVERIFY(dragged <= 42);
+    QVERIFY(g.isUserWidth(QStringLiteral("商品名称")));
+    QVERIFY(g.isCellCut(0, QStringLiteral("商品名称")));
+    QCOMPARE(gridcheck::tipAt(&g, 0, QStringLiteral("商品名称")), name);
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList()); // the user's column is the user's
+    const QString file = m_folder->file(QStringLiteral("dragged.ini"));
+    QVERIFY(g.saveLayout(file));
+
+    g.setValue(0, QStringLiteral("商品名称"), name + name);
+    QCOMPARE(g.columnWidth(QStringLiteral("商品名称")), dragged);
+    g.clearColumns();
+    g.setRows(fields, {{1, name}, {2, name + name}});
+    QCOMPARE(g.columnWidth(QStringLiteral("商品名称")), dragged);
+    QVERIFY(g.loadLayout(file));
+    QCOMPARE(g.columnWidth(QStringLiteral("商品名称")), dragged);
+
+    g.setColumnWidth(QStringLiteral("商品名称"), 40);
+    QVERIFY(!g.isUserWidth(QStringLiteral("商品名称")));
+    QVERIFY(!g.isCellCut(0, QStringLiteral("商品名称")));
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+  }
+
+  // A long list read as it scrolls is measured as far as it is read at the
+  // load and then as its rows are shown: a wide value far down widens its
+  // column when it comes into view, and fitting never reads the list whole.
+  void lazyListMeasuresRowsShown() {
+    QList<Seed> rows = manyRows(3000);
+    rows[2500].qty = 1234567890123.25;
+    createTable(rows);
+    ShownGrid s;
+    DataGrid &g = s.grid;
+    g.setQuery(listSql);
+    const int read = g.rowCount();
+    QVERIFY(read < 3000);
+    const int before = g.columnWidth(QStringLiteral("数量"));
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
+    while (g.rowCount() <= 2500)
+      g.gridModel()->fetchMore({});
+    QVERIFY(g.gridModel()->canFetchMore({}));
+    QCOMPARE(g.columnWidth(QStringLiteral("数量")), before); // read, not shown yet
+    QApplication::processEvents(); // the view takes the rows read in
+    g.scrollTo(g.model()->index(2500, 0));
+    QTRY_VERIFY(g.columnWidth(QStringLiteral("数量")) > before);
+    QCOMPARE(gridcheck::cutColumns(&g), QStringList());
   }
 
   // --- layouts ---------------------------------------------------------------------

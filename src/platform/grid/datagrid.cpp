@@ -18,6 +18,8 @@ using grid::ColumnSpec;
 using grid::GridModel;
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
+  // Before the model is set, which tells a screen reader of the grid.
+  grid::installFooterAccessibility();
   m_model = new GridModel(this);
   // Before the view's own connections: an open editor is closed while the
   // view still knows it.
@@ -38,24 +40,49 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  grid::installFooterAccessibility();
   m_footer = new grid::GridFooter(m_header, m_model, this);
   m_footer->hide();
-  connect(m_footer, &grid::GridFooter::textsSettled, this, &DataGrid::fitFooterWidths);
+  connect(m_footer, &grid::GridFooter::textsSettled, this, &DataGrid::fitWidths);
 
   // The header forgets widths, order and hidden columns on a reset; they are
   // kept in the column collection and put back after it.
   connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::captureView);
   connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyView);
-  connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+  connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int first, int last) {
+    for (int c = std::max(first, 0); c <= last && c < int(m_titleWidths.size()); ++c)
+      m_titleWidths[size_t(c)] = -1;
     m_header->updateGeometry();
     updateGeometries();
     m_header->viewport()->update();
+    fitWidths();
   });
   connect(m_model, &GridModel::footersChanged, this, [this] {
     if (m_footerShown != m_model->hasFooters())
       updateGeometries();
+    fitWidths();
   });
+  // New rows and changed values: the columns follow what they show. Rows of
+  // a load up to measuredRows() and rows added a few at a time (a line
+  // stored, a placeholder) are measured at once; a list read further is
+  // measured as its rows show.
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+    if (first >= measuredRows() && last - first >= 8)
+      return;
+    if (measureRows(first, first < measuredRows() ? std::min(last, measuredRows() - 1) : last))
+      fitWidths();
+  });
+  connect(m_model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &from, const QModelIndex &to) {
+            if (!from.isValid() || !to.isValid())
+              return;
+            // A whole column told again (a format, a tick box): measured anew.
+            if (from.row() == 0 && to.row() == m_model->rowCount() - 1)
+              for (int c = from.column(); c <= to.column() && c < int(m_cellWidths.size()); ++c)
+                m_cellWidths[size_t(c)] = -1;
+            measureRows(from.row(), to.row());
+            fitWidths();
+          });
+  connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_shownFirst = m_shownLast = -1; });
   // A read the view asked for (scrolling, the footers) stopped on an error:
   // told once the view's own work is over, never from inside a paint.
   connect(m_model, &GridModel::readFailed, this, [this](const QString &text) { msg::error(this, text); },
@@ -66,13 +93,18 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
     if (m_applying || size <= 0 || logical >= m_model->columnCount() || isColumnHidden(logical))
       return;
-    ColumnSpec &spec = m_model->spec(logical);
-    spec.width = size;
-    // Narrowed by hand below its footer: the footer is cut, not the choice.
-    spec.userWidth = m_header->userResizing() && (!m_model->footersCheap() || size < m_footer->neededWidth(logical));
-    if (!spec.userWidth)
-      fitFooterWidths();
+    m_model->spec(logical).width = size;
+    if (m_header->userResizing()) {
+      // The user's choice: kept as dragged, cut where narrower than its
+      // content. The other columns follow when the button is let go.
+      m_dragged.insert(m_model->fields().value(logical).toLower(), size);
+      if (logical < int(m_fitted.size()))
+        m_fitted[size_t(logical)] = size;
+      return;
+    }
+    fitWidths();
   });
+  connect(m_header, &grid::GridHeader::resizeFinished, this, &DataGrid::fitWidths);
   connect(m_header, &grid::GridHeader::titleClicked, this, &DataGrid::onTitleClicked);
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -83,6 +115,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     emit rowDoubleClicked(index.row(), m_model->fields().value(index.column()));
   });
+  grid::useFooterAccessibility(this);
 }
 
 DataGrid::~DataGrid() {
@@ -134,6 +167,7 @@ void DataGrid::captureView() {
 }
 
 void DataGrid::applyView() {
+  forgetMeasures();
   m_applying = true;
   const int n = m_model->columnCount();
   for (int c = 0; c < n; ++c) {
@@ -156,31 +190,11 @@ void DataGrid::applyView() {
       m_header->moveSection(from, v);
   }
   m_applying = false;
-  fitFooterWidths();
+  measureRows(0, m_model->rowCount() - 1);
+  fitWidths();
   updateGeometries();
   m_footer->update();
-}
-
-void DataGrid::fitFooterWidths() {
-  if (!m_footer || m_fitting || !m_model->hasFooters())
-    return;
-  if (!m_model->footersCheap()) {
-    m_footer->scheduleRefresh();
-    return;
-  }
-  m_fitting = true;
-  const bool applying = std::exchange(m_applying, true);
-  for (int c = 0; c < m_model->columnCount(); ++c) {
-    ColumnSpec &s = m_model->spec(c);
-    if (isColumnHidden(c) || s.userWidth)
-      continue;
-    if (const int need = m_footer->neededWidth(c); need > m_header->sectionSize(c)) {
-      s.width = need;
-      m_header->resizeSection(c, need);
-    }
-  }
-  m_applying = applying;
-  m_fitting = false;
+  m_footer->scheduleRefresh();
 }
 
 void DataGrid::updateGeometries() {
@@ -201,9 +215,11 @@ void DataGrid::placeFooter() {
   const QRect vg = viewport()->geometry();
   m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), h);
   m_footer->setVisible(m_footerShown);
+  keepMinimumRows(); // the titles or the footer changed height
 }
 
 void DataGrid::paintEvent(QPaintEvent *event) {
+  measureShownRows();
   m_model->beginPaint();
   QTableView::paintEvent(event);
 }
@@ -241,10 +257,13 @@ QString DataGrid::title(const QString &field) const {
 
 void DataGrid::setColumnVisible(const QString &field, bool visible) {
   if (const int c = column(field); c >= 0) {
+    // Showing a column again gives it back its last width: not a width set.
+    const bool applying = std::exchange(m_applying, true);
     setColumnHidden(c, !visible);
+    m_applying = applying;
     m_model->spec(c).hidden = !visible;
-    if (visible)
-      fitFooterWidths();
+    m_footer->refreshLater(); // its description names the shown columns
+    fitWidths();
     m_header->updateGeometry();
     updateGeometries();
   }
@@ -259,12 +278,9 @@ bool DataGrid::isColumnVisible(const QString &field) const {
 
 void DataGrid::setColumnWidth(const QString &field, int width) {
   if (const int c = column(field); c >= 0) {
-    m_model->spec(c).width = width;
-    m_model->spec(c).userWidth = false;
-    m_applying = true;
-    m_header->resizeSection(c, width);
-    m_applying = false;
-    fitFooterWidths();
+    // The program's width replaces one the user dragged.
+    m_dragged.remove(field.toLower());
+    setBaseWidth(c, width);
   }
 }
 
@@ -289,12 +305,8 @@ void DataGrid::moveColumn(const QString &field, int position) {
 
 void DataGrid::setDefaultWidth(const QString &field, int width) {
   m_defaultWidths.insert(field.toLower(), width);
-  if (const int c = column(field); c >= 0 && m_model->spec(c).width < 0) {
-    m_applying = true;
-    m_header->resizeSection(c, width);
-    m_applying = false;
-    fitFooterWidths();
-  }
+  if (const int c = column(field); c >= 0 && m_model->spec(c).width < 0)
+    fitWidths();
 }
 
 void DataGrid::setDisplayFormat(const QString &field, const QString &format) {
@@ -556,7 +568,10 @@ bool DataGrid::saveLayout(const QString &path, QString *error) const {
     grid::LayoutColumn lc;
     lc.field = m_model->fields().value(c);
     lc.title = m_model->title(c);
-    lc.width = columnWidth(lc.field);
+    // The width as set or fitted, without the room left shared out (which
+    // depends on the window); a width the user dragged as dragged.
+    lc.width = !isColumnHidden(c) && c < int(m_fitted.size()) && m_fitted[size_t(c)] > 0 ? m_fitted[size_t(c)]
+                                                                                      : columnWidth(lc.field);
     lc.visible = !isColumnHidden(c);
     lc.footer = s.footer;
     lc.footerText = s.footerText;
@@ -580,7 +595,8 @@ bool DataGrid::loadLayout(const QString &path) {
     named << c;
     if (!lc.title.isEmpty())
       m_model->setTitle(c, lc.title);
-    setColumnWidth(lc.field, lc.width);
+    // A width the user dragged in this run stays over the saved one.
+    setBaseWidth(c, lc.width);
     setColumnVisible(lc.field, lc.visible);
     m_model->setFooter(c, lc.footer, lc.footerText, lc.footerFormat);
     m_model->setFooterAlignment(c, lc.footerAlignment);

@@ -8,10 +8,12 @@
 //   place in the shown order, counting hidden columns, from 0.
 // - Titles "group|column" draw as two rows with shared group cells.
 // - A footer row under the table: sums, row counts or fixed text per column,
-//   numbers shown as "#0.##" by default. A column is never narrower than its
-//   footer text, whoever sets its width, except where the user drags it
-//   narrower: the footer then shows the text cut with "…" and tells it whole
-//   as a tooltip.
+//   numbers shown as "#0.##" by default.
+// - Column widths follow what the grid shows (see "widths" below): a column
+//   is never narrower than its title, its footer and its values, whoever
+//   sets its width, except where the user drags it narrower: a cell or
+//   footer cut there shows "…" at its end and tells its whole text as a
+//   tooltip.
 // - A title click sorts every row by that column (ascending first, then
 //   alternating; one marker at a time) and emits titleClicked. Markers can be
 //   set without sorting; a new load clears them.
@@ -61,6 +63,9 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <vector>
+
+class QHelpEvent;
 
 namespace grid {
 class GridDelegate;
@@ -166,6 +171,40 @@ public:
     m_model->setKeyField(field);
   }
   QString keyField() const { return m_keyField; }
+
+  // --- widths ------------------------------------------------------------------
+  // At every load and change of the rows, titles, footers or formats, each
+  // shown column is as wide as the width set for it (by setColumnWidth(), a
+  // layout, a default) or, where that is less, as its title (with room for a
+  // sort marker), its footer and its cells need: a number column its widest
+  // value, a text column its widest text up to textCapChars() characters.
+  // The cells measured are the rows of a load up to measuredRows(), and the
+  // rows as they are painted, so a long list read lazily is never measured
+  // row by row. Room the columns leave in the view goes to the stretch column
+  // when one is set, else it is shared by the text columns cut at the cap.
+  // A width the user drags stays for the run, over new loads and layouts
+  // too, until the program sets that column's width.
+  static constexpr int measuredRows() { return 200; }
+  static constexpr int textCapChars() { return 20; }
+  // The column takes the room the others leave (a text the list is about);
+  // an empty field: none.
+  void setStretchField(const QString &field);
+  // The width a column needs for its title, footer and cells measured (texts
+  // up to the cap), before any room left is shared out; 0 for no column.
+  int neededWidth(const QString &field) const;
+  // The user dragged the column's width in this run.
+  bool isUserWidth(const QString &field) const;
+  // The cell's text does not fit its column: it shows cut with "…", and its
+  // tooltip is the whole text.
+  bool isCellCut(int row, const QString &field) const;
+  // The grid is never made shorter than its titles, this many rows, its
+  // footer and scroll bar (a form that shows a panel above it scrolls
+  // instead of squeezing the list).
+  void setMinimumRows(int rows);
+  // Texts wrap onto more lines, each row as tall as its text up to this many
+  // lines, cut there with "…" (0: one line, the default). For short lists:
+  // every row is measured.
+  void setWrapLines(int lines);
 
   // --- footers -----------------------------------------------------------------
   void setFooterSum(const QString &field, const QString &format = QStringLiteral("#0.##"));
@@ -287,6 +326,8 @@ signals:
 protected:
   void updateGeometries() override;
   void paintEvent(QPaintEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
+  void changeEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -301,10 +342,26 @@ private:
   void captureView();
   void applyView();
   void placeFooter();
-  // Widens the shown columns whose footer text does not fit (not those the
-  // user made narrower): at once when the footers are worked out, else once
-  // the footer row has worked them out.
-  void fitFooterWidths();
+  // Widths (gridwidths.cpp). fitWidths() sets every shown column's width by
+  // the rule above; footers not worked out yet are waited for (the footer
+  // row works them out and the grid fits again).
+  void fitWidths();
+  void scheduleFit();
+  void setBaseWidth(int column, int width);
+  int baseWidth(int column) const;
+  int titleNeed(int column) const;
+  int cellWidth(int row, int column) const;
+  int cellNeed(int column) const;
+  // Measures rows (at most measuredRows() of them); true when a column needs more.
+  bool measureRows(int first, int last);
+  void forgetMeasures();
+  void measureShownRows();
+  bool showCellTip(QHelpEvent *event);
+  // The footers can be read for their widths now without adding up a long
+  // list (else they are worked out when the event loop next runs).
+  bool footersAtHand() const;
+  void keepMinimumRows();
+  void fitRowHeights();
   void onTitleClicked(int logical);
   // Editing, for the delegate.
   friend class grid::GridDelegate;
@@ -325,6 +382,20 @@ private:
   bool m_applying = false;
   bool m_footerShown = false;
   bool m_fitting = false;
+  bool m_fitQueued = false;
+  // Per column: the widest cell measured (-1: none yet), whether its values
+  // are numbers, its title's need (-1: not measured), its width before room
+  // was shared out.
+  std::vector<int> m_cellWidths;
+  std::vector<signed char> m_numeric;
+  mutable std::vector<int> m_titleWidths;
+  std::vector<int> m_fitted;
+  QHash<QString, int> m_dragged; // by lower-case field: widths the user dragged
+  QString m_stretchField;
+  int m_minimumRows = 0;
+  int m_wrapLines = 0;
+  int m_shownFirst = -1, m_shownLast = -1; // the rows measured when last painted
+  mutable int m_cellMargin = -1, m_tickWidth = -1;
   bool m_skipCapture = false; // columns were cleared since the last load
   CommitFn m_commit;
   QPointer<QLineEdit> m_editor;

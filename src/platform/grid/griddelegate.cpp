@@ -32,7 +32,7 @@ bool hasButton(const QModelIndex &index) {
 GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 QRect GridDelegate::buttonRect(const QRect &cell) {
-  const int w = qMin(17, cell.width() / 2);
+  const int w = qMin(buttonWidth, cell.width() / 2);
   return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
 }
 

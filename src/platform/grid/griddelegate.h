@@ -27,6 +27,8 @@ public:
 
   // The button of a cell in a button column; empty for other cells.
   static QRect buttonRect(const QRect &cell);
+  // The button's width in a cell wide enough.
+  static constexpr int buttonWidth = 17;
 
 protected:
   bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

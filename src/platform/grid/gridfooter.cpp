@@ -7,9 +7,12 @@
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QStringList>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
+#include <utility>
 
 namespace grid {
 
@@ -32,13 +35,20 @@ GridFooter::GridFooter(QHeaderView *header, GridModel *model, QWidget *parent)
   connect(model, &GridModel::footersChanged, this, &GridFooter::scheduleRefresh);
   connect(header, &QHeaderView::sectionMoved, this, &GridFooter::scheduleRefresh);
   connect(header, &QHeaderView::geometriesChanged, this, &GridFooter::scheduleRefresh);
+  // The description names the shown columns by their titles: a title set
+  // after the footers changes it too (and so does a column hidden or shown,
+  // which the grid tells once the header is done with it).
+  connect(model, &QAbstractItemModel::headerDataChanged, this, &GridFooter::refreshLater);
 }
 
 void GridFooter::scheduleRefresh() {
-  if (m_model->footersCheap()) {
+  if (m_model->footersCheap())
     refresh();
-    return;
-  }
+  else
+    refreshLater();
+}
+
+void GridFooter::refreshLater() {
   if (m_refreshPending)
     return;
   m_refreshPending = true;
@@ -143,15 +153,83 @@ namespace {
 // Set while Qt's own table interface of a grid is being made.
 bool makingInner = false;
 
+// A column's title standing in the first row of a grid without rows: a
+// screen reader asks the table for the cell at row 0 to learn a column's
+// header, and Qt's table has no cell there (its titles would read empty).
+class EmptyTableTitle : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+  EmptyTableTitle(QAbstractItemView *view, QAccessibleInterface *table, int column)
+      : m_view(view), m_table(table), m_column(column) {}
+
+  bool isValid() const override {
+    return m_view && m_view->model() && m_column < m_view->model()->columnCount() &&
+           m_view->model()->rowCount() == 0;
+  }
+  QObject *object() const override { return nullptr; }
+  QWindow *window() const override { return m_table->window(); }
+  QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+  relations(QAccessible::Relation = QAccessible::AllRelations) const override {
+    return {};
+  }
+  QAccessibleInterface *focusChild() const override { return nullptr; }
+  QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface *parent() const override { return m_table; }
+  QAccessibleInterface *child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !isValid())
+      return {};
+    QString title = m_view->model()->headerData(m_column, Qt::Horizontal).toString();
+    return title.replace(QLatin1Char('|'), QLatin1Char(' '));
+  }
+  void setText(QAccessible::Text, const QString &) override {}
+  QRect rect() const override {
+    auto *table = qobject_cast<QTableView *>(m_view.data());
+    if (!isValid() || !table)
+      return {};
+    QHeaderView *h = table->horizontalHeader();
+    const QRect r(h->sectionViewportPosition(m_column), 0, h->sectionSize(m_column), h->height());
+    return QRect(h->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+  QAccessible::State state() const override {
+    QAccessible::State st;
+    st.invisible = !isValid() || !m_view->isVisible();
+    return st;
+  }
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+  }
+
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface *> columnHeaderCells() const override {
+    return {const_cast<EmptyTableTitle *>(this)};
+  }
+  QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return m_column; }
+  int rowIndex() const override { return 0; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface *table() const override { return m_table; }
+
+private:
+  QPointer<QAbstractItemView> m_view;
+  QAccessibleInterface *m_table;
+  int m_column;
+};
+
 // A grid's table as Qt describes it, with the footer row as one more child
-// at the end: Qt's table knows only cells and titles.
-class GridAccessible : public QAccessibleInterface {
+// at the end (Qt's table knows only cells and titles), and its titles told
+// for a grid without rows too.
+class GridAccessible : public QAccessibleInterface, public QAccessibleTableInterface {
 public:
   GridAccessible(QAbstractItemView *view, QAccessibleInterface *inner)
       : m_view(view), m_inner(inner), m_innerId(QAccessible::uniqueId(inner)) {}
   ~GridAccessible() override {
-    // Qt's table is in the cache too; it goes with this one (unless the
-    // cache, closing down, took it first).
+    // Qt's table and the titles are in the cache too; they go with this one
+    // (unless the cache, closing down, took them first).
+    dropTitles();
     if (QAccessible::accessibleInterface(m_innerId) == m_inner)
       QAccessible::deleteAccessibleInterface(m_innerId);
   }
@@ -190,16 +268,68 @@ public:
   QAccessible::State state() const override { return m_inner->state(); }
   QColor foregroundColor() const override { return m_inner->foregroundColor(); }
   QColor backgroundColor() const override { return m_inner->backgroundColor(); }
-  void *interface_cast(QAccessible::InterfaceType type) override { return m_inner->interface_cast(type); }
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableInterface)
+      return m_inner->tableInterface() ? static_cast<QAccessibleTableInterface *>(this) : nullptr;
+    return m_inner->interface_cast(type);
+  }
+
+  // --- the table: Qt's, but for the first row of a grid without rows ---
+  QAccessibleInterface *caption() const override { return inner()->caption(); }
+  QAccessibleInterface *summary() const override { return inner()->summary(); }
+  QAccessibleInterface *cellAt(int row, int column) const override {
+    if (row == 0 && column >= 0 && column < inner()->columnCount() && inner()->rowCount() == 0)
+      return title(column);
+    return inner()->cellAt(row, column);
+  }
+  int selectedCellCount() const override { return inner()->selectedCellCount(); }
+  QList<QAccessibleInterface *> selectedCells() const override { return inner()->selectedCells(); }
+  QString columnDescription(int column) const override { return inner()->columnDescription(column); }
+  QString rowDescription(int row) const override { return inner()->rowDescription(row); }
+  int selectedColumnCount() const override { return inner()->selectedColumnCount(); }
+  int selectedRowCount() const override { return inner()->selectedRowCount(); }
+  int columnCount() const override { return inner()->columnCount(); }
+  int rowCount() const override { return inner()->rowCount(); }
+  QList<int> selectedColumns() const override { return inner()->selectedColumns(); }
+  QList<int> selectedRows() const override { return inner()->selectedRows(); }
+  bool isColumnSelected(int column) const override { return inner()->isColumnSelected(column); }
+  bool isRowSelected(int row) const override { return inner()->isRowSelected(row); }
+  bool selectRow(int row) override { return inner()->selectRow(row); }
+  bool selectColumn(int column) override { return inner()->selectColumn(column); }
+  bool unselectRow(int row) override { return inner()->unselectRow(row); }
+  bool unselectColumn(int column) override { return inner()->unselectColumn(column); }
+  void modelChange(QAccessibleTableModelChangeEvent *event) override {
+    // Other columns, or rows now: the titles standing in are dropped.
+    dropTitles();
+    inner()->modelChange(event);
+  }
 
 private:
   GridFooter *footer() const {
     return m_view ? m_view->findChild<GridFooter *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   }
+  QAccessibleTableInterface *inner() const { return m_inner->tableInterface(); }
+  // The title standing in row 0 of a column, made once and kept in the cache.
+  QAccessibleInterface *title(int column) const {
+    if (m_titles.size() <= column)
+      m_titles.resize(column + 1, 0);
+    QAccessible::Id &id = m_titles[column];
+    if (QAccessibleInterface *known = id ? QAccessible::accessibleInterface(id) : nullptr)
+      return known;
+    auto *made = new EmptyTableTitle(m_view, const_cast<GridAccessible *>(this), column);
+    id = QAccessible::registerAccessibleInterface(made);
+    return made;
+  }
+  void dropTitles() {
+    for (QAccessible::Id id : std::exchange(m_titles, {}))
+      if (id && QAccessible::accessibleInterface(id))
+        QAccessible::deleteAccessibleInterface(id);
+  }
 
   QPointer<QAbstractItemView> m_view;
   QAccessibleInterface *m_inner;
   QAccessible::Id m_innerId;
+  mutable QList<QAccessible::Id> m_titles; // by column; 0 where none was asked for
 };
 
 QAccessibleInterface *gridFactory(const QString &className, QObject *object) {
@@ -221,6 +351,15 @@ QAccessibleInterface *gridFactory(const QString &className, QObject *object) {
 void installFooterAccessibility() {
   // Later factories are asked first, so this one comes before Qt's own.
   QAccessible::installFactory(gridFactory);
+}
+
+void useFooterAccessibility(QAbstractItemView *view) {
+  // One made while the grid was being built (a screen reader listening) is
+  // Qt's plain table, which would stay the grid's for good; else the one
+  // asked for now is the grid's own.
+  QAccessibleInterface *made = QAccessible::queryAccessibleInterface(view);
+  if (made && !dynamic_cast<GridAccessible *>(made))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace grid

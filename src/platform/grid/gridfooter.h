@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+class QAbstractItemView;
 class QHeaderView;
 
 namespace grid {
@@ -38,6 +39,10 @@ public:
   // Works the texts out (at once when that is cheap, else once the event
   // loop runs), updates the description and emits textsSettled.
   void scheduleRefresh();
+  // The same once the event loop runs, however cheap: after titles or the
+  // shown columns change (several in a row are told once, and never while
+  // the header is still at work).
+  void refreshLater();
 
 signals:
   void textsSettled();
@@ -56,7 +61,12 @@ private:
 };
 
 // Lets a screen reader reach a grid's footer row: installed once, it gives
-// every DataGrid an accessible table with the footer row as its last child.
+// every DataGrid an accessible table with the footer row as its last child
+// (and its column titles also while it has no rows). Install it before a
+// grid is first told of (a grid's constructor, first thing).
 void installFooterAccessibility();
+// Once a grid is built: drops any other accessible object made for it
+// while it was being built, so it has the one with the footer row.
+void useFooterAccessibility(QAbstractItemView *view);
 
 } // namespace grid

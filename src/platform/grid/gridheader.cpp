@@ -1,7 +1,10 @@
 #include "platform/grid/gridheader.h"
 #include "platform/grid/gridmodel.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
+#include <utility>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionHeader>
@@ -26,6 +29,7 @@ GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {
   setSortIndicatorShown(false);
   setStretchLastSection(false);
   setDefaultAlignment(Qt::AlignCenter);
+  connect(this, &QHeaderView::sectionResized, this, [this] { m_resized = m_resized || m_mouseDown; });
   connect(this, &QHeaderView::sectionClicked, this, [this](int logical) {
     if (twoLevel() && m_releasePos.y() < height() / 2 && titleOf(logical).contains(QLatin1Char('|')))
       return; // the shared group cell
@@ -86,6 +90,22 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *event) {
   m_releasePos = event->position().toPoint();
   m_mouseDown = false; // what a title click does next is not a drag
   QHeaderView::mouseReleaseEvent(event);
+  if (std::exchange(m_resized, false))
+    emit resizeFinished();
+}
+
+bool GridHeader::viewportEvent(QEvent *event) {
+  if (event->type() != QEvent::ToolTip)
+    return QHeaderView::viewportEvent(event);
+  auto *help = static_cast<QHelpEvent *>(event);
+  const int logical = logicalIndexAt(help->pos());
+  if (logical >= 0 && sectionSizeFromContents(logical).width() > sectionSize(logical)) {
+    QString title = titleOf(logical);
+    title.replace(QLatin1Char('|'), QLatin1Char(' '));
+    QToolTip::showText(help->globalPos(), title, viewport());
+    return true;
+  }
+  return QHeaderView::viewportEvent(event);
 }
 
 void GridHeader::drawCell(QPainter *painter, const QRect &rect, int logicalIndex, const QString &text,

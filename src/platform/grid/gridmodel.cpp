@@ -594,6 +594,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
   switch (role) {
   case Qt::DisplayRole: return title(section);
+  // A screen reader reads a two-level title as its two rows, not with the
+  // bar that splits them.
+  case Qt::AccessibleTextRole: return title(section).replace(QLatin1Char('|'), QLatin1Char(' '));
   case Qt::UserRole: return m_fields[section];
   default: return {};
   }

@@ -88,8 +88,7 @@ struct ColumnSpec {
   CellEditor editor = CellEditor::None;
   bool button = false; // a drop-down button drawn in every cell
   // View state, kept by the grid.
-  int width = -1; // -1: the grid's default
-  bool userWidth = false; // the user dragged it: its footer does not widen it
+  int width = -1; // -1: the grid's default; the least it shows with
   bool hidden = false;
   int position = -1; // -1: select order
 };
@@ -183,6 +182,8 @@ public:
   // The footers can be read without running the statement again: they are
   // worked out, or every row is in memory.
   bool footersCheap() const { return m_footerValid || allFetched() || m_sql.isEmpty(); }
+  // The footers are worked out (no row is added up to read them).
+  bool footersWorkedOut() const { return m_footerValid; }
   // The rows of the list, read or not: known when every row is read, the
   // list was sorted by its keys or the footers counted them; otherwise
   // counted by the database (-1 when it refuses).
