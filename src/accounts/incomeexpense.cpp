@@ -84,6 +84,10 @@ double storedAmount(const QString &item, double entered) { return isExpense(item
 
 double shownAmount(const QString &item, double stored) { return isExpense(item) ? -stored : stored; }
 
+QString itemStartHint() { return QStringLiteral("请按右边下拉选取活动名称"); }
+
+QString itemHint() { return QStringLiteral("新增或选择活动名点右边放大镜"); }
+
 QStringList itemTexts() {
   QStringList out;
   QSqlQuery q = db::exec(QStringLiteral("SELECT 活动类型, 活动名称 FROM hdmc GROUP BY 活动类型, 活动名称"));
@@ -110,7 +114,10 @@ QString failedText() { return QStringLiteral("数据处理失败！"); }
 QString noRightText() { return QStringLiteral("您无此权限。"); }
 
 Outcome check(const Entry &e) {
-  if (e.item.trimmed().isEmpty())
+  // A hint is not an item: stored, it would name no item and count as an
+  // income whatever was paid.
+  const QString item = e.item.trimmed();
+  if (item.isEmpty() || item == itemHint() || item == itemStartHint())
     return {false, QStringLiteral("活动名称不能为空！")};
   if (!e.date.isValid())
     return {false, QStringLiteral("日期不能为空！")};

@@ -24,6 +24,12 @@ double storedAmount(const QString &item, double entered);
 // The figure the amount box shows for a stored row (always the entered one).
 double shownAmount(const QString &item, double stored);
 
+// The hints the item box shows while it is empty: at first, and from every
+// showing of the tab on. They are never an item: check() refuses them as it
+// refuses an empty box.
+QString itemStartHint(); // 请按右边下拉选取活动名称
+QString itemHint();      // 新增或选择活动名点右边放大镜
+
 // --- lists for the combos ---------------------------------------------------------
 // Every item text of hdmc, grouped by category and name.
 QStringList itemTexts();
@@ -55,6 +61,7 @@ struct Outcome {
 QString failedText();   // 数据处理失败！
 QString noRightText();  // 您无此权限。
 // The entry checks in their order; ok with an empty text when they pass.
+// An item box left at its hint counts as empty (活动名称不能为空！).
 // add and modify then refuse a text longer than its column, naming the
 // field (schema::tooLongText).
 Outcome check(const Entry &e);

@@ -63,6 +63,8 @@ IncomeExpenseSheet::IncomeExpenseSheet(TFrm_shopmanage *w, QWidget *parent)
     ui->szeditbtn->setEnabled(false);
     ui->szdelbtn->setEnabled(false);
   });
+  // The item box's hints show while it is empty and are never its text.
+  ui->ComHdmc->setPlaceholderText(itemStartHint());
   KeyFilter::install(ui->SZje, KeyFilter::Numeric, ui->szjsr);
   KeyFilter::install(ui->ComHdmc, KeyFilter::EnterOnly, ui->comwldw);
   KeyFilter::install(ui->szjsr, KeyFilter::EnterOnly, ui->szmm);
@@ -164,7 +166,8 @@ void IncomeExpenseSheet::spSkinTabSheet8Show() {
     szallbtnClick();
     m_final->RB_SeltimeTypeLRClick();
     m_final->btncxszClick();
-    ui->ComHdmc->setText(QStringLiteral("新增或选择活动名点右边放大镜"));
+    ui->ComHdmc->setText(QString());
+    ui->ComHdmc->setPlaceholderText(itemHint());
     ui->Panelsz->hide();
   } catch (const std::exception &) {
   }

@@ -258,17 +258,22 @@ QString offsetRefusal(Side side, const QString &owedText, double allowed) {
          numtext::floatToStr(allowed) + QStringLiteral("，系统将自动产生正确的欠款金额");
 }
 
+QString codeHint() { return QStringLiteral("直接输入已登记的商品编码"); }
+
 std::optional<Result> checkFields(const Entry &e, const Context &ctx, const Result &base) {
   const Words w = wordsOf(ctx);
+  // The code list's hint picked and left is no code.
+  const QString code = e.code.trimmed();
+  const bool noCode = code.isEmpty() || code == codeHint();
   if (w.purchase) {
     if (e.productClass.trimmed().isEmpty())
       return refusal(base, QStringLiteral("商品大类不能为空！"));
     if (e.product.trimmed().isEmpty())
       return refusal(base, QStringLiteral("商品名称不能为空！"));
-    if (e.code.trimmed().isEmpty())
+    if (noCode)
       return refusal(base, QStringLiteral("商品编码不能为空！"));
   } else {
-    if (e.code.trimmed().isEmpty())
+    if (noCode)
       return refusal(base, QStringLiteral("商品编码不能为空！"));
     if (e.productClass.trimmed().isEmpty())
       return refusal(base, QStringLiteral("您输入的商品编码不存在，请重新输入"));

@@ -99,6 +99,10 @@ void setStoreHook(std::function<void()> hook);
 
 // --- steps shared with the modify of a stored line (modifyline.h) -------------
 
+// The entry the purchase panel's code list offers as a hint: type a
+// registered code. Never a code: checkFields refuses it as an empty one.
+QString codeHint(); // 直接输入已登记的商品编码
+
 // Each check returns the refusal to give, built on `base` (what the rules
 // changed so far), or nothing when the entry passes.
 

@@ -3,6 +3,7 @@
 #include "core/gridlayouts.h"
 #include "core/navigation.h"
 #include "core/rights.h"
+#include "documents/addline.h"
 #include "documents/productcascade.h"
 #include "documents/purchaseproductpanel.h"
 #include "documents/sheetinit.h"
@@ -160,7 +161,7 @@ void CgSheet::cgsheetinit() {
 
   // A specification pick refills the code list; until then each
   // initialisation adds the hint entry once more.
-  f->Com_number->addItem(QStringLiteral("直接输入已登记的商品编码"));
+  f->Com_number->addItem(addline::codeHint());
 
   f->Com_Ghs->clear();
   f->Com_Ghs->addItems(sheetinit::partnerNames(2));

@@ -2,6 +2,7 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/navigation.h"
 #include "documents/TFrm_findcode.h"
+#include "documents/addline.h"
 #include "documents/cgsheet.h"
 #include "documents/productcascade.h"
 #include "documents/productlookup.h"
@@ -61,6 +62,12 @@ void PurchaseProductPanel::Com_modelChange() {
 void PurchaseProductPanel::Com_numberChange() {
   Ui::CgSheet *f = m_sheet->form();
   const QString code = f->Com_number->text();
+  // The hint entry asks for a code to be typed: it empties the box and is
+  // looked up as nothing.
+  if (code == addline::codeHint()) {
+    f->Com_number->setText(QString());
+    return;
+  }
   if (code.isEmpty())
     return;
   const PriceAndStock r = purchaseCodeChanged(code, f->Com_model->text(), f->Com_product->text(), f->Com_Ghs->text());

@@ -121,7 +121,9 @@ void TestIncomeExpenseSheet::open() {
   QVERIFY(!g->isColumnVisible("ID"));
   QCOMPARE(g->footerText("日期"), QString("合计"));
   QCOMPARE(g->footerValue("金额"), -1300.0);
-  QCOMPARE(child<ComboBox>(w.get(), "ComHdmc")->text(), QString("新增或选择活动名点右边放大镜"));
+  // The hint shows in the empty box; it is not the box's text.
+  QCOMPARE(child<ComboBox>(w.get(), "ComHdmc")->text(), QString());
+  QCOMPARE(child<ComboBox>(w.get(), "ComHdmc")->lineEdit()->placeholderText(), QString("新增或选择活动名点右边放大镜"));
   QVERIFY(child<ComboBox>(w.get(), "ComHdmc")->items().contains("房租(经营支出)"));
   QCOMPARE(child<ComboBox>(w.get(), "comwldw")->items(), QStringList{"物业"});
   QCOMPARE(child<ComboBox>(w.get(), "szjsr")->text(), QString("超级用户"));

@@ -120,8 +120,10 @@ QList<Step> steps(Side side, int mode) {
     s << Step{"class empty", [](Entry &e) { e.productClass = " "; }, "商品大类不能为空！"};
     s << Step{"name empty", [](Entry &e) { e.product = ""; }, "商品名称不能为空！"};
     s << Step{"code empty", [](Entry &e) { e.code = "  "; }, "商品编码不能为空！"};
+    s << Step{"code is the code list's hint", [](Entry &e) { e.code = addline::codeHint(); }, "商品编码不能为空！"};
   } else {
     s << Step{"code empty", [](Entry &e) { e.code = "  "; }, "商品编码不能为空！"};
+    s << Step{"code is the code list's hint", [](Entry &e) { e.code = addline::codeHint(); }, "商品编码不能为空！"};
     s << Step{"unknown code", [](Entry &e) { e.productClass = ""; }, "您输入的商品编码不存在，请重新输入"};
   }
   s << Step{"date empty", [](Entry &e) { e.date = " "; }, w + "日期不能为空！"};

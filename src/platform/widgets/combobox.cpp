@@ -230,6 +230,10 @@ int ComboBox::maxLength() const { return m_edit->maxLength(); }
 
 void ComboBox::setMaxLength(int length) { m_edit->setMaxLength(length); }
 
+QString ComboBox::placeholderText() const { return m_edit->placeholderText(); }
+
+void ComboBox::setPlaceholderText(const QString &text) { m_edit->setPlaceholderText(text); }
+
 void ComboBox::setMinimumText(const QString &text) {
   m_minimumText = text;
   updateGeometry();

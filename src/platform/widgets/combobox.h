@@ -61,6 +61,7 @@ class ComboBox : public QWidget {
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
   Q_PROPERTY(QString minimumText READ minimumText WRITE setMinimumText)
   Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
+  Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText)
 
 public:
   explicit ComboBox(QWidget *parent = nullptr);
@@ -108,6 +109,11 @@ public:
   // be longer than the column it searches.
   int maxLength() const;
   void setMaxLength(int length);
+
+  // A hint the empty edit shows in grey; it is never the text, so nothing
+  // that reads text() can take it for a value.
+  QString placeholderText() const;
+  void setPlaceholderText(const QString &text);
 
   QLineEdit *lineEdit() const;
   QListView *listView() const; // the open list's view (for tests and looks)
