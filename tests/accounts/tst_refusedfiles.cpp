@@ -5,6 +5,7 @@
 // preview's 设计 or from 打印设计器, says it shows the default and why, lets
 // the user open their own file and mend it, and saves the default over it
 // only when the user agrees, after renaming it aside under the name given.
+// A list's saved column layout it cannot read is kept aside the same way.
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "platform/report/previewwindow.h"
@@ -67,6 +68,8 @@ private slots:
   void cleanup() { resetHooks(); }
   void salesTemplate_data();
   void salesTemplate();
+  void listLayouts_data();
+  void listLayouts();
 };
 
 void TestRefusedFiles::salesTemplate_data() {
@@ -199,6 +202,49 @@ void TestRefusedFiles::salesTemplate() {
   QCOMPARE(seen.title, QStringLiteral("报表设计 - XSDJ.chm"));
   QVERIFY(seen.note.isEmpty());
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+void TestRefusedFiles::listLayouts_data() {
+  QTest::addColumn<QString>("opener");
+  QTest::addColumn<QString>("file");
+  QTest::newRow("sales list") << "SBXschClick" << "xschcolumn.ini";
+  QTest::newRow("purchase returns") << "MenuItem2Click" << "cgthcolumn.ini";
+  QTest::newRow("customers") << "SBKhglClick" << "khcolumn.ini";
+}
+
+// A saved column layout the list cannot read: the list shows with the
+// default widths, and the file is kept beside the fresh one under the name
+// the user is told.
+void TestRefusedFiles::listLayouts() {
+  QFETCH(QString, opener);
+  QFETCH(QString, file);
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  saleLine();
+  const QString path = folder.file(QStringLiteral("jxcplcolumn/") + file);
+  QVERIFY(QDir().mkpath(folder.file(QStringLiteral("jxcplcolumn"))));
+  const QByteArray own("{\"format\": \"corvane-grid-layout\", \"version\": 1, \"columns\": [{\"field\": \"客户\"");
+  writeAll(path, own);
+  messages.clear();
+  QVERIFY(w->runHandler(opener));
+  const QStringList kept = keptBeside(path);
+  QCOMPARE(kept.size(), 1);
+  const QString keptPath = folder.file(QStringLiteral("jxcplcolumn/") + kept.first());
+  QCOMPARE(readAll(keptPath), own);
+  QCOMPARE(messages.messages().size(), 1);
+  for (const QString &part : {QDir::toNativeSeparators(path), QStringLiteral("不是列宽设置文件"),
+                              QDir::toNativeSeparators(keptPath)})
+    QVERIFY2(messages.last().contains(part), qPrintable(part + QStringLiteral(" not in: ") + messages.last()));
+  QVERIFY(readAll(path).startsWith("{"));
+  QVERIFY(readAll(path) != own);
+  // The fresh file reads at the next list without a word.
+  messages.clear();
+  QVERIFY(w->runHandler(opener));
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+  QCOMPARE(keptBeside(path).size(), 1);
 }
 
 QTEST_MAIN(TestRefusedFiles)
