@@ -5,9 +5,11 @@
 // preview's 设计 or from 打印设计器, says it shows the default and why, lets
 // the user open their own file and mend it, and saves the default over it
 // only when the user agrees, after renaming it aside under the name given.
-// A list's saved column layout it cannot read is kept aside the same way.
+// A list's saved column layout it cannot read is kept aside the same way;
+// a settings file it cannot read is never written.
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
+#include "core/navigation.h"
 #include "platform/report/previewwindow.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdesigner.h"
@@ -17,11 +19,17 @@
 #include "support/hooks.h"
 #include "support/program.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QDir>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +78,7 @@ private slots:
   void salesTemplate();
   void listLayouts_data();
   void listLayouts();
+  void settingsFile();
 };
 
 void TestRefusedFiles::salesTemplate_data() {
@@ -245,6 +254,47 @@ void TestRefusedFiles::listLayouts() {
   QVERIFY(w->runHandler(opener));
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
   QCOMPARE(keptBeside(path).size(), 1);
+}
+
+// A settings file that is there but cannot be read (a socket stands in for
+// a file without read rights, which root reads all the same): the program
+// starts and says at its first write that it does not write over the file.
+void TestRefusedFiles::settingsFile() {
+  TempProgramFolder folder;
+  const QString path = folder.file(QStringLiteral("filename.ini"));
+  {
+    // The shop first, with its settings file as the program made it.
+    auto login = startProgram();
+    QVERIFY(logIn(login.get()));
+  }
+  QFile::remove(path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  QVERIFY(fd >= 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
+  std::copy(name.begin(), name.end(), addr.sun_path);
+  QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+  ::close(fd);
+
+  MessageRecorder messages;
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  // 打印信息设置: the company name typed and stored.
+  Navigation::setModalRunner([](QDialog *d) {
+    d->show();
+    d->findChild<QLineEdit *>(QStringLiteral("edtop1"))->setText(QStringLiteral("甲公司"));
+    d->findChild<QAbstractButton *>(QStringLiteral("btn1"))->click();
+  });
+  QVERIFY(w->runHandler("N3Click"));
+  QVERIFY(!messages.texts().isEmpty());
+  for (const QString &text : messages.texts())
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(QStringLiteral("原来的文件无法读取")),
+             qPrintable(text));
+  QVERIFY(QFileInfo::exists(path));
+  QVERIFY(!QFileInfo(path).isFile());
 }
 
 QTEST_MAIN(TestRefusedFiles)
