@@ -228,7 +228,7 @@ void ReportDesigner::updateNote() {
   QString note;
   bool canOpen = false;
   if (!m_report.refusedReason().isEmpty()) {
-    note = QStringLiteral("这里显示的是程序自带的默认模板，不是您的文件“%1”：它无法读取（%2）。"
+    note = QStringLiteral("这里显示的是程序自带的默认模板，不是您的文件“%1”，因为它无法读取：%2。"
                           "打印也使用默认模板，您的文件保留原样。要改正您的文件，请点“打开我的文件”；"
                           "保存默认模板时，您的文件会先改名保留。")
                .arg(file, m_report.refusedReason());
@@ -612,7 +612,7 @@ bool ReportDesigner::save() {
   if (!m_report.refusedReason().isEmpty() && QFileInfo::exists(path)) {
     // The user's file goes aside first, under a name they are given now.
     kept = keptaside::freeName(path);
-    if (!msg::question(this, QStringLiteral("您的文件“%1”无法读取（%2），这里显示的是程序自带的默认模板。\n"
+    if (!msg::question(this, QStringLiteral("您的文件“%1”无法读取：%2。\n这里显示的是程序自带的默认模板。\n"
                                             "保存时，您的文件会先改名保留为“%3”，再把这个模板保存为“%4”。\n"
                                             "是否保存？")
                                  .arg(QDir::toNativeSeparators(path), m_report.refusedReason(),

@@ -357,7 +357,7 @@ bool Report::saveToFile(const QString &path) {
   // The default shown in place of a file that could not be read is not
   // written over that file.
   if (!m_refused.isEmpty() && QFileInfo::exists(path) && QFileInfo(path) == QFileInfo(m_fileName)) {
-    m_error = QStringLiteral("“%1”无法读取（%2），现在的模板是程序自带的默认模板，不保存在这个文件上")
+    m_error = QStringLiteral("“%1”无法读取：%2。现在的模板是程序自带的默认模板，不保存在这个文件上")
                   .arg(QDir::toNativeSeparators(path), m_refused);
     return false;
   }
