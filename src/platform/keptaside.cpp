@@ -7,10 +7,8 @@
 namespace keptaside {
 
 QString freeName(const QString &path, const QString &suffix) {
-  const QString base =
-      path + (suffix.isEmpty()
-                  ? QStringLiteral(".refused-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
-                  : suffix);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString base = path + (suffix.isEmpty() ? QStringLiteral(".refused-") + stamp : suffix);
   QString name = base;
   // A dangling link counts as taken too: a rename onto it would replace it.
   for (int n = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++n)
