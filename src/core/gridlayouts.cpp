@@ -3,9 +3,12 @@
 #include "platform/errors.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridlayoutfile.h"
+#include "platform/keptaside.h"
+#include "platform/messages.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -109,18 +112,35 @@ void save(DataGrid *g, const QString &file) {
 
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths) {
   const QString p = ensureFolder() + file;
+  QString why;
   // A layout of another grid (no column of this list) counts as foreign.
-  if (const auto saved = grid::readLayoutFile(p)) {
+  if (const auto saved = grid::readLayoutFile(p, &why)) {
     const bool ours = std::any_of(saved->begin(), saved->end(),
                                   [g](const grid::LayoutColumn &c) { return g->hasField(c.field); });
     if (ours && g->loadLayout(p))
       return;
+    why = QStringLiteral("不是这个列表的列宽设置");
   }
   // Only as many default widths as the list has columns after the first.
   const int n = std::min<int>(defaultWidths.size(), g->columnCount() - 1);
   for (int i = 0; i < n; ++i)
     g->setColumnWidthAt(i + 1, std::max(defaultWidths[i], leastWidth(g, i + 1)));
   widenRest(g, n + 1);
+  // A file that could not be read (an empty one holds nothing) is the user's:
+  // the defaults are not written over it, it goes aside first.
+  const QFileInfo info(p);
+  if (info.exists() && !(info.isFile() && info.size() == 0)) {
+    const QString kept = keptaside::freeName(p);
+    QString error;
+    if (!keptaside::keep(p, kept, &error)) {
+      msg::info(g, QStringLiteral("列宽设置文件无法读取：\n%1\n原因：%2。\n它也不能改名保留（%3），"
+                                  "列表按初始列宽显示，列宽设置没有保存。")
+                       .arg(QDir::toNativeSeparators(p), why, error));
+      return;
+    }
+    msg::info(g, QStringLiteral("列宽设置文件无法读取：\n%1\n原因：%2。\n列表按初始列宽显示；原来的文件已改名保留为：\n%3")
+                     .arg(QDir::toNativeSeparators(p), why, QDir::toNativeSeparators(kept)));
+  }
   save(g, file);
 }
 

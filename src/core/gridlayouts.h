@@ -2,7 +2,8 @@
 // jxcplcolumn beside the program, one file per grid and mode (the data
 // grid's own format despite the ".ini" ending), and the default widths a
 // list falls back to. A missing, unreadable or foreign file never keeps a
-// list from showing: the defaults apply and a fresh file replaces it.
+// list from showing: the defaults apply and a fresh file takes its place,
+// the file that could not be read kept beside it under another name.
 #pragma once
 
 #include <QList>
@@ -57,9 +58,11 @@ void save(DataGrid *g, const QString &file);
 
 // After a select: loads the file when it holds a layout; otherwise (missing,
 // damaged or foreign) applies the default widths to the columns the grid has
-// and saves them, as fitted to the list, as the new file. Either way the grid
-// then fits its columns to what the list shows, however narrow the saved
-// widths. Throws Error only when that save fails.
+// and saves them, as fitted to the list, as the new file. A file that was
+// there and could not be read is first renamed aside, and the user is told
+// why and under which name it stays (when it cannot be renamed, nothing is
+// saved). Either way the grid then fits its columns to what the list shows,
+// however narrow the saved widths. Throws Error only when that save fails.
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths);
 
 // "恢复初始列宽": applies the widths, then saves.

@@ -7,6 +7,7 @@
 #include <SimpleIni.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cerrno>
 #include <fcntl.h>
@@ -19,6 +20,7 @@ struct IniFile::Impl {
   CSimpleIniA ini{true /*UTF-8*/, false /*multi-key*/, false /*multi-line*/};
   QByteArray original; // the file as read
   bool whole = true;   // every line of it was understood
+  QString unread;      // why a file that is there could not be read
   bool setAside = false;
   int batches = 0;     // open batches: writes wait for the last to commit
   bool pending = false; // values changed since the last save
@@ -67,6 +69,11 @@ int writeWhole(const QString &path, const QByteArray &bytes) {
   return e;
 }
 
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString notSaved(const QString &path, const QString &cause) {
   return QStringLiteral("设置没有保存：\n%1\n原因：%2。").arg(QDir::toNativeSeparators(path), cause);
 }
@@ -102,10 +109,21 @@ void IniFile::reload() {
   d->ini.Reset();
   d->original.clear();
   d->whole = true;
+  d->unread.clear();
   QFile f(m_path);
-  if (!f.open(QIODevice::ReadOnly))
+  if (!f.open(QIODevice::ReadOnly)) {
+    // Settings read as empty from a file that is there are not the file's:
+    // no save may write them over it.
+    if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink())
+      d->unread = f.errorString();
     return;
+  }
   d->original = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    d->unread = f.errorString();
+    d->original.clear();
+    return;
+  }
   d->whole = parsesWhole(d->original);
   // Keys after a NUL byte still count: the NUL reads as a line break.
   QByteArray text = d->original;
@@ -193,14 +211,19 @@ bool IniFile::writeBool(const QString &section, const QString &key, bool value, 
 
 // Writes the values to the file; empty, or the message that tells why not.
 QString IniFile::save() {
+  if (!d->unread.isEmpty())
+    return notSaved(m_path, QStringLiteral("原来的文件无法读取（%1），设置不写在它上面").arg(d->unread));
   std::string out;
   if (d->ini.Save(out) < 0)
     return notSaved(m_path, QStringLiteral("内存不足"));
   // A file that was not understood whole is kept aside, once, before it is
-  // written over: what the parser skipped may be the shop's settings.
+  // written over: what the parser skipped may be the shop's settings. A
+  // copy kept before of other bytes stays too.
   if (!d->whole && !d->setAside) {
-    const QString bak = m_path + QStringLiteral(".bak");
-    if (const int e = writeWhole(bak, d->original))
+    QString bak = m_path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(bak) && readAll(bak) != d->original; ++n)
+      bak = m_path + QStringLiteral(".bak-%1").arg(n);
+    if (const int e = QFileInfo::exists(bak) ? 0 : writeWhole(bak, d->original))
       return notSaved(m_path, QStringLiteral("原来的文件不能另存为 %1：%2")
                                   .arg(QDir::toNativeSeparators(bak), dberror::ioCause(e)));
     d->setAside = true;

@@ -5,7 +5,9 @@
 // the cause, and the values it would have stored are dropped again, so what
 // is read afterwards is what the file holds. A file with lines the parser
 // does not understand (NUL bytes, stray text) is copied to filename.ini.bak
-// before the first write, and the user is told once.
+// (filename.ini.bak-2, ... when a copy of other bytes is there already)
+// before the first write, and the user is told once. A file that is there
+// but cannot be read is never written over: every save fails with the cause.
 #pragma once
 
 #include <QString>

@@ -307,15 +307,20 @@ void TestTradingLayouts::restoreNeedsAFullList() {
 
 void TestTradingLayouts::damagedFileFallsBack_data() {
   QTest::addColumn<QByteArray>("content");
-  QTest::newRow("garbage") << QByteArray("\x01\x02not a layout");
-  QTest::newRow("empty") << QByteArray();
-  QTest::newRow("foreign settings text") << QByteArray("[Sys]\nfilename=x\n");
-  QTest::newRow("cut short") << QByteArray("{\"columns\": [");
-  QTest::newRow("another grid's layout") << QByteArray("partner");
+  QTest::addColumn<QString>("why"); // what the user is told ("": nothing, an empty file holds nothing to keep)
+  QTest::newRow("garbage") << QByteArray("\x01\x02not a layout") << "不是列宽设置文件";
+  QTest::newRow("empty") << QByteArray() << "";
+  QTest::newRow("foreign settings text") << QByteArray("[Sys]\nfilename=x\n") << "不是列宽设置文件";
+  QTest::newRow("cut short") << QByteArray("{\"columns\": [") << "不是列宽设置文件";
+  QTest::newRow("another grid's layout") << QByteArray("partner") << "不是这个列表的列宽设置";
+  QTest::newRow("a file of 2 MB") << QByteArray(2 << 20, ' ') << "文件太大";
 }
 
+// The list shows with the default widths and a fresh file; the file that
+// could not be read is kept beside it under the name the user is told.
 void TestTradingLayouts::damagedFileFallsBack() {
   QFETCH(QByteArray, content);
+  QFETCH(QString, why);
   auto w = open();
   DataGrid *g = CgSheet::of(w.get())->DBGridEh1();
   if (content == "partner") {
@@ -323,6 +328,7 @@ void TestTradingLayouts::damagedFileFallsBack() {
     other.setRows({"Peocode", "PeoTel"}, {{"老王", "123"}});
     other.setColumnWidth("Peocode", 77);
     QVERIFY(other.saveLayout(layout("cgjhcolumn.ini")));
+    content = contents(layout("cgjhcolumn.ini"));
   } else {
     QFile f(layout("cgjhcolumn.ini"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -335,7 +341,19 @@ void TestTradingLayouts::damagedFileFallsBack() {
   QCOMPARE(g->rowCount(), 1);
   QCOMPARE(widths(g), fitted(g, kCgDefault));
   QVERIFY(!g->isColumnVisible("id"));
-  QVERIFY(m_messages->texts().isEmpty());
+  const QStringList kept = QDir(layout("")).entryList({"cgjhcolumn.ini.refused-*"}, QDir::Files);
+  if (why.isEmpty()) {
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(kept.isEmpty());
+  } else {
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(contents(layout(kept.first())), content);
+    QCOMPARE(m_messages->messages().size(), 1);
+    const QString told = m_messages->last();
+    QVERIFY2(told.contains(QDir::toNativeSeparators(layout("cgjhcolumn.ini"))) && told.contains(why) &&
+                 told.contains(QDir::toNativeSeparators(layout(kept.first()))),
+             qPrintable(told));
+  }
   // The file holds this list's layout again.
   DataGrid copy;
   copy.setQuery(g->statement());

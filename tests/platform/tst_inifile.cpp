@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 class TestIniFile : public QObject {
   Q_OBJECT
 private slots:
@@ -18,6 +22,8 @@ private slots:
   void missingAndBrokenFiles();
   void unreadableLinesAreKeptAside_data();
   void unreadableLinesAreKeptAside();
+  void anEarlierCopyStays();
+  void aFileThatCannotBeReadIsNotWritten();
 };
 
 // The bytes of a literal, NUL bytes included, without its terminator.
@@ -149,6 +155,65 @@ void TestIniFile::unreadableLinesAreKeptAside() {
   QVERIFY(again.writeString("Sys", "top1", "新店"));
   QVERIFY(!QFile::exists(bak));
   QVERIFY(rec.messages().isEmpty());
+}
+
+// A second damaged file in a later run does not replace the copy kept of
+// the first: it is kept under the next free name, which the message gives.
+void TestIniFile::anEarlierCopyStays() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("filename.ini");
+  const QByteArray first = literal("[Sys]\ntop1=旧店\0\0\n");
+  writeFile(path + ".bak", first);
+  const QByteArray second = literal("[Sys]\ntop1=新店\0\0\n");
+  writeFile(path, second);
+  MessageRecorder rec;
+  {
+    IniFile ini(path);
+    QVERIFY(ini.writeString("Sys", "top3", "电话"));
+  }
+  QCOMPARE(readAll(path + ".bak"), first);
+  QCOMPARE(readAll(path + ".bak-2"), second);
+  QCOMPARE(rec.messages().size(), 1);
+  QVERIFY2(rec.last().contains(QDir::toNativeSeparators(path + ".bak-2")), qPrintable(rec.last()));
+
+  // The same damaged file again (another settings object read it too): its
+  // copy is there already and no third one is made.
+  writeFile(path, second);
+  IniFile again(path);
+  QVERIFY(again.writeString("Sys", "top3", "电话二"));
+  QVERIFY(!QFile::exists(path + ".bak-3"));
+  QVERIFY2(rec.last().contains(QDir::toNativeSeparators(path + ".bak-2")), qPrintable(rec.last()));
+}
+
+// A file that is there but cannot be opened for reading (as one without
+// read rights is for a user who is not root; here a socket, which no one
+// can open) reads as empty: no write puts those empty settings over it.
+void TestIniFile::aFileThatCannotBeReadIsNotWritten() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("filename.ini");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  QVERIFY(fd >= 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
+  std::copy(name.begin(), name.end(), addr.sun_path);
+  QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+  ::close(fd);
+  MessageRecorder rec;
+  IniFile ini(path);
+  QVERIFY(!ini.writeString("Sys", "top1", "小店"));
+  QVERIFY(!QFileInfo(path).isFile()); // still the thing that was there
+  QCOMPARE(rec.messages().size(), 1);
+  QVERIFY2(rec.last().startsWith(QString("设置没有保存：\n%1\n原因：原来的文件无法读取").arg(QDir::toNativeSeparators(path))),
+           qPrintable(rec.last()));
+  QVERIFY(!ini.contains("Sys", "top1"));
+  {
+    IniFile::Batch batch(ini);
+    QVERIFY(ini.writeString("Sys", "top2", "地址"));
+    QVERIFY(!batch.commit());
+  }
+  QVERIFY(!QFileInfo(path).isFile());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

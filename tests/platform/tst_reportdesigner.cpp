@@ -17,6 +17,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -70,6 +71,7 @@ private slots:
   void tooDeepIsShownAndNotSaved();
   void hostileTemplates_data();
   void hostileTemplates();
+  void ownRefusedFile();
 
 private:
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -467,6 +469,72 @@ void TstReportDesigner::hostileTemplates() {
     QVERIFY2(messages.last().contains(refused), qPrintable(messages.last()));
     QCOMPARE(fileBytes(path), original);
   }
+}
+
+// A sales template refused for a memo too long: the designer opens the
+// user's file on request (edits to the default dropped only when the user
+// agrees), refuses to save it while it is still too long, and closing
+// without mending it leaves the report with the default that prints, still
+// marked refused, and the file as it was.
+void TstReportDesigner::ownRefusedFile() {
+  const QString path = programfolder::file(QStringLiteral("XSDJ.chm"));
+  const QString memo1 = QStringLiteral("Memo1");
+  const QByteArray own = reporttemplates::defaultText(QStringLiteral("XSDJ.chm"))
+                             .replace("\"客户：\"", "\"" + QByteArray(2001, 'x') + "\"");
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(own);
+  }
+  MessageRecorder messages;
+  Report r;
+  loadDocument(r);
+  QVERIFY(!r.refusedReason().isEmpty());
+  ReportDesigner d(r);
+  d.show();
+  auto *openOwn = d.findChild<QPushButton *>(QStringLiteral("openOwnFile"));
+  QVERIFY(openOwn->isVisible());
+  d.setMemoText(r.findMemo(QStringLiteral("mcaption")), QStringLiteral("改过的默认"));
+
+  messages.clear();
+  QVERIFY(!d.openOwnFile()); // No: the edits stay
+  QCOMPARE(messages.messages().size(), 1);
+  QCOMPARE(messages.messages().first().kind, msg::Kind::Question);
+  QCOMPARE(r.memoText(QStringLiteral("mcaption")), QStringLiteral("改过的默认"));
+  messages.answer(msg::Answer::Yes);
+  QVERIFY(d.openOwnFile());
+  QCOMPARE(r.memoText(memo1), QString(2001, QLatin1Char('x')));
+  QVERIFY(!d.isModified());
+  QVERIFY(!openOwn->isVisible());
+  const QString tooLong = QStringLiteral("报表对象 Memo1 的文字太长");
+  QVERIFY2(d.note().contains(QStringLiteral("正在编辑您的文件")) && d.note().contains(tooLong), qPrintable(d.note()));
+
+  d.setMemoText(r.findMemo(memo1), QString(2002, QLatin1Char('x')));
+  messages.clear();
+  QVERIFY(!d.save());
+  QVERIFY2(messages.last().contains(QStringLiteral("保存报表模板失败：") + tooLong), qPrintable(messages.last()));
+  QCOMPARE(fileBytes(path), own);
+
+  messages.answer(msg::Answer::No); // do not save the changes
+  d.findChild<QAction *>(QStringLiteral("actClose"))->trigger();
+  QVERIFY(!d.isVisible());
+  auto printsTheDefault = [&] {
+    QCOMPARE(r.memoText(memo1), QStringLiteral("客户："));
+    QCOMPARE(r.memoText(QStringLiteral("mcaption")), QStringLiteral("商品销售单"));
+    QVERIFY(!r.refusedReason().isEmpty());
+    QVERIFY(!r.save());
+    QCOMPARE(fileBytes(path), own);
+  };
+  printsTheDefault();
+
+  // Opened and closed unchanged: the same, without a question.
+  messages.clear();
+  ReportDesigner again(r);
+  again.show();
+  QVERIFY(again.openOwnFile());
+  again.reject();
+  QVERIFY(messages.messages().isEmpty());
+  printsTheDefault();
 }
 
 QTEST_MAIN(TstReportDesigner)

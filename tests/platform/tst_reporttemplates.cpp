@@ -90,24 +90,26 @@ void TstReportTemplates::loadRules_data() {
   QTest::addColumn<QByteArray>("fileAfter"); // "=default", "-" no file, or the bytes
   QTest::addColumn<bool>("told");            // the user hears that the default replaced the file
   QTest::addColumn<QString>("why");          // what the message says is wrong with the file
+  QTest::addColumn<bool>("editable");        // a refused file the designer still opens for the user to mend
 
   QTest::newRow("missing: the default, written beside the program")
       << "kcck.chm" << QByteArray("-") << true << "vjhs" << "[RMDBDataSet1.\"进货数量\"]" << QByteArray("=default")
-      << false << "";
+      << false << "" << false;
   QTest::newRow("the user's own file")
-      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own") << false << "";
+      << "xsbb.chm" << QByteArray("=own") << true << "mcaption" << "本店出货清单" << QByteArray("=own") << false << ""
+      << false;
   QTest::newRow("unreadable file: the default, the file left alone")
       << "XSDJ.chm" << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "MDJH" << "单据号:"
-      << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "不是报表模板文件";
+      << QByteArray("ReportMachine Report File 3.0\x01\x02") << true << "不是报表模板文件" << false;
   const QByteArray deepMemo = reporttemplates::defaultText(QStringLiteral("XSTHDJ.chm"))
                                   .replace("商品销售退货单", "[" + QByteArray(20000, '-') + "1]");
   QTest::newRow("an expression nested too deep: the default, the file left alone")
       << "XSTHDJ.chm" << deepMemo << true << "mcaption" << "商品销售退货单" << deepMemo << true
-      << "报表对象 mcaption：报表表达式";
+      << "报表对象 mcaption：报表表达式" << true;
   const QByteArray deepJson = "{\"format\": \"Lumbria report template\", \"bands\": " + QByteArray(100000, '[') +
                               QByteArray(100000, ']') + "}";
   QTest::newRow("bands nested too deep: the default, the file left alone")
-      << "CGDJ.chm" << deepJson << true << "MDJH" << "单据号:" << deepJson << true << "不是报表模板文件";
+      << "CGDJ.chm" << deepJson << true << "MDJH" << "单据号:" << deepJson << true << "不是报表模板文件" << false;
   // Templates beyond what a template may hold: each would make a print or
   // the designer wait (a memo of many unclosed '[', thousands of memos, a
   // font of a billion points).
@@ -135,34 +137,37 @@ void TstReportTemplates::loadRules_data() {
              "\", \"type\": \"Summary\", \"height\": 6, \"memos\": [" + memos(memosEach, "x") + "]}";
     return out;
   };
-  auto hostile = [&](const char *row, const QByteArray &text, const QString &why) {
-    QTest::newRow(row) << "XSDJ.chm" << text << true << "MDJH" << "单据号:" << text << true << why;
+  // Faults of texts alone the designer opens (the user splits a long memo);
+  // the others it cannot show safely either.
+  auto hostile = [&](const char *row, const QByteArray &text, const QString &why, bool editable) {
+    QTest::newRow(row) << "XSDJ.chm" << text << true << "MDJH" << "单据号:" << text << true << why << editable;
   };
   hostile("a memo of 100000 unclosed '['", withMemo(memos(1, QByteArray(100000, '['))),
-          "报表对象 h0 的文字太长（100000 个字符，最多 2000 个）");
-  hostile("1006 memos", withBands(bands(6, 160)), "报表模板的报表对象太多（1006 个，最多 1000 个）");
-  hostile("201 memos in a band", withBands(bands(1, 201)), "数据带 b0 的报表对象太多（201 个，最多 200 个）");
-  hostile("101 bands", withBands(bands(101, 0)), "报表模板的数据带太多（106 个，最多 100 个）");
-  hostile("memo texts of 22000 characters", withMemo(memos(11, QByteArray(2000, 'x'))), "报表模板的文字太多");
+          "报表对象 h0 的文字太长（100000 个字符，最多 2000 个）", true);
+  hostile("1006 memos", withBands(bands(6, 160)), "报表模板的报表对象太多（1006 个，最多 1000 个）", false);
+  hostile("201 memos in a band", withBands(bands(1, 201)), "数据带 b0 的报表对象太多（201 个，最多 200 个）", false);
+  hostile("101 bands", withBands(bands(101, 0)), "报表模板的数据带太多（106 个，最多 100 个）", false);
+  hostile("memo texts of 22000 characters", withMemo(memos(11, QByteArray(2000, 'x'))), "报表模板的文字太多", true);
   hostile("a font of a billion points",
           withMemo("{\"name\": \"big\", \"width\": 20, \"height\": 6, \"size\": 1e9, \"text\": \"x\"}"),
-          "报表对象 big 的字号超出范围");
+          "报表对象 big 的字号超出范围", false);
   hostile("a memo 1e308 mm wide",
           withMemo("{\"name\": \"wide\", \"width\": 1e308, \"height\": 6, \"text\": \"x\"}"),
-          "报表对象 wide 的位置或大小超出范围");
+          "报表对象 wide 的位置或大小超出范围", false);
   hostile("a display format of 1000 characters",
           withMemo("{\"name\": \"fmt\", \"width\": 20, \"height\": 6, \"format\": \"" + QByteArray(1000, '0') +
                    "\", \"text\": \"x\"}"),
-          "报表对象 fmt 的显示格式太长");
+          "报表对象 fmt 的显示格式太长", true);
   hostile("a band of negative height", withBands("{\"name\": \"neg\", \"type\": \"Summary\", \"height\": -5}"),
-          "数据带 neg 的高度超出范围");
+          "数据带 neg 的高度超出范围", false);
   hostile("paper a kilometre wide", QByteArray(sales).replace("\"paperWidth\": 210", "\"paperWidth\": 1000000"),
-          "报表模板的纸张大小或页边距超出范围");
-  hostile("a file of 3 MB", QByteArray(3 * 1024 * 1024, ' ') + sales, "报表模板文件太大");
+          "报表模板的纸张大小或页边距超出范围", false);
+  hostile("a file of 3 MB", QByteArray(3 * 1024 * 1024, ' ') + sales, "报表模板文件太大", false);
   QTest::newRow("lower-case name of a shipped template")
-      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default") << false << "";
+      << "xsdj.chm" << QByteArray("-") << true << "KDRQ" << "开单日期:" << QByteArray("=default") << false << ""
+      << false;
   QTest::newRow("no default and no file: empty")
-      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-") << false << "";
+      << "other.chm" << QByteArray("-") << false << "" << "" << QByteArray("-") << false << "" << false;
 }
 
 void TstReportTemplates::loadRules() {
@@ -174,6 +179,7 @@ void TstReportTemplates::loadRules() {
   QFETCH(QByteArray, fileAfter);
   QFETCH(bool, told);
   QFETCH(QString, why);
+  QFETCH(bool, editable);
   MessageRecorder messages;
   const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
   const QString path = file(name);
@@ -218,6 +224,35 @@ void TstReportTemplates::loadRules() {
     QVERIFY(messages.messages().isEmpty());
   }
 
+  // The default in place of a refused file knows it: no save writes it over
+  // the file; a save that first renames the file aside does.
+  QCOMPARE(r.refusedReason().isEmpty(), !told);
+  if (told) {
+    QVERIFY2(r.refusedReason().contains(why), qPrintable(r.refusedReason()));
+    QVERIFY(r.setMemoText(memo, QStringLiteral("改过的")));
+    QVERIFY(!r.save());
+    QVERIFY2(r.errorString().contains(QDir::toNativeSeparators(path)) && r.errorString().contains(QStringLiteral("默认模板")),
+             qPrintable(r.errorString()));
+    QVERIFY(!r.saveToFile(path));
+    QCOMPARE(readAll(path), fileAfter);
+
+    // The designer still opens a file refused for its texts alone.
+    Report edit;
+    QCOMPARE(edit.loadForEditing(path), editable);
+    if (editable) {
+      QCOMPARE(edit.fileName(), path);
+      QVERIFY2(edit.printFault().contains(why), qPrintable(edit.printFault()));
+      QVERIFY(!edit.save()); // beyond what prints: not written back either
+    } else {
+      QVERIFY(edit.bands().empty());
+    }
+    QCOMPARE(readAll(path), fileAfter);
+
+    const QString kept = path + QStringLiteral(".kept");
+    QVERIFY2(r.saveOverRefused(kept), qPrintable(r.errorString()));
+    QCOMPARE(readAll(kept), fileAfter);
+    QVERIFY(r.refusedReason().isEmpty());
+  }
   // What the designer saves goes to the file beside the program, and that
   // file is what the next print loads.
   if (loaded) {
@@ -226,6 +261,7 @@ void TstReportTemplates::loadRules() {
     Report again;
     QVERIFY(reporttemplates::loadTemplate(again, name));
     QCOMPARE(again.memoText(memo), QStringLiteral("改过的"));
+    QVERIFY(again.refusedReason().isEmpty());
   }
 }
 

@@ -54,6 +54,9 @@ std::optional<Qt::Alignment> alignFromName(const QString &s) {
   return std::nullopt;
 }
 
+// The columns of a layout file's text; nothing when it is not one.
+std::optional<QList<LayoutColumn>> readColumns(const QByteArray &text);
+
 // A member that may be missing but must have the right type when present.
 bool optionalString(const QJsonObject &o, const char *key, QString &out) {
   const QJsonValue v = o.value(QLatin1String(key));
@@ -93,12 +96,28 @@ bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QS
   return true;
 }
 
-std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly) || f.size() > maxFileSize)
+std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path, QString *why) {
+  auto refused = [why](const QString &reason) {
+    if (why)
+      *why = reason;
     return std::nullopt;
+  };
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return refused(f.exists() ? f.errorString() : QStringLiteral("文件不存在"));
+  if (f.size() > maxFileSize)
+    return refused(QStringLiteral("文件太大（%1 字节，最多 %2 字节）").arg(f.size()).arg(maxFileSize));
+  const auto columns = readColumns(f.readAll());
+  if (!columns)
+    return refused(QStringLiteral("不是列宽设置文件，或已损坏"));
+  return columns;
+}
+
+namespace {
+
+std::optional<QList<LayoutColumn>> readColumns(const QByteArray &text) {
   QJsonParseError err;
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+  const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject())
     return std::nullopt;
   const QJsonObject root = doc.object();
@@ -146,5 +165,7 @@ std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path) {
   }
   return out;
 }
+
+} // namespace
 
 } // namespace grid

@@ -25,7 +25,7 @@ struct LayoutColumn {
 
 // Writes the file (replacing it); false with a reason when it cannot.
 bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QString *error = nullptr);
-// The columns of a valid file; nothing otherwise.
-std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path);
+// The columns of a valid file; nothing otherwise, with the reason in *why.
+std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path, QString *why = nullptr);
 
 } // namespace grid

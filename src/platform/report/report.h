@@ -150,9 +150,29 @@ public:
   bool save();
   // The file last loaded or saved, as it was given.
   const QString &fileName() const { return m_fileName; }
-  // Names the file that save() writes (a template set from text in place of
-  // an unreadable file still saves there).
+  // Names the file that save() writes.
   void setFileName(const QString &path) { m_fileName = path; }
+  // Why fileName(), a file that is there, could not be read, when the
+  // template in memory stands in for it (reporttemplates::loadTemplate()
+  // sets it); empty when the template is the file's own or there is no
+  // file. Such a file is not written over: saveToFile() refuses it, and
+  // saveOverRefused() first renames it aside. A load or save that succeeds
+  // empties it.
+  const QString &refusedReason() const { return m_refused; }
+  void setRefusedReason(const QString &why) { m_refused = why; }
+  // Renames the refused fileName() to keptPath, then saves to fileName();
+  // a failed save renames the file back. False with errorString() when
+  // either fails.
+  bool saveOverRefused(const QString &keptPath);
+  // For the designer: loads a template as loadFromFile() does, but also one
+  // that is beyond what a print reads only in its texts (the length of a
+  // memo's text, of all texts, of a display format; an expression nested
+  // too deep), so that the user can open such a file and put it right.
+  // printFault() then says why a print refuses it.
+  bool loadForEditing(const QString &path);
+  // Why a print would not read the template in memory (and saveToFile()
+  // does not write it); empty when it would.
+  QString printFault() const;
   QString errorString() const { return m_error; }
   // The template as the text a file holds, and back (false: unchanged).
   QByteArray templateText() const;
@@ -227,12 +247,15 @@ private:
   class Preparer;
   friend class Preparer;
   QJsonObject toJson() const;
-  bool fromJson(const QJsonObject &root);
+  // textsToo false: what loadForEditing() allows beyond the limits passes.
+  bool fromJson(const QJsonObject &root, bool textsToo = true);
+  bool load(const QString &path, bool textsToo);
 
   std::vector<std::unique_ptr<ReportBand>> m_bands;
   std::vector<std::unique_ptr<ReportDataLink>> m_links;
   PageSetup m_page;
   QString m_fileName;
+  QString m_refused;
   QString m_error;
   QList<PreparedPage> m_pages;
   bool m_prepared = false;

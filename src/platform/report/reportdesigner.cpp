@@ -1,11 +1,13 @@
 #include "platform/report/reportdesigner.h"
 
+#include "platform/keptaside.h"
 #include "platform/messages.h"
 #include "platform/report/reportwindows.h"
 #include "platform/widgets/screenfit.h"
 #include "platform/widgets/teardown.h"
 #include "ui_ReportDesigner.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -198,7 +200,8 @@ QString ReportDesigner::bandTypeCaption(BandType type) {
 double ReportDesigner::scale() { return 96.0 / mmPerInch; }
 
 ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::ReportDesigner>()), m_report(report), m_original(report.templateText()) {
+    : QDialog(parent), ui(std::make_unique<Ui::ReportDesigner>()), m_report(report), m_original(report.templateText()),
+      m_originalRefused(report.refusedReason()) {
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   buildUi();
   fillFieldList();
@@ -207,6 +210,7 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
   rebuildScene();
   fillPanels();
   updateTitle();
+  updateNote();
   resizeWithinScreen(this, QSize(1200, 800));
 }
 
@@ -215,8 +219,32 @@ ReportDesigner::~ReportDesigner() { disconnectChildren(this); }
 
 void ReportDesigner::updateTitle() {
   const QString file = m_report.fileName().isEmpty() ? QStringLiteral("未命名") : QFileInfo(m_report.fileName()).fileName();
-  setWindowTitle(QStringLiteral("报表设计 - ") + file + (m_modified ? QStringLiteral(" *") : QString()));
+  const QString shown = m_report.refusedReason().isEmpty() ? QString() : QStringLiteral("（程序自带的默认模板）");
+  setWindowTitle(QStringLiteral("报表设计 - ") + file + shown + (m_modified ? QStringLiteral(" *") : QString()));
 }
+
+void ReportDesigner::updateNote() {
+  const QString file = QDir::toNativeSeparators(m_report.fileName());
+  QString note;
+  bool canOpen = false;
+  if (!m_report.refusedReason().isEmpty()) {
+    note = QStringLiteral("这里显示的是程序自带的默认模板，不是您的文件“%1”，因为它无法读取：%2。"
+                          "打印也使用默认模板，您的文件保留原样。要改正您的文件，请点“打开我的文件”；"
+                          "保存默认模板时，您的文件会先改名保留。")
+               .arg(file, m_report.refusedReason());
+    canOpen = true;
+  } else if (m_ownFile) {
+    const QString fault = m_report.printFault();
+    if (!fault.isEmpty())
+      note = QStringLiteral("正在编辑您的文件“%1”。打印仍使用程序自带的默认模板，直到它改正并保存：%2。")
+                 .arg(file, fault);
+  }
+  ui->refusedNote->setText(note);
+  ui->openOwnFile->setVisible(canOpen);
+  ui->refusedBar->setVisible(!note.isEmpty());
+}
+
+QString ReportDesigner::note() const { return ui->refusedBar->isVisibleTo(this) ? ui->refusedNote->text() : QString(); }
 
 void ReportDesigner::buildUi() {
   ui->setupUi(this);
@@ -270,6 +298,7 @@ void ReportDesigner::connectActions() {
       deleteMemo(m_memo);
   });
   connect(ui->actClose, &QAction::triggered, this, [this] { reject(); });
+  connect(ui->openOwnFile, &QPushButton::clicked, this, [this] { openOwnFile(); });
 }
 
 void ReportDesigner::connectBandPanel() {
@@ -548,6 +577,8 @@ void ReportDesigner::applyMemoPanel() {
 void ReportDesigner::changed() {
   m_modified = true;
   updateTitle();
+  if (m_ownFile)
+    updateNote(); // what still keeps the file from printing
 }
 
 void ReportDesigner::memoItemReleased(ReportMemo *memo, const QRectF &sceneRect) {
@@ -572,18 +603,62 @@ void ReportDesigner::memoItemReleased(ReportMemo *memo, const QRectF &sceneRect)
 // ------------------------------------------------------------------- file
 
 bool ReportDesigner::save() {
-  if (m_report.fileName().isEmpty()) {
+  const QString path = m_report.fileName();
+  if (path.isEmpty()) {
     msg::info(this, QStringLiteral("报表模板没有文件名，无法保存。"));
     return false;
   }
-  if (!m_report.save()) {
+  QString kept;
+  if (!m_report.refusedReason().isEmpty() && QFileInfo::exists(path)) {
+    // The user's file goes aside first, under a name they are given now.
+    kept = keptaside::freeName(path);
+    if (!msg::question(this, QStringLiteral("您的文件“%1”无法读取：%2。\n这里显示的是程序自带的默认模板。\n"
+                                            "保存时，您的文件会先改名保留为“%3”，再把这个模板保存为“%4”。\n"
+                                            "是否保存？")
+                                 .arg(QDir::toNativeSeparators(path), m_report.refusedReason(),
+                                      QDir::toNativeSeparators(kept), QFileInfo(path).fileName())))
+      return false;
+  }
+  if (!(kept.isEmpty() ? m_report.save() : m_report.saveOverRefused(kept))) {
     msg::info(this, QStringLiteral("保存报表模板失败：%1").arg(m_report.errorString()));
     return false;
   }
   m_original = m_report.templateText();
+  m_originalRefused.clear();
   m_modified = false;
   updateTitle();
+  updateNote();
+  if (!kept.isEmpty())
+    msg::info(this, QStringLiteral("报表模板已保存。您原来的文件已改名保留为“%1”。").arg(QDir::toNativeSeparators(kept)));
   return true;
+}
+
+bool ReportDesigner::openOwnFile() {
+  if (m_report.refusedReason().isEmpty())
+    return false;
+  if (m_modified && !msg::question(this, QStringLiteral("打开您的文件会放弃对默认模板的修改。是否继续？")))
+    return false;
+  const QString path = m_report.fileName();
+  if (!m_report.loadForEditing(path)) {
+    msg::info(this, QStringLiteral("无法打开您的文件“%1”：%2\n文件保留原样。")
+                        .arg(QDir::toNativeSeparators(path), m_report.errorString()));
+    return false;
+  }
+  m_ownFile = true;
+  m_modified = false;
+  m_memo = nullptr;
+  m_band = m_report.bands().empty() ? nullptr : m_report.bands().front().get();
+  rebuildScene();
+  fillPanels();
+  updateTitle();
+  updateNote();
+  return true;
+}
+
+void ReportDesigner::revert() {
+  m_report.setTemplateText(m_original);
+  m_report.setRefusedReason(m_originalRefused);
+  m_modified = false;
 }
 
 void ReportDesigner::preview() {
@@ -609,13 +684,16 @@ void ReportDesigner::reject() {
       break;
     case msg::Answer::No:
       // Not saved: the report prints with the template as it was.
-      m_report.setTemplateText(m_original);
-      m_modified = false;
+      revert();
       break;
     default:
       return;
     }
   }
+  // The user's file opened as it is, beyond what a print reads: the report
+  // keeps the template that prints.
+  if (m_ownFile && !m_report.printFault().isEmpty())
+    revert();
   m_band = nullptr;
   m_memo = nullptr;
   QDialog::reject();

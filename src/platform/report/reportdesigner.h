@@ -8,6 +8,14 @@
 // unsaved changes asks whether to save them; not saving puts the template
 // back as it was when the designer opened.
 //
+// A template that stands in for a file of the user's that could not be read
+// (Report::refusedReason()) is shown with a line above the sheet that says
+// so and why. Saving it first renames the user's file aside, under the
+// name the question before the save gives. "打开我的文件" opens the user's
+// file itself when it is a template beyond what prints only in its texts,
+// so that it can be put right and saved; closing without that leaves the
+// report with the template that prints.
+//
 // Every edit has a member, so the designer can be driven without the mouse.
 #pragma once
 
@@ -80,8 +88,14 @@ public:
 
   // ---- file
   bool isModified() const { return m_modified; }
-  // Writes the template file; a failure is reported.
+  // Writes the template file; a failure is reported. Over a refused file
+  // only when the user agrees, after it was renamed aside.
   bool save();
+  // Opens the refused file itself for editing (unsaved changes are dropped
+  // when the user agrees); a file that cannot be opened is reported.
+  bool openOwnFile();
+  // The line above the sheet, empty when it is hidden.
+  QString note() const;
   // Shows the report's preview (preparing errors are reported).
   void preview();
   // Page set-up of the template.
@@ -116,10 +130,15 @@ private:
   ReportBand *bandAtSceneY(double y, double *bandTop) const;
   QString freeMemoName() const;
   void updateTitle();
+  void updateNote();
+  // Puts the template back as the designer opened it (or last saved it).
+  void revert();
 
   std::unique_ptr<Ui::ReportDesigner> ui;
   Report &m_report;
   QByteArray m_original;
+  QString m_originalRefused; // m_original stands in for the file that could not be read
+  bool m_ownFile = false;    // the refused file itself is open
   bool m_modified = false;
   bool m_filling = false;
   ReportBand *m_band = nullptr;

@@ -14,13 +14,17 @@
 // }
 #include "platform/report/report.h"
 
+#include "platform/keptaside.h"
 #include "platform/report/expression.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -130,9 +134,10 @@ QJsonObject memoToJson(const ReportMemo &m) {
 bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
 // Why a memo is beyond what a template may hold; empty when it is not.
-QString memoFault(const ReportMemo &m) {
+// textsToo false: the length of its text and display format pass.
+QString memoFault(const ReportMemo &m, bool textsToo) {
   namespace lim = report::limits;
-  if (m.text.size() > lim::memoText)
+  if (textsToo && m.text.size() > lim::memoText)
     return QStringLiteral("报表对象 %1 的文字太长（%2 个字符，最多 %3 个）").arg(m.name).arg(m.text.size()).arg(lim::memoText);
   const QRectF &r = m.rect;
   if (!within(r.left(), -lim::millimetres, lim::millimetres) || !within(r.top(), -lim::millimetres, lim::millimetres) ||
@@ -142,19 +147,22 @@ QString memoFault(const ReportMemo &m) {
     return QStringLiteral("报表对象 %1 的字号超出范围（最大 %2）").arg(m.name).arg(lim::fontSize);
   if (!within(m.frameWidth, 0, lim::frameWidth))
     return QStringLiteral("报表对象 %1 的边框宽度超出范围").arg(m.name);
-  if (m.displayFormat.size() > lim::displayFormat)
+  if (textsToo && m.displayFormat.size() > lim::displayFormat)
     return QStringLiteral("报表对象 %1 的显示格式太长").arg(m.name);
   return QString();
 }
 
 // Why the bands and page cannot make a template: an expression nested
 // deeper than preparing may go, or more than report::limits allow. Empty
-// when they can.
-QString templateFault(const std::vector<std::unique_ptr<ReportBand>> &bands, const PageSetup &page) {
+// when they can. textsToo false: the faults of texts alone (their lengths,
+// the nesting of their expressions) pass, which the designer shows and
+// lets the user put right.
+QString templateFault(const std::vector<std::unique_ptr<ReportBand>> &bands, const PageSetup &page,
+                      bool textsToo = true) {
   namespace lim = report::limits;
   for (const auto &b : bands)
     for (const auto &m : b->memos()) {
-      const QString why = report::nestingError(m->text);
+      const QString why = textsToo ? report::nestingError(m->text) : QString();
       if (!why.isEmpty())
         return QStringLiteral("报表对象 %1：%2").arg(m->name, why);
     }
@@ -176,7 +184,7 @@ QString templateFault(const std::vector<std::unique_ptr<ReportBand>> &bands, con
           .arg(lim::memosPerBand);
     memos += qsizetype(b->memos().size());
     for (const auto &m : b->memos()) {
-      const QString why = memoFault(*m);
+      const QString why = memoFault(*m, textsToo);
       if (!why.isEmpty())
         return why;
       text += m->text.size();
@@ -184,7 +192,7 @@ QString templateFault(const std::vector<std::unique_ptr<ReportBand>> &bands, con
   }
   if (memos > lim::memos)
     return QStringLiteral("报表模板的报表对象太多（%1 个，最多 %2 个）").arg(memos).arg(lim::memos);
-  if (text > lim::totalText)
+  if (textsToo && text > lim::totalText)
     return QStringLiteral("报表模板的文字太多（共 %1 个字符，最多 %2 个）").arg(text).arg(lim::totalText);
   return QString();
 }
@@ -244,7 +252,7 @@ QJsonObject Report::toJson() const {
   return root;
 }
 
-bool Report::fromJson(const QJsonObject &root) {
+bool Report::fromJson(const QJsonObject &root, bool textsToo) {
   if (root.value(QStringLiteral("format")).toString() != formatMarker) {
     m_error = QStringLiteral("不是报表模板文件");
     return false;
@@ -277,7 +285,7 @@ bool Report::fromJson(const QJsonObject &root) {
       band->insertMemo(memoFromJson(mv.toObject()));
     bands.push_back(std::move(band));
   }
-  const QString fault = templateFault(bands, page);
+  const QString fault = templateFault(bands, page, textsToo);
   if (!fault.isEmpty()) {
     m_error = fault;
     return false;
@@ -305,7 +313,13 @@ bool Report::setTemplateText(const QByteArray &text) {
   return fromJson(doc.object());
 }
 
-bool Report::loadFromFile(const QString &path) {
+bool Report::loadFromFile(const QString &path) { return load(path, true); }
+
+bool Report::loadForEditing(const QString &path) { return load(path, false); }
+
+QString Report::printFault() const { return templateFault(m_bands, m_page); }
+
+bool Report::load(const QString &path, bool textsToo) {
   QFile f(path);
   if (!f.exists()) {
     m_error = QStringLiteral("文件不存在");
@@ -320,14 +334,33 @@ bool Report::loadFromFile(const QString &path) {
     m_error = tooBig(f.size());
     return false;
   }
-  if (!setTemplateText(f.read(report::limits::fileBytes + 1)))
+  const QByteArray text = f.read(report::limits::fileBytes + 1);
+  if (text.size() > report::limits::fileBytes) { // grown since it was measured
+    m_error = tooBig(text.size());
+    return false;
+  }
+  QJsonParseError err;
+  const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+  if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+    m_error = QStringLiteral("不是报表模板文件");
+    return false;
+  }
+  if (!fromJson(doc.object(), textsToo))
     return false;
   m_fileName = path;
+  m_refused.clear();
   m_error.clear();
   return true;
 }
 
 bool Report::saveToFile(const QString &path) {
+  // The default shown in place of a file that could not be read is not
+  // written over that file.
+  if (!m_refused.isEmpty() && QFileInfo::exists(path) && QFileInfo(path) == QFileInfo(m_fileName)) {
+    m_error = QStringLiteral("“%1”无法读取：%2。现在的模板是程序自带的默认模板，不保存在这个文件上")
+                  .arg(QDir::toNativeSeparators(path), m_refused);
+    return false;
+  }
   // What no load could read back is not written over the file.
   const QString fault = templateFault(m_bands, m_page);
   if (!fault.isEmpty()) {
@@ -350,8 +383,27 @@ bool Report::saveToFile(const QString &path) {
     return false;
   }
   m_fileName = path;
+  m_refused.clear();
   m_error.clear();
   return true;
+}
+
+bool Report::saveOverRefused(const QString &keptPath) {
+  QString why;
+  if (!keptaside::keep(m_fileName, keptPath, &why)) {
+    m_error = QStringLiteral("无法把“%1”改名为“%2”：%3")
+                  .arg(QDir::toNativeSeparators(m_fileName), QDir::toNativeSeparators(keptPath), why);
+    return false;
+  }
+  const QString refused = std::exchange(m_refused, QString());
+  if (saveToFile(m_fileName))
+    return true;
+  // The file goes back where it was, and stays the one refused.
+  const QString error = m_error;
+  keptaside::keep(keptPath, m_fileName);
+  m_refused = refused;
+  m_error = error;
+  return false;
 }
 
 bool Report::save() {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 
@@ -93,14 +94,19 @@ bool loadTemplate(Report &report, const QString &fileName, const QString &folder
     return true;
   // The error of the load stays: it tells why the default is in use.
   const QString why = report.errorString();
+  // A file that is there is the user's: what stands in for it is marked, so
+  // that no save writes it over the file.
+  const QString refused = QFileInfo::exists(path) ? why : QString();
   if (!shipped.isEmpty() && report.setTemplateText(shipped)) {
     report.setFileName(path);
-    if (QFile::exists(path))
+    report.setRefusedReason(refused);
+    if (!refused.isEmpty())
       tellDefaultInUse(path, why);
     return true;
   }
   report.clear();
   report.setFileName(path);
+  report.setRefusedReason(refused);
   return false;
 }
 

@@ -31,8 +31,9 @@ QStringList installMissing(const QString &folder = QString());
 // A missing file is replaced by its shipped default (written into the
 // folder, or used from memory when the folder cannot be written). A file
 // that cannot be read as a template is left as it is and the default is
-// used in its place; the user is told so once a run for each such file.
-// Without a default the report is left empty. In every
+// used in its place; the user is told so once a run for each such file, and
+// the report's refusedReason() tells why, so that nothing saves the default
+// over that file. Without a default the report is left empty. In every
 // case the report's file name becomes the path, so the designer saves there.
 // Returns false when the report is left empty; errorString() of the report
 // then tells why.
