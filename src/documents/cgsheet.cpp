@@ -187,6 +187,7 @@ void CgSheet::cgsheetinit() {
 
   f->labkccg->clear();
   f->Labghsqkje->clear();
+  refreshFigures();
 }
 
 void CgSheet::setModeCaptions(bool returns) {

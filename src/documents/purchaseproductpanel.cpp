@@ -46,6 +46,7 @@ void PurchaseProductPanel::Com_modelChange() {
   if (!r.stockRun)
     return;
   st->cgkc = r.stock;
+  st->cgStockShown = {f->Com_number->text(), f->Com_model->text(), StockOptions::panelSpec()};
   productpanel::showStock(f->labkccg, r.label);
   if (!r.found)
     return;
@@ -71,7 +72,9 @@ void PurchaseProductPanel::Com_numberChange() {
   if (!r.price.isEmpty())
     productpanel::setText(f->Edit_productmoney, r.price);
   if (r.stockRun) {
-    m_sheet->state()->cgkc = r.stock;
+    TradingState *st = m_sheet->state();
+    st->cgkc = r.stock;
+    st->cgStockShown = {code, f->Com_model->text(), {}};
     productpanel::showStock(f->labkccg, r.label);
   }
 }

@@ -36,7 +36,9 @@ void SalesProductPanel::showPriceAndStock(const PriceAndStock &r) {
   Ui::XsSheet *f = m_sheet->form();
   productpanel::setText(f->CEdit_productmoney, r.price);
   if (r.stockRun) {
-    m_sheet->state()->xskc = r.stock;
+    TradingState *st = m_sheet->state();
+    st->xskc = r.stock;
+    st->xsStockShown = {f->Edit_productNumber->text(), f->Edit_productmodul->text(), {}};
     productpanel::showStock(f->Labkc, r.label);
   }
 }
