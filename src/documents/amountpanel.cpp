@@ -245,6 +245,9 @@ void AmountPanel::partnerChange() {
       amounts::partnerChanged(panel(), inputFlag(), [side, code, spec](const QString &partner) {
         return productlookup::lastPrice(side, code, spec, partner);
       });
+  // A price the partner's look-up wrote is a suggestion (TradingSheet::refreshFigures).
+  if (r.panel.price != ui().price->text())
+    state()->priceSuggested(side) = r.panel.price;
   apply(r);
   if (r.items)
     ui().partner->setItems(*r.items);

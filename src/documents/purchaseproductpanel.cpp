@@ -50,8 +50,10 @@ void PurchaseProductPanel::Com_modelChange() {
   productpanel::showStock(f->labkccg, r.label);
   if (!r.found)
     return;
-  if (!r.price.isEmpty())
+  if (!r.price.isEmpty()) {
+    st->cgPriceSuggested = r.price;
     productpanel::setText(f->Edit_productmoney, r.price);
+  }
   st->ggfillflag = false;
   if (r.filterRun)
     showTyped(f->Com_model, st->ggfillflag, r.typed, f->Com_number);
@@ -69,8 +71,10 @@ void PurchaseProductPanel::Com_numberChange() {
   for (QLineEdit *e : {f->Edit_productmoney, f->Edit_sum, f->Edit_sumYF})
     productpanel::setText(e, QString());
   productpanel::setText(f->cgqkje, QString());
-  if (!r.price.isEmpty())
+  if (!r.price.isEmpty()) {
+    m_sheet->state()->cgPriceSuggested = r.price;
     productpanel::setText(f->Edit_productmoney, r.price);
+  }
   if (r.stockRun) {
     TradingState *st = m_sheet->state();
     st->cgkc = r.stock;

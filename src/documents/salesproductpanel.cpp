@@ -34,6 +34,7 @@ bool SalesProductPanel::eventFilter(QObject *watched, QEvent *event) {
 
 void SalesProductPanel::showPriceAndStock(const PriceAndStock &r) {
   Ui::XsSheet *f = m_sheet->form();
+  m_sheet->state()->xsPriceSuggested = r.price;
   productpanel::setText(f->CEdit_productmoney, r.price);
   if (r.stockRun) {
     TradingState *st = m_sheet->state();

@@ -306,15 +306,26 @@ QString TradingSheet::emptyOwed() const { return m_side == Side::Purchase ? QStr
 void TradingSheet::refreshFigures() {
   if (AmountPanel *a = AmountPanel::of(this))
     a->refreshDebt();
+  TradingState *st = state();
   // The stock label shows a figure only after a look-up, which noted the
   // product; emptied or prompting, it stays so.
-  if (!m_ui.stock->text().startsWith(productlookup::stockCaption()))
+  if (m_ui.stock->text().startsWith(productlookup::stockCaption())) {
+    const TradingState::StockShown &shown = st->stockShown(m_side);
+    const QString stock = productlookup::stockText(shown.code, shown.spec, shown.options);
+    st->stockText(m_side) = stock;
+    productpanel::showStock(m_ui.stock, productlookup::stockLabel(m_side, stock));
+  }
+  // A price the user typed stays; a suggestion follows the newest line.
+  QString &suggested = st->priceSuggested(m_side);
+  const QString code = productpanel::fieldText(m_ui.code);
+  if (code.isEmpty() || suggested.isEmpty() || m_ui.price->text() != suggested)
     return;
-  TradingState *st = state();
-  const TradingState::StockShown &shown = st->stockShown(m_side);
-  const QString stock = productlookup::stockText(shown.code, shown.spec, shown.options);
-  st->stockText(m_side) = stock;
-  productpanel::showStock(m_ui.stock, productlookup::stockLabel(m_side, stock));
+  const QString price =
+      productlookup::priceText(productlookup::lastPrice(m_side, code, m_ui.spec->text(), m_ui.partner->text()));
+  if (!price.isEmpty() && price != suggested) {
+    suggested = price;
+    m_ui.price->setText(price);
+  }
 }
 
 void TradingSheet::clearEntryPanel() {

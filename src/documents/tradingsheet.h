@@ -180,8 +180,9 @@ public:
   // After an action that may have changed what the panel shows about stored
   // data (增加, 修改, 删除, a repayment, a batch document saved, the tab's
   // initialisation): the partner's debt read again and its text on show
-  // rewritten (AmountPanel::refreshDebt), and a stock figure on show read
-  // again for its product. Labels without a figure stay as they are.
+  // rewritten (AmountPanel::refreshDebt), a stock figure on show read again
+  // for its product, and a last price the price field still holds as
+  // suggested looked up again. Labels without a figure stay as they are.
   // Throws Error when a read fails.
   void refreshFigures();
 

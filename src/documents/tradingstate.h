@@ -76,6 +76,10 @@ public:
     productlookup::StockOptions options;
   };
   StockShown cgStockShown, xsStockShown;
+  // The last price a look-up last wrote into a panel's price field; while
+  // the field still holds it, it is a suggestion to be read again.
+  QString cgPriceSuggested, xsPriceSuggested;
+  QString &priceSuggested(Side side) { return side == Side::Purchase ? cgPriceSuggested : xsPriceSuggested; }
   StockShown &stockShown(Side side) { return side == Side::Purchase ? cgStockShown : xsStockShown; }
   QString &stockText(Side side) { return side == Side::Purchase ? cgkc : xskc; }
   bool loadflag = false; // a list line is being loaded into a panel; amount and partner handlers pause

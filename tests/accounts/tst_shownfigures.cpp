@@ -78,6 +78,17 @@ QString debtInFile(bool purchase, const QString &partner) {
   return numtext::floatToStr(v.toDouble());
 }
 
+// The newest price of the partner's purchases or sales of the product.
+QString lastPriceInFile(bool purchase, const QString &partner) {
+  return numtext::floatToStr(
+      db::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE 商品编码 = 'DSJ' AND 商品规格 = '39寸' AND %3 >= 0 AND %4 = ? "
+                                "ORDER BY %5 DESC, ID DESC LIMIT 1")
+                     .arg(purchase ? "入库单价" : "出库单价", tableOf(purchase), purchase ? "入库数量" : "出库数量",
+                          partnerColOf(purchase), purchase ? "入库日期" : "出库日期"),
+                 {partner})
+          .toDouble());
+}
+
 QString stockInFile() {
   const double in = db::scalar("SELECT coalesce(sum(入库数量), 0) FROM yprk WHERE 商品编码 = 'DSJ'").toDouble();
   const double out = db::scalar("SELECT coalesce(sum(出库数量), 0) FROM ypck WHERE 商品编码 = 'DSJ'").toDouble();
@@ -104,6 +115,7 @@ private slots:
   void cleanup();
   void figuresReadAfterAction_data();
   void figuresReadAfterAction();
+  void typedPriceStaysAfterBatch();
   void keptBatchFormShowsNoOldStock();
 
 private:
@@ -286,6 +298,12 @@ void TestShownFigures::figuresReadAfterAction() {
   const QString before = debtInFile(purchase, shown);
   u.partner->setText(shown);
   QCOMPARE(u.partner->text(), shown);
+  // A batch document leaves the panel as it was: with the product picked, its
+  // last price suggested and its stock shown.
+  if (act == Action::Batch && !batch) {
+    TradingSheet::of(m_w, purchase ? Side::Purchase : Side::Sales)->loadProduct("电器", "电视机", "39寸", "DSJ");
+    QCOMPARE(u.price->text(), lastPriceInFile(purchase, shown));
+  }
 
   this->act(act, p, n, lineA, lineB);
   if (QTest::currentTestFailed())
@@ -306,9 +324,12 @@ void TestShownFigures::figuresReadAfterAction() {
     return;
   }
 
-  // The stock of the product a deleted line leaves on the panel.
-  if (act == Action::Remove)
+  // The stock of the product a deleted line leaves on the panel, or the one
+  // picked before a batch document, with its price suggested again.
+  if (act == Action::Remove || act == Action::Batch)
     QCOMPARE(u.stock->text(), stockInFile());
+  if (act == Action::Batch)
+    QCOMPARE(u.price->text(), lastPriceInFile(purchase, shown));
 
   // The next line for the partner: its debt before the line.
   if (u.partner->text() != shown)
@@ -317,6 +338,26 @@ void TestShownFigures::figuresReadAfterAction() {
   u.price->setText("3");
   const QString colon = returnLines ? "：" : ":";
   QCOMPARE(u.debt->text(), (purchase ? "该供货商原有欠款" : "该客户原有欠款") + colon + now);
+}
+
+// A price the user typed is no suggestion: a batch document saved meanwhile
+// leaves it, while the stock beside it is read again.
+void TestShownFigures::typedPriceStaysAfterBatch() {
+  seed::insertRow("KhGHS", {{"Peocode", "张三"}, {"Peotype", "1"}});
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "39寸"}, {"商品编码", "DSJ"},
+                           {"入库数量", 20.0}, {"入库单价", 1.0}, {"合计", 20.0}, {"已付金额", 20.0},
+                           {"欠款金额", 0.0}, {"入库日期", "2026-01-01"}, {"供货商", ""}});
+  line(false, "张三", 1, 4, 0, "2026-01-02");
+  openTab(false, false);
+  const SheetWidgets &u = TradingSheet::of(m_w, Side::Sales)->widgets();
+  u.partner->setText("张三");
+  TradingSheet::of(m_w, Side::Sales)->loadProduct("电器", "电视机", "39寸", "DSJ");
+  QCOMPARE(u.price->text(), QString("4"));
+  u.price->setText("7");
+  batchDocument(false, false, "张三");
+  QCOMPARE(lastPriceInFile(false, "张三"), QString("6"));
+  QCOMPARE(u.price->text(), QString("7"));
+  QCOMPARE(u.stock->text(), stockInFile());
 }
 
 // The batch sales form is kept for edits; opened again it shows no stock of
