@@ -324,6 +324,14 @@ void TestShownFigures::figuresReadAfterAction() {
     return;
   }
 
+  // A debt text left on show (a deleted line's, the partner's own beside a
+  // batch document) is written again with the debt now.
+  const QString left = u.debt->text();
+  if (act == Action::Remove || (act == Action::Batch && now != "0"))
+    QVERIFY(!left.isEmpty());
+  if (!left.isEmpty())
+    QVERIFY2(left.endsWith(":" + now) || left.endsWith("：" + now), qPrintable(left));
+
   // The stock of the product a deleted line leaves on the panel, or the one
   // picked before a batch document, with its price suggested again.
   if (act == Action::Remove || act == Action::Batch)
