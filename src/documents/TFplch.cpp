@@ -46,6 +46,9 @@ void TFplch::openProductEntry() {
   ui->Edit_productmodul->clear();
   ui->Edit_productmodul->setText(QString());
   setText(ui->CEdit_productmoney, QString());
+  // A form kept for edits still shows the stock of its last opening's product.
+  m_stockText.clear();
+  ui->Labkc->setText(stockPrompt());
 }
 
 void TFplch::clearAfterAdd() {

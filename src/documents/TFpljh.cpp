@@ -54,6 +54,7 @@ void TFpljh::openProductEntry() {
   ui->Com_productClass->setItems(classList());
   for (ComboBox *c : {ui->Com_productClass, ui->Com_product, ui->Com_number})
     c->setText(QString());
+  m_stockText.clear();
   ui->Labkccg->setText(stockPrompt());
 }
 

@@ -66,6 +66,7 @@ struct LengthRule {
 struct Stored {
   qint64 lineId = 0;
   qint64 partnerId = 0;
+  double debt = 0; // the partner's debt with the new line
 };
 
 // The new partner row and the line, both or neither.
@@ -79,6 +80,9 @@ Stored store(const Entry &e, const Context &ctx, const Words &w) {
   const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                           .arg(w.table, storedColumns(ctx.side).join(QStringLiteral(", ")));
   s.lineId = db::exec(sql, values).lastInsertId().toLongLong();
+  // The partner's debt with this line, as the file holds it: a debt kept on
+  // the panel misses whatever changed it since it was read.
+  s.debt = numtext::round6(amounts::partnerDebt(ctx.side, e.partner.trimmed()));
   tx.commit();
   return s;
 }
@@ -164,11 +168,7 @@ Result checkAndStore(const Entry &entry, const Context &ctx) {
     return refusal(r, dberror::failure(QStringLiteral("数据处理失败！"), err));
   }
 
-  // The partner's running debt now holds this line's owed amount; a
-  // return's offset lowers it.
-  const double owed = numtext::round6(*numtext::tryStrToFloat(e.owed));
-  const double before = w.returning ? *r.yyqk : ctx.yyqk;
-  const double ljqk = w.returning ? before - owed : owed + before;
+  const double ljqk = s.debt;
 
   Result ok = r;
   ok.kind = Result::Kind::Stored;

@@ -43,7 +43,6 @@ struct Context {
   bool ggrqright = false;  // sales are stored with today's date
   QString dqyhm;           // the user's name
   QDate today;
-  double yyqk = 0;         // the partner's debt before this line (trade mode; return mode reads it afresh)
   // Called when the rules fill an empty total with price x quantity, with
   // entry.total already set. The form writes the total into its edit (so its
   // own change handlers run) and reads paid and owed back into the entry;
@@ -77,9 +76,9 @@ struct Result {
   std::optional<QString> paid;
   bool clearCode = false;
 
-  // New values of the main window's debt fields. yyqk is set in return mode
-  // once the partner's debt has been read (also when a later check refuses),
-  // both are set after a store.
+  // New values of the main window's debt fields, read from the file: yyqk
+  // in return mode once the partner's debt has been read (also when a later
+  // check refuses), both after a store (the debt with the stored line).
   std::optional<double> yyqk;
   std::optional<double> ljqk;
 

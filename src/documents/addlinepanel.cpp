@@ -102,7 +102,6 @@ void AddLinePanel::addClick() {
   c.ggrqright = w->rights().ggrqright;
   c.dqyhm = w->dqyhm();
   c.today = QDate::currentDate();
-  c.yyqk = st->yyqk;
   c.totalWritten = [this](addline::Entry &e) { writeTotal(m_sheet, e); };
   const addline::Result r = addline::add(readEntry(m_sheet), c);
   switch (r.kind) {
@@ -136,6 +135,8 @@ void AddLinePanel::stored(const addline::Result &r) {
   // either way, so the same line is not added twice.
   msg::guarded(w, [this, &r] { m_sheet->refreshRecords({r.lineId}); });
   m_sheet->clearEntryPanel();
+  // The stock still shown is the added product's, now changed.
+  msg::guarded(w, [this] { m_sheet->refreshFigures(); });
 }
 
 void AddLinePanel::resetPanel() {

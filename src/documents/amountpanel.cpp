@@ -6,6 +6,7 @@
 #include "documents/productpanelwidgets.h"
 #include "documents/tradingsheet.h"
 #include "platform/messages.h"
+#include "platform/numtext.h"
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/keyfilter.h"
 
@@ -138,8 +139,16 @@ amounts::Panel AmountPanel::panel() const {
   p.offsetButton = ui().offset->text();
   p.offsetVisible = !ui().offset->isHidden();
   p.partnerRed = isRed(ui().partner);
-  p.yyqk = st->yyqk;
-  p.ljqk = st->ljqk;
+  // The debt is read each time it is shown or used: one kept from the
+  // partner change misses repayments, lines changed or deleted and batch
+  // documents saved since.
+  const QString partner = p.partner.trimmed();
+  p.yyqk = p.ljqk = 0;
+  if (!partner.isEmpty()) {
+    p.yyqk = amounts::partnerDebt(side(), partner);
+    const QString loaded = st->loadedLine(side());
+    p.ljqk = loaded.isEmpty() ? p.yyqk : amounts::partnerDebt(side(), partner, loaded.toLongLong());
+  }
   return p;
 }
 
@@ -183,10 +192,12 @@ void AmountPanel::run(const amounts::Result &r) {
 void AmountPanel::changed(amounts::Result (*rule)(const amounts::Panel &)) {
   if (m_writing || state()->loadflag)
     return;
-  run(rule(panel()));
+  msg::guarded(m_w, [this, rule] { run(rule(panel())); });
 }
 
-void AmountPanel::check(amounts::Result (*rule)(const amounts::Panel &)) { run(rule(panel())); }
+void AmountPanel::check(amounts::Result (*rule)(const amounts::Panel &)) {
+  msg::guarded(m_w, [this, rule] { run(rule(panel())); });
+}
 
 bool AmountPanel::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::FocusOut && userFocusMove(event)) {
@@ -206,6 +217,23 @@ void AmountPanel::debtOffset(double debt) { run(amounts::debtOffset(panel(), deb
 
 void AmountPanel::offsetClick() { run(amounts::offsetClicked(panel())); }
 
+void AmountPanel::refreshDebt() {
+  const amounts::Panel p = panel();
+  TradingState *st = state();
+  st->yyqk = p.yyqk;
+  st->ljqk = p.ljqk;
+  const QString shown = ui().debt->text();
+  if (shown.isEmpty() || p.partner.trimmed().isEmpty())
+    return;
+  const QString caption = amounts::partnerDebtCaption(side());
+  if (shown.startsWith(caption)) {
+    QScopedValueRollback<bool> pause(m_writing, true);
+    setIfDiffers(ui().debt, p.yyqk != 0 ? caption + numtext::floatToStr(p.yyqk) : QString());
+    return;
+  }
+  run(amounts::showDebt(p));
+}
+
 void AmountPanel::partnerChange() {
   if (m_writing || state()->loadflag)
     return;
@@ -217,6 +245,9 @@ void AmountPanel::partnerChange() {
       amounts::partnerChanged(panel(), inputFlag(), [side, code, spec](const QString &partner) {
         return productlookup::lastPrice(side, code, spec, partner);
       });
+  // A price the partner's look-up wrote is a suggestion (TradingSheet::refreshFigures).
+  if (r.panel.price != ui().price->text())
+    state()->priceSuggested(side) = r.panel.price;
   apply(r);
   if (r.items)
     ui().partner->setItems(*r.items);

@@ -52,6 +52,11 @@ public:
   void showDebtAfterLoad(double loadedOwed);
   // cgdebtoffset / xsdebtoffset: sets a return off against `debt`.
   void debtOffset(double debt);
+  // After an action that may have changed the partner's debt (a line added,
+  // changed or deleted, a repayment, a batch document): yyqk and ljqk read
+  // again, and a debt text on show written again with the debt read now --
+  // the partner change's "该…欠款:" form (empty at 0), or the entry form.
+  void refreshDebt();
   void offsetClick();
   void quickAddClick();
 
@@ -66,6 +71,9 @@ private:
   // The rest of the Enter chain: the product fields lead into the amounts.
   void chainProduct();
 
+  // The panel's texts with the partner's debt read from the file: yyqk the
+  // whole debt, ljqk without the line loaded on this tab (0 and 0 without a
+  // partner). Throws Error when the read fails.
   amounts::Panel panel() const;
   // Writes the panel texts that differ, the button, the partner colour and
   // the debt fields, with the change handlers paused.

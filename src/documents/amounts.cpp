@@ -287,8 +287,8 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
     if (inputFlag) {
       const QStringList rows = partnerMatches(p.side, text);
       if (rows.isEmpty()) {
-        // No such partner: the price stays. It owes nothing, and the previous
-        // partner's debt must not stay behind to offset this partner's return.
+        // No such partner: the price stays. Its debt is its own, read below;
+        // the previous partner's must not stay behind to offset its return.
         known = false;
         dropDown = PartnerResult::DropDown::Close;
         fillFlag = true;
@@ -314,10 +314,10 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
     c.s.debtText.clear();
     if (text.isEmpty())
       return;
-    const double debt = known ? partnerDebt(p.side, text) : 0.0;
+    const double debt = partnerDebt(p.side, text);
     c.s.ljqk = c.s.yyqk = debt;
     if (debt != 0) {
-      c.s.debtText = (c.purchase() ? QStringLiteral("该供货商欠款:") : QStringLiteral("该客户欠款:")) + floatToStr(debt);
+      c.s.debtText = partnerDebtCaption(p.side) + floatToStr(debt);
       if (c.isReturn()) {
         c.s.offsetVisible = true;
         if (c.s.zddkqkflag) {
@@ -350,6 +350,10 @@ double partnerDebt(Side side, const QString &partner, std::optional<qint64> exce
   }
   const QVariant v = db::scalar(sql, binds);
   return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString partnerDebtCaption(Side side) {
+  return side == Side::Purchase ? QStringLiteral("该供货商欠款:") : QStringLiteral("该客户欠款:");
 }
 
 namespace {

@@ -110,8 +110,9 @@ struct PartnerResult : Result {
 };
 
 // Com_GhsChange / Com_KhChange. inputFlag (ghsinputflag / khinputflag) runs
-// the typing filter. A partner the filter does not find has no debt, and its
-// price look-up does not run: the price stays.
+// the typing filter. The debt is read for the name as typed, also for one
+// the filter does not find (its lines may outlive its partner row); the
+// price look-up does not run for such a name: the price stays.
 PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &lastPrice);
 
 // The partner's accumulated debt: the sum of 欠款金额 over all the side's
@@ -119,6 +120,9 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
 // negative, repayments already taken off the lines), rounded to four
 // decimals; 0 without lines. exceptId leaves one line out (a loaded row).
 double partnerDebt(Side side, const QString &partner, std::optional<qint64> exceptId = std::nullopt);
+// The caption of the debt label right after a partner change: "该供货商欠款:"
+// / "该客户欠款:", followed by the debt.
+QString partnerDebtCaption(Side side);
 // Suppliers (purchase) or customers (sales), sorted: the drop-down list.
 QStringList partnerList(Side side);
 // The partners whose name contains text (the typing filter), sorted.

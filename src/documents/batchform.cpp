@@ -488,7 +488,8 @@ void BatchForm::partnerChange() {
   if (m_partnerInput) {
     const QStringList rows = amounts::partnerMatches(m_side, text);
     if (rows.isEmpty()) {
-      // No such partner: it owes nothing here, and the price stays.
+      // No such partner: the price stays; its debt is read for the name all
+      // the same (its lines may outlive its partner row).
       u.partner->setDroppedDown(false);
       m_partnerFill = true;
       known = false;
@@ -506,7 +507,7 @@ void BatchForm::partnerChange() {
     }
   }
   if (!m_loadflag) {
-    m_yyqk = text.isEmpty() || !known || !m_doc ? 0.0 : m_doc->partnerDebt(text);
+    m_yyqk = text.isEmpty() || !m_doc ? 0.0 : m_doc->partnerDebt(text);
     if (plmode == 2) {
       if (u.offset->isChecked()) {
         applydebtdeduction(m_yyqk);

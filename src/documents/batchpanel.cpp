@@ -107,6 +107,8 @@ void BatchPanel::addClick() {
   // Saved at the checkout: now the list, then the print.
   TradingState::of(m_w)->curdjh = f->savedNumber;
   refreshList(f->savedIds);
+  // The panel behind the form still shows its partner and product.
+  m_sheet->refreshFigures();
   IniFile &ini = m_w->sysini();
   ini.reload();
   if (ini.readBool(QStringLiteral("Sys"), batchdoc::kindOf(m_side).printKey, false))
@@ -161,6 +163,7 @@ void BatchPanel::editClick() {
     refreshList();
   }
   clearEntryPanel();
+  m_sheet->refreshFigures();
 }
 
 void BatchPanel::clearEntryPanel() {

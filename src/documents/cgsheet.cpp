@@ -188,6 +188,7 @@ void CgSheet::cgsheetinit() {
 
   f->labkccg->clear();
   f->Labghsqkje->clear();
+  refreshFigures();
 }
 
 void CgSheet::setModeCaptions(bool returns) {

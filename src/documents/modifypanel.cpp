@@ -201,7 +201,10 @@ void ModifyPanel::refused(const addline::Result &r) {
   if (r.gone) {
     // Deleted meanwhile: the list shows that, and nothing stays chosen.
     m_chosen->forget();
-    msg::guarded(m_sheet->mainWindow(), [this] { reloadList(); });
+    msg::guarded(m_sheet->mainWindow(), [this] {
+      reloadList();
+      m_sheet->refreshFigures();
+    });
   }
 }
 
@@ -223,6 +226,9 @@ void ModifyPanel::stored(const addline::Result &r) {
       g->setCurrentRow(std::min(position, g->rowCount() - 1));
   });
   clearPanel();
+  // The line may have moved to the partner on the panel, or taken its
+  // product's stock with it.
+  msg::guarded(w, [this] { m_sheet->refreshFigures(); });
 }
 
 void ModifyPanel::reloadList() {
@@ -274,4 +280,7 @@ void ModifyPanel::delClick() {
   m_chosen->forget();
   u.grid->removeRowsByKey(keys);
   msg::info(w, rowchanges::deletedText(int(keys.size()), removed, modifyline::deletedText(m_sheet->side())));
+  // The panel still shows the deleted line: its partner's debt and its
+  // product's stock are what is left without it.
+  m_sheet->refreshFigures();
 }

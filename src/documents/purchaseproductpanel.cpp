@@ -47,11 +47,14 @@ void PurchaseProductPanel::Com_modelChange() {
   if (!r.stockRun)
     return;
   st->cgkc = r.stock;
+  st->cgStockShown = {f->Com_number->text(), f->Com_model->text(), StockOptions::panelSpec()};
   productpanel::showStock(f->labkccg, r.label);
   if (!r.found)
     return;
-  if (!r.price.isEmpty())
+  if (!r.price.isEmpty()) {
+    st->cgPriceSuggested = r.price;
     productpanel::setText(f->Edit_productmoney, r.price);
+  }
   st->ggfillflag = false;
   if (r.filterRun)
     showTyped(f->Com_model, st->ggfillflag, r.typed, f->Com_number);
@@ -75,10 +78,14 @@ void PurchaseProductPanel::Com_numberChange() {
   for (QLineEdit *e : {f->Edit_productmoney, f->Edit_sum, f->Edit_sumYF})
     productpanel::setText(e, QString());
   productpanel::setText(f->cgqkje, QString());
-  if (!r.price.isEmpty())
+  if (!r.price.isEmpty()) {
+    m_sheet->state()->cgPriceSuggested = r.price;
     productpanel::setText(f->Edit_productmoney, r.price);
+  }
   if (r.stockRun) {
-    m_sheet->state()->cgkc = r.stock;
+    TradingState *st = m_sheet->state();
+    st->cgkc = r.stock;
+    st->cgStockShown = {code, f->Com_model->text(), {}};
     productpanel::showStock(f->labkccg, r.label);
   }
 }

@@ -34,9 +34,12 @@ bool SalesProductPanel::eventFilter(QObject *watched, QEvent *event) {
 
 void SalesProductPanel::showPriceAndStock(const PriceAndStock &r) {
   Ui::XsSheet *f = m_sheet->form();
+  m_sheet->state()->xsPriceSuggested = r.price;
   productpanel::setText(f->CEdit_productmoney, r.price);
   if (r.stockRun) {
-    m_sheet->state()->xskc = r.stock;
+    TradingState *st = m_sheet->state();
+    st->xskc = r.stock;
+    st->xsStockShown = {f->Edit_productNumber->text(), f->Edit_productmodul->text(), {}};
     productpanel::showStock(f->Labkc, r.label);
   }
 }

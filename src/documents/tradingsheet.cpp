@@ -10,6 +10,7 @@
 #include "documents/batchpanel.h"
 #include "documents/modifypanel.h"
 #include "documents/printpanel.h"
+#include "documents/productlookup.h"
 #include "documents/productpanelwidgets.h"
 #include "documents/querypanel.h"
 #include "documents/rangemenu.h"
@@ -301,6 +302,31 @@ void TradingSheet::showModeCaptions(bool returns, const QString &title, const QS
 }
 
 QString TradingSheet::emptyOwed() const { return m_side == Side::Purchase ? QString() : QStringLiteral("0"); }
+
+void TradingSheet::refreshFigures() {
+  if (AmountPanel *a = AmountPanel::of(this))
+    a->refreshDebt();
+  TradingState *st = state();
+  // The stock label shows a figure only after a look-up, which noted the
+  // product; emptied or prompting, it stays so.
+  if (m_ui.stock->text().startsWith(productlookup::stockCaption())) {
+    const TradingState::StockShown &shown = st->stockShown(m_side);
+    const QString stock = productlookup::stockText(shown.code, shown.spec, shown.options);
+    st->stockText(m_side) = stock;
+    productpanel::showStock(m_ui.stock, productlookup::stockLabel(m_side, stock));
+  }
+  // A price the user typed stays; a suggestion follows the newest line.
+  QString &suggested = st->priceSuggested(m_side);
+  const QString code = productpanel::fieldText(m_ui.code);
+  if (code.isEmpty() || suggested.isEmpty() || m_ui.price->text() != suggested)
+    return;
+  const QString price =
+      productlookup::priceText(productlookup::lastPrice(m_side, code, m_ui.spec->text(), m_ui.partner->text()));
+  if (!price.isEmpty() && price != suggested) {
+    suggested = price;
+    m_ui.price->setText(price);
+  }
+}
 
 void TradingSheet::clearEntryPanel() {
   const SheetWidgets &u = m_ui;

@@ -177,6 +177,14 @@ public:
   // The owed field of an empty panel: "" on the purchase panel, "0" on the
   // sales panel.
   QString emptyOwed() const;
+  // After an action that may have changed what the panel shows about stored
+  // data (增加, 修改, 删除, a repayment, a batch document saved, the tab's
+  // initialisation): the partner's debt read again and its text on show
+  // rewritten (AmountPanel::refreshDebt), a stock figure on show read again
+  // for its product, and a last price the price field still holds as
+  // suggested looked up again. Labels without a figure stay as they are.
+  // Throws Error when a read fails.
+  void refreshFigures();
 
 protected:
   // The names of what the tab makes itself, purchase / sales.

@@ -8,6 +8,7 @@
 //   if (st->cgmode == 2) ...
 #pragma once
 
+#include "documents/productlookup.h"
 #include "documents/recordlists.h"
 
 #include <QObject>
@@ -58,11 +59,29 @@ public:
     curid = id;
   }
   int curpeotype = 0;  // partner kind of an automatic KhGHS insert: 2 supplier, 1 customer
-  double yyqk = 0;     // the partner's debt before the line being entered
-  double ljqk = 0;     // the partner's debt including the line just saved or loaded
+  // The partner's debt before the line being entered, and the basis of a
+  // return's offset (the debt without a loaded line). The panels read both
+  // from the file whenever they show or use them (AmountPanel); these are
+  // the values last read.
+  double yyqk = 0;
+  double ljqk = 0;
   QString curdjh;      // the document number last made
   QString cgkc;        // stock text of the product chosen on the purchase panel
   QString xskc;        // the same on the sales panel
+  // The product whose stock a panel's stock label shows, so the figure can
+  // be read again after an action changed it (the label keeps no figure of
+  // its own). Set by every look-up that writes the label.
+  struct StockShown {
+    QString code, spec;
+    productlookup::StockOptions options;
+  };
+  StockShown cgStockShown, xsStockShown;
+  // The last price a look-up last wrote into a panel's price field; while
+  // the field still holds it, it is a suggestion to be read again.
+  QString cgPriceSuggested, xsPriceSuggested;
+  QString &priceSuggested(Side side) { return side == Side::Purchase ? cgPriceSuggested : xsPriceSuggested; }
+  StockShown &stockShown(Side side) { return side == Side::Purchase ? cgStockShown : xsStockShown; }
+  QString &stockText(Side side) { return side == Side::Purchase ? cgkc : xskc; }
   bool loadflag = false; // a list line is being loaded into a panel; amount and partner handlers pause
 
   // Typing flags (the combo has the focus, so its typing filter runs) and

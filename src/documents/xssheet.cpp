@@ -206,6 +206,10 @@ void XsSheet::xssheetinit() {
   f->cButton_del->setEnabled(false);
   f->Labkc->setText(QStringLiteral("输入商品编码自动显示库存数"));
   f->Labkhqkje->clear();
+  // The customer stays in its combo (clearing the list keeps the text): its
+  // debt is read again, so the next line shows what it owes after a
+  // repayment or any other change.
+  refreshFigures();
 }
 
 void XsSheet::setModeCaptions(bool returns) {

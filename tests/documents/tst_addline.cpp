@@ -621,7 +621,6 @@ void TestAddLine::emptyTotalAndPaid() {
   e.paid = "";
   e.owed = "0";
   auto c = context(Side::Sales, 1);
-  c.yyqk = 100;
 
   const Result r = addline::add(e, c);
 
@@ -632,7 +631,7 @@ void TestAddLine::emptyTotalAndPaid() {
   QCOMPARE(m.value("合计").toDouble(), 7.5);
   QCOMPARE(m.value("已付金额").toDouble(), 7.5);
   QCOMPARE(m.value("欠款金额").toDouble(), 0.0);
-  QCOMPARE(r.ljqk, std::optional<double>(100.0)); // nothing owed on this line
+  QCOMPARE(r.ljqk, std::optional<double>(0.0)); // nothing owed before or on this line
 }
 
 // A total filled in by the rules runs the form's own total change (here: the

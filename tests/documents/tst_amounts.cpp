@@ -398,6 +398,9 @@ void TestAmounts::partnerChange_data() {
                                             << 0.0 << true;
   QTest::newRow("unknown customer, sale") << 1 << 1 << false << old << "无此人" << "30" << "0" << "" << false << P
                                           << 0.0 << false;
+  // Not in the partner list, yet its lines owe: the debt is its own.
+  QTest::newRow("removed customer owing") << 1 << 1 << false << old << "老客户" << "30" << "0" << "该客户欠款:40"
+                                          << false << P << 40.0 << false;
 }
 
 void TestAmounts::partnerChange() {
@@ -431,8 +434,9 @@ void TestAmounts::partnerChange() {
   QTEST(r.panel.yyqk, "debt");
   QTEST(r.panel.ljqk, "debt");
   QTEST(r.panel.partnerRed, "red");
-  // A partner no one is called has no price of its own: the price stays.
-  QCOMPARE(asked, partner == "无此人" ? QStringList{} : QStringList{partner});
+  // A name the partner list does not hold gets no price look-up: the price stays.
+  const bool listed = partner != "无此人" && partner != "老客户";
+  QCOMPARE(asked, listed ? QStringList{partner} : QStringList{});
   QCOMPARE(r.panel.price, QString("30"));
 }
 
