@@ -1,6 +1,11 @@
 #include "support/chartcheck.h"
+#include "platform/widgets/chartfit.h"
 
 #include <QChart>
+#include <QChartView>
+#include <QGraphicsRectItem>
+#include <QTest>
+#include <QToolTip>
 #include <QColor>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -74,6 +79,68 @@ QStringList valueTexts(QChart *chart) {
   for (QGraphicsItem *i : chart->childItems())
     if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(i); t && t->isVisible())
       out << t->text();
+  return out;
+}
+
+QStringList markFaults(QChart *chart, const ChartFit &fit) {
+  QStringList out;
+  const QList<ChartFit::Mark> &marks = fit.marks();
+  const QRectF plot = chart->plotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
+  // The bars as the chart draws them, in chart coordinates.
+  QList<QRectF> drawn;
+  for (QGraphicsItem *i : chart->scene()->items())
+    if (auto *r = dynamic_cast<QGraphicsRectItem *>(i); r && r->isVisible())
+      drawn << chart->mapRectFromItem(r, r->rect());
+  bool zeroShown = false, nonZeroLeft = false;
+  int largest = -1;
+  for (int a = 0; a < marks.size(); ++a) {
+    const ChartFit::Mark &m = marks[a];
+    if (largest < 0 || std::abs(m.value) > std::abs(marks[largest].value))
+      largest = a;
+    if (m.value == 0 && m.shown())
+      zeroShown = true;
+    if (m.value != 0 && !m.shown())
+      nonZeroLeft = true;
+    if (m.set && !m.target.isEmpty() && std::none_of(drawn.begin(), drawn.end(), [&](const QRectF &r) {
+          return std::abs(r.left() - m.target.left()) < 1.5 && std::abs(r.right() - m.target.right()) < 1.5 &&
+                 std::abs(r.top() - m.target.top()) < 1.5 && std::abs(r.bottom() - m.target.bottom()) < 1.5;
+        }))
+      out << QStringLiteral("not drawn where its label stands: ") + m.text;
+    if (!m.shown())
+      continue;
+    if (!plot.contains(m.box))
+      out << QStringLiteral("outside the plot: ") + m.text;
+    for (int b = 0; b < marks.size(); ++b) {
+      if (b == a)
+        continue;
+      if (marks[b].target.intersects(m.box))
+        out << QStringLiteral("%1 covers the bar or point of %2").arg(m.text, marks[b].text);
+      if (b > a && marks[b].shown() && marks[b].box.intersects(m.box))
+        out << QStringLiteral("%1 covers %2").arg(m.text, marks[b].text);
+    }
+  }
+  if (zeroShown && nonZeroLeft)
+    out << QStringLiteral("a 0 written while a non-zero value is left off");
+  if (largest >= 0 && !marks[largest].shown())
+    out << QStringLiteral("the largest left off: ") + marks[largest].text;
+  return out;
+}
+
+QStringList hoverFaults(QChartView &view, const ChartFit &fit) {
+  QStringList out;
+  QChart *chart = view.chart();
+  const QList<ChartFit::Mark> marks = fit.marks();
+  for (const ChartFit::Mark &m : marks) {
+    const QPoint at = view.mapFromScene(chart->mapToScene(m.target.center()));
+    QTest::mouseMove(view.viewport(), at);
+    const QString expected = fit.hoverText(m);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Points that coincide share one tip, a line for each value not written.
+    const bool offered = tip.split(QLatin1Char('\n')).contains(expected);
+    if (m.shown() == offered || !expected.endsWith(m.text))
+      out << QStringLiteral("%1 %2: tool tip \"%3\"").arg(m.shown() ? "written" : "left off", m.text, tip);
+  }
+  QTest::mouseMove(view.viewport(), QPoint(1, 1));
   return out;
 }
 
