@@ -4,7 +4,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsRectItem>
-#include <QTest>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QColor>
 #include <QGraphicsScene>
@@ -131,8 +132,12 @@ QStringList hoverFaults(QChartView &view, const ChartFit &fit) {
   QChart *chart = view.chart();
   const QList<ChartFit::Mark> marks = fit.marks();
   for (const ChartFit::Mark &m : marks) {
+    // Sent to the view itself: a tool tip shown before may stand over the
+    // spot, and would take a move of the cursor there.
     const QPoint at = view.mapFromScene(chart->mapToScene(m.target.center()));
-    QTest::mouseMove(view.viewport(), at);
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
     const QString expected = fit.hoverText(m);
     const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
     // Points that coincide share one tip, a line for each value not written.
@@ -140,7 +145,6 @@ QStringList hoverFaults(QChartView &view, const ChartFit &fit) {
     if (m.shown() == offered || !expected.endsWith(m.text))
       out << QStringLiteral("%1 %2: tool tip \"%3\"").arg(m.shown() ? "written" : "left off", m.text, tip);
   }
-  QTest::mouseMove(view.viewport(), QPoint(1, 1));
   return out;
 }
 

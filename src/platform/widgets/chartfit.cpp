@@ -385,7 +385,7 @@ QList<int> ChartFit::priority(const QList<double> &values) {
 // Each mark's label, in the order of priority(), at the first place that
 // stands inside the plot, clear of the labels placed before and of every
 // other bar and point: over the bar's end (under it below 0), or over or
-// under a line's point; level, else upright. Zeros only when every other
+// under a line's point; level or upright. Zeros only when every other
 // value has its label.
 void ChartFit::placeMarks(const QRectF &plot) {
   qDeleteAll(m_values);
@@ -416,6 +416,12 @@ void ChartFit::placeMarks(const QRectF &plot) {
       m.target = QRectF(at - QPointF(r, r), at + QPointF(r, r));
     }
   }
+  // The distance between a bar or point and the next one of its series.
+  const qreal slot = m_labels.isEmpty() ? plot.width() : plot.width() / m_labels.size();
+  const auto spacing = [&](const Mark &m) {
+    auto *bars = qobject_cast<QAbstractBarSeries *>(m.series);
+    return bars && bars->count() > 1 ? slot * bars->barWidth() / bars->count() : slot;
+  };
   QList<double> values;
   for (const Mark &m : m_marks)
     values << m.value;
@@ -434,7 +440,12 @@ void ChartFit::placeMarks(const QRectF &plot) {
     const QSizeF text = t->boundingRect().size();
     const bool below = m.value < 0;
     const QList<bool> sides = m.set ? QList<bool>{below} : QList<bool>{below, !below};
-    for (const bool upright : {false, true}) {
+    // Level when it fits between the neighbours' labels, else upright
+    // first: level labels wider than the spacing would keep their
+    // neighbours' off. The peaks, with no room above for an upright
+    // label, still go level.
+    const bool levelFirst = text.width() + kGap <= spacing(m);
+    for (const bool upright : {!levelFirst, levelFirst}) {
       const QSizeF size = upright ? text.transposed() : text;
       // Centred on the bar or point, else reaching out to one side of it.
       const qreal xs[] = {m.target.center().x() - size.width() / 2, m.target.right() - size.width(),
@@ -519,19 +530,28 @@ bool ChartFit::eventFilter(QObject *watched, QEvent *event) {
 // A bar or point without its label shows its value in a tool tip while
 // the mouse is over it.
 void ChartFit::hover(const QPointF &scenePos, const QPoint &screenPos) {
-  QWidget *view = m_chart->scene() ? m_chart->scene()->views().value(0) : nullptr;
+  QGraphicsView *view = m_chart->scene() ? m_chart->scene()->views().value(0) : nullptr;
   msg::guarded(view, [&] {
     QStringList texts;
+    QList<int> hit;
     if (m_chart->isVisible())
       for (const int i : marksAt(m_chart->mapFromScene(scenePos)))
-        if (!m_marks[i].shown())
+        if (!m_marks[i].shown()) {
           texts << hoverText(m_marks[i]);
+          hit << i;
+        }
     if (!texts.isEmpty()) {
       // Names are data: a name that reads like markup is shown as typed.
       QString tip = texts.join(QLatin1Char('\n'));
       if (Qt::mightBeRichText(tip))
         tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap);
-      QToolTip::showText(screenPos, tip, view);
+      // Gone as soon as the mouse leaves the bar or point.
+      const QRectF over = m_marks[hit.first()].target.adjusted(-kReach, -kReach, kReach, kReach);
+      QWidget *viewport = view ? view->viewport() : nullptr;
+      QRect rect;
+      if (viewport)
+        rect = view->mapFromScene(m_chart->mapRectToScene(over)).boundingRect();
+      QToolTip::showText(screenPos, tip, viewport, rect);
       m_tip = true;
     } else if (m_tip) {
       QToolTip::hideText();
