@@ -12,6 +12,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QValueAxis>
+#include <QXYSeries>
 
 #include <algorithm>
 
@@ -92,6 +93,15 @@ QStringList markFaults(QChart *chart, const ChartFit &fit) {
   for (QGraphicsItem *i : chart->scene()->items())
     if (auto *r = dynamic_cast<QGraphicsRectItem *>(i); r && r->isVisible())
       drawn << chart->mapRectFromItem(r, r->rect());
+  // The lines' segments, sampled.
+  QList<QPointF> onLines;
+  for (QAbstractSeries *series : chart->series())
+    if (auto *line = qobject_cast<QXYSeries *>(series); line && line->isVisible())
+      for (int i = 1; i < line->count(); ++i) {
+        const QPointF a = chart->mapToPosition(line->at(i - 1), line), b = chart->mapToPosition(line->at(i), line);
+        for (int k = 0; k <= 100; ++k)
+          onLines << a + (b - a) * (k / 100.0);
+      }
   bool zeroShown = false, nonZeroLeft = false;
   int largest = -1;
   for (int a = 0; a < marks.size(); ++a) {
@@ -111,6 +121,8 @@ QStringList markFaults(QChart *chart, const ChartFit &fit) {
       continue;
     if (!plot.contains(m.box))
       out << QStringLiteral("outside the plot: ") + m.text;
+    if (std::any_of(onLines.begin(), onLines.end(), [&](const QPointF &p) { return m.box.contains(p); }))
+      out << QStringLiteral("a line runs through ") + m.text;
     for (int b = 0; b < marks.size(); ++b) {
       if (b == a)
         continue;

@@ -24,7 +24,8 @@ QStringList unnamed(QChart *chart, const QStringList &names);
 QStringList valueTexts(QChart *chart);
 
 // What is wrong with the value labels of a fitted chart: a label outside
-// the plot, covering another label, a bar or a point, or shown while its
+// the plot, covering another label, a bar or a point, run through by a
+// line, or shown while its
 // bar or point is not where the chart draws it; a 0 written while a
 // non-zero value is left off; the largest magnitude left off. Empty when
 // all is well.

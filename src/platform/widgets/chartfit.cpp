@@ -58,6 +58,27 @@ constexpr qreal kReach = 3;
 QString barText(qreal v) { return QString::number(v, 'g', kBarPrecision); }
 QString lineText(qreal v) { return numtext::fmt2(v); }
 
+// Whether the line runs through the box (Liang-Barsky clipping).
+bool crosses(const QLineF &l, const QRectF &box) {
+  const qreal dx = l.dx(), dy = l.dy();
+  const qreal p[4] = {-dx, dx, -dy, dy};
+  const qreal q[4] = {l.x1() - box.left(), box.right() - l.x1(), l.y1() - box.top(), box.bottom() - l.y1()};
+  qreal from = 0, to = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0)
+        return false;
+    } else {
+      const qreal t = q[i] / p[i];
+      if (p[i] < 0)
+        from = std::max(from, t);
+      else
+        to = std::min(to, t);
+    }
+  }
+  return from <= to;
+}
+
 qreal pointsOf(const QFont &f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75; }
 
 // Texts are laid out as plain text (names are data, never markup), wrapped
@@ -422,6 +443,11 @@ void ChartFit::placeMarks(const QRectF &plot) {
     auto *bars = qobject_cast<QAbstractBarSeries *>(m.series);
     return bars && bars->count() > 1 ? slot * bars->barWidth() / bars->count() : slot;
   };
+  // The lines between the points: a label they run through cannot be read.
+  QList<QLineF> lines;
+  for (int i = 1; i < m_marks.size(); ++i)
+    if (!m_marks[i].set && m_marks[i].series == m_marks[i - 1].series)
+      lines << QLineF(m_marks[i - 1].target.center(), m_marks[i].target.center());
   QList<double> values;
   for (const Mark &m : m_marks)
     values << m.value;
@@ -463,7 +489,7 @@ void ChartFit::placeMarks(const QRectF &plot) {
           for (const Mark &o : m_marks)
             if ((o.shown() && o.box.intersects(spaced)) || (&o != &m && o.target.intersects(box)))
               return false;
-          return true;
+          return std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(l, box); });
         };
         if (m.box.isEmpty() && clear()) {
           m.box = box;
