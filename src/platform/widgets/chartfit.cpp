@@ -476,24 +476,25 @@ void ChartFit::placeMarks(const QRectF &plot) {
       // Centred on the bar or point, else reaching out to one side of it.
       const qreal xs[] = {m.target.center().x() - size.width() / 2, m.target.right() - size.width(),
                           m.target.left()};
-      for (const bool under : sides)
+      for (const bool under : sides) {
         for (const qreal at : xs) {
-        const qreal x = std::clamp(at, plot.left(), std::max(plot.left(), plot.right() - size.width()));
-        const qreal y = under ? m.target.bottom() + kGap / 2 : m.target.top() - kGap / 2 - size.height();
-        const QRectF box(QPointF(x, y), size);
-        const auto clear = [&] {
-          if (!plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box) || box.left() > m.target.right() ||
-              box.right() < m.target.left())
-            return false;
-          const QRectF spaced = box.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
-          for (const Mark &o : m_marks)
-            if ((o.shown() && o.box.intersects(spaced)) || (&o != &m && o.target.intersects(box)))
+          const qreal x = std::clamp(at, plot.left(), std::max(plot.left(), plot.right() - size.width()));
+          const qreal y = under ? m.target.bottom() + kGap / 2 : m.target.top() - kGap / 2 - size.height();
+          const QRectF box(QPointF(x, y), size);
+          const auto clear = [&] {
+            if (!plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box) || box.left() > m.target.right() ||
+                box.right() < m.target.left())
               return false;
-          return std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(l, box); });
-        };
-        if (m.box.isEmpty() && clear()) {
-          m.box = box;
-          m.upright = upright;
+            const QRectF spaced = box.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+            for (const Mark &o : m_marks)
+              if ((o.shown() && o.box.intersects(spaced)) || (&o != &m && o.target.intersects(box)))
+                return false;
+            return std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(l, box); });
+          };
+          if (m.box.isEmpty() && clear()) {
+            m.box = box;
+            m.upright = upright;
+          }
         }
       }
     }

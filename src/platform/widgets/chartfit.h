@@ -8,13 +8,14 @@
 //   lines when long), in a smaller font when nothing else fits; the chart's
 //   bottom margin makes room for them, so a legend belongs at the top;
 // - every shown bar and point of every shown series gets its value written
-//   over it (under it when below 0), level, else upright; when not all fit,
-//   the values that matter most are written first: any non-zero before a
-//   zero, a larger magnitude before a smaller (over all series together).
-//   A value is written only where it stands inside the plot, clear of the
-//   values already written and of the other bars and points; the rest are
-//   left off, and hovering over such a bar or point shows its value in a
-//   tool tip;
+//   over it (under it when below 0; a line's over or under), level, or
+//   upright where level labels would crowd their neighbours; when not all
+//   fit, the values that matter most are written first: a larger magnitude
+//   before a smaller over all series together, and zeros only when every
+//   other value has its label. A value is written only where it stands
+//   inside the plot, clear of the values already written, of the other
+//   bars and points and of the lines; the rest are left off, and hovering
+//   over such a bar or point shows its value in a tool tip;
 // - the value axis leaves room above the highest and below the lowest
 //   point for those labels, so none is cut off at the plot's edge.
 // It refits whenever the plot area changes (the window resized) and when
@@ -33,18 +34,18 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QObject>
-#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
 #include <algorithm>
 
 class QAbstractBarSeries;
-class QBarSet;
 class QAbstractSeries;
+class QBarSet;
 class QPieSeries;
 class QCategoryAxis;
 class QGraphicsItem;
