@@ -69,8 +69,6 @@ QCheckBox *SalesStatSheet::contentItem(int i) const {
 void SalesStatSheet::makeSeries() {
   m_bars = new QBarSeries(m_chart);
   m_bars->setObjectName(m_kind == Monthly ? QStringLiteral("Series1") : QStringLiteral("BarSeries1"));
-  m_bars->setLabelsVisible(true);
-  m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   const char *barNames[2][3] = {{"Series1", "Series3", "Series5"}, {"BarSeries1", "BarSeries2", "BarSeries3"}};
   const char *lineNames[2][3] = {{"Series6", "Series7", "Series8"},
                                  {"FastLineSeries1", "FastLineSeries2", "FastLineSeries3"}};
@@ -78,7 +76,6 @@ void SalesStatSheet::makeSeries() {
     m_sets[i] = new QBarSet(QString::fromUtf8(kAmounts[i]));
     m_sets[i]->setObjectName(QString::fromLatin1(barNames[m_kind][i]));
     m_sets[i]->setColor(kColours[i]);
-    m_sets[i]->setLabelColor(Qt::black);
   }
   m_chart->addSeries(m_bars);
   for (int i = 0; i < 3; ++i) {
@@ -89,10 +86,10 @@ void SalesStatSheet::makeSeries() {
     pen.setWidth(3);
     m_lines[i]->setPen(pen);
     m_lines[i]->setPointsVisible(true);
-    m_lines[i]->setPointLabelsVisible(true);
-    m_lines[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
     m_chart->addSeries(m_lines[i]);
   }
+  // Every bar and point gets its value written by the fit, those that
+  // matter most first; the rest show it on hover.
   m_fit = new ChartFit(m_chart);
   m_fit->attach(m_bars);
   for (QLineSeries *l : m_lines)
@@ -197,6 +194,7 @@ void SalesStatSheet::fillChart() {
     m_lines[i]->clear();
     m_undrawn[i].clear();
   }
+  QList<int> undrawn[3];
   for (int r = 0; r < ui->grid->rowCount(); ++r) {
     labels << ui->grid->value(r, ui->grid->fieldAt(0)).toString() + suffix;
     for (int i = 0; i < 3; ++i) {
@@ -207,11 +205,15 @@ void SalesStatSheet::fillChart() {
         m_sets[i]->append(v);
         m_lines[i]->append(r, v);
       } else {
+        // Its bar of 0 keeps the others in their slots; it has no value to show.
         m_sets[i]->append(0);
+        undrawn[i] << r;
         m_undrawn[i] << labels.last() + QLatin1Char(' ') + numtext::floatToStr(v);
       }
     }
   }
+  for (int i = 0; i < 3; ++i)
+    m_fit->leaveOut(m_sets[i], undrawn[i]);
   m_fit->setCategories(labels);
   showNote();
 }

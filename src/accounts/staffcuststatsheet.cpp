@@ -67,11 +67,11 @@ void PartySalesSheet::makeSeries() {
   if (m_party == Customer) {
     m_bars = new QBarSeries(m_chart);
     m_bars->setObjectName(QStringLiteral("Series4"));
-    m_bars->setLabelsVisible(true);
-    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     m_set = new QBarSet(QStringLiteral("销售金额"));
     m_bars->append(m_set);
     m_chart->addSeries(m_bars);
+    // Every bar gets its value written by the fit, the largest first; the
+    // rest show it on hover.
     m_fit = new ChartFit(m_chart);
     m_fit->attach(m_bars);
     // A resized chart holds another number of named bars; merged anew once

@@ -238,8 +238,9 @@ void TestStaffCustStatSheet::customerBarsReadable() {
   s->monthBox()->setText("3");
   QTRY_VERIFY(s->chart()->plotArea().width() > 100);
   QCoreApplication::processEvents();
-  auto *bars = qobject_cast<QBarSeries *>(s->chart()->series().value(1));
-  QVERIFY(bars && bars->isLabelsVisible());
+  const QStringList written = chartcheck::valueTexts(s->chart());
+  for (int i = 0; i < 6; ++i)
+    QVERIFY2(written.contains(QString::number(1000.5 * (i + 1), 'g', 15)), qPrintable(written.join(' ')));
   const QStringList faults = chartcheck::faults(s->chart());
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }

@@ -7,7 +7,10 @@
 // - with realistic data at 1280x720 and 1024x768 every label is readable:
 //   none cut, covering another or outside the chart, every bar and slice
 //   named, and a pie that leaves returns out says so and shares what it
-//   shows.
+//   shows;
+// - the bars' and points' values that matter are written (large values and
+//   negatives among zeros, three series, 14 customers), and every bar or
+//   point left without its value offers it on hover.
 #include "accounts/salesstatsheet.h"
 #include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -23,6 +26,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPieSeries>
@@ -38,10 +42,14 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// A sales line of 2024-03-05 (or the day given).
-void line(const QString &clerk, const QString &customer, const QVariant &total, int day = 5) {
-  seed::insertRow("ypck", {{"出库日期", QStringLiteral("2024-03-%1 09:30:00").arg(day, 2, 10, QLatin1Char('0'))},
-                           {"出库数量", 1},
+// A sales line of 2024-03-05 (or the day and month given); a quantity
+// below 0 makes it a return.
+void line(const QString &clerk, const QString &customer, const QVariant &total, int day = 5, int month = 3,
+          int quantity = 1) {
+  seed::insertRow("ypck", {{"出库日期", QStringLiteral("2024-%1-%2 09:30:00")
+                                          .arg(month, 2, 10, QLatin1Char('0'))
+                                          .arg(day, 2, 10, QLatin1Char('0'))},
+                           {"出库数量", quantity},
                            {"出库人", clerk},
                            {"客户", customer},
                            {"合计", total}});
@@ -175,6 +183,13 @@ private slots:
                                              : (chart.startsWith("monthly") ? "3月" : "5日");
     const QString note = s->chartNote()->isVisible() ? s->chartNote()->text() : QString();
     QCOMPARE(note.contains(who + ' '), noted);
+    if (auto *fit = s->chart()->findChild<ChartFit *>(); fit && noted && !chart.endsWith("pie")) {
+      // An amount not drawn has no bar or point, so no label nor tip either
+      // (甲 has no returns: a 0 of 销售退货金额 is drawn).
+      for (const ChartFit::Mark &m : fit->marks())
+        QVERIFY2(!fit->hoverText(m).startsWith(who + ' ') || fit->hoverText(m).contains("销售退货金额"),
+                 qPrintable(fit->hoverText(m)));
+    }
     const QStringList faults = chartcheck::faults(s->chart());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     const QStringList unnamed = chartcheck::unnamed(s->chart(), names(s, chart));
@@ -250,6 +265,98 @@ private slots:
             shares += m.captured(1).toDouble();
       QVERIFY2(std::abs(shares - 100) < 0.05, qPrintable(QString::number(shares)));
     }
+  }
+  void valueLabels_data() {
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QSize>("size");
+    const QList<QSize> sizes{QSize(1280, 720), QSize(1024, 768)};
+    for (const QSize &size : sizes) {
+      const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+      for (const QString &chart : QStringList{"monthly bars", "monthly lines", "daily bars", "daily lines"})
+        for (const QString &data : QStringList{"large values among zeros", "three series"})
+          QTest::newRow(qPrintable(chart + ": " + data + at)) << chart << data << size;
+      QTest::newRow(qPrintable("customer bars: 14 customers" + at)) << "customer bars" << "14 customers" << size;
+    }
+  }
+
+  // Which values the shown chart writes over its bars and points: when not
+  // all fit, non-zero before zero and the largest magnitudes first over all
+  // series; none cut, covering another label, a bar or a point; the others
+  // offered on hover.
+  void valueLabels() {
+    QFETCH(QString, chart);
+    QFETCH(QString, data);
+    QFETCH(QSize, size);
+    const bool monthly = chart.startsWith("monthly");
+    // Day d of March for the daily chart, month d of 2024 for the monthly one.
+    auto at = [&](const QString &customer, double total, int d, int quantity = 1) {
+      line("甲", customer, total, monthly ? 5 : d, monthly ? d : 3, quantity);
+    };
+    QStringList expected; // written whatever the size
+    db::connection().transaction(); // one write for all the lines
+    if (data == "large values among zeros") {
+      at("张三", 1200000610.6, 2);
+      at("张三", -450000000, 4, -1);
+      at("张三", -1500, 7, -1);
+      at("张三", -40, 9, -1);
+      at("张三", 610.6, 11);
+      expected << "1200000610.6" << "-450000000" << "-1500" << "-40" << "610.6";
+    } else if (data == "three series") {
+      for (int d = 1; d <= (monthly ? 12 : 31); ++d) {
+        at("张三", 12000 + 411.5 * (d % 9), d);
+        if (d % 4)
+          at("张三", -250.0 * (d % 4), d, -1);
+      }
+    } else {
+      for (int i = 0; i < 14; ++i) {
+        const double v = 12345.67 * (i % 5 + 1) - 40 * i;
+        line("甲", QStringLiteral("客户%1号").arg(i), v);
+        expected << QString::number(v, 'g', 15);
+      }
+    }
+    QVERIFY(db::connection().commit());
+    StatSheet *s = show(chart, size);
+    QVERIFY(s);
+    if (auto *sales = qobject_cast<SalesStatSheet *>(s)) {
+      // The chart of one amount, or of all three.
+      for (int i = 0; i < 3; ++i)
+        if (sales->contentItem(i)->isChecked() != (i == 0 || data == "three series"))
+          QTest::mouseClick(sales->contentItem(i), Qt::LeftButton);
+      QCoreApplication::processEvents();
+    }
+    QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+    auto *fit = s->chart()->findChild<ChartFit *>();
+    QVERIFY(fit);
+    const QStringList faults = chartcheck::faults(s->chart());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    const QStringList marks = chartcheck::markFaults(s->chart(), *fit);
+    QVERIFY2(marks.isEmpty(), qPrintable(marks.join("; ")));
+    QStringList written;
+    for (const ChartFit::Mark &m : fit->marks())
+      if (m.shown())
+        written << m.text;
+    for (const QString &v : expected)
+      QVERIFY2(written.contains(v), qPrintable(v + " left off; written: " + written.join(' ')));
+    if (data == "three series") {
+      // Each amount's largest value is written (on its own bar or point,
+      // or on another amount's of the same value beside it: a day without
+      // returns sold what it took).
+      QHash<QString, double> top;
+      for (const ChartFit::Mark &m : fit->marks()) {
+        const QString amount = fit->hoverText(m).section(QLatin1Char(' '), 1).section(QStringLiteral("："), 0, 0);
+        top[amount] = std::max(top.value(amount), std::abs(m.value));
+      }
+      QCOMPARE(top.size(), 3);
+      for (auto it = top.cbegin(); it != top.cend(); ++it) {
+        const bool shown = std::any_of(fit->marks().begin(), fit->marks().end(), [&](const ChartFit::Mark &m) {
+          return m.shown() && std::abs(m.value) == it.value();
+        });
+        QVERIFY2(shown, qPrintable(it.key() + ": its largest left off"));
+      }
+    }
+    const QStringList hover = chartcheck::hoverFaults(*s->chartView(), *fit);
+    QVERIFY2(hover.isEmpty(), qPrintable(hover.join("; ")));
   }
 };
 

@@ -1,8 +1,9 @@
-// Chart fitting: when labels go level, upright or away, how slot names are
-// set, which values are drawable, the value range with room for
-// the labels, charts of 31 slots and of many long names shown small and large
-// whose labels then neither cover each other nor are cut, and pies whose
-// slices are all named beside them.
+// Chart fitting: how slot names are set, which values are drawable, the
+// value range with room for the labels, charts of 31 slots and of many long
+// names shown small and large whose labels then neither cover each other
+// nor are cut, which values get their labels when not all fit (and that
+// the others show on hover), and pies whose slices are all named beside
+// them.
 #include "platform/widgets/chartfit.h"
 #include "support/chartcheck.h"
 
@@ -33,8 +34,6 @@ bool shown(QChartView &view, const QSize &size) {
 class TestChartFit : public QObject {
   Q_OBJECT
 private slots:
-  void labelLevel_data();
-  void labelLevel();
   void rangeWithRoom_data();
   void rangeWithRoom();
   void slotNames_data();
@@ -43,32 +42,13 @@ private slots:
   void drawable();
   void shownChart_data();
   void shownChart();
+  void priority_data();
+  void priority();
+  void valueLabels_data();
+  void valueLabels();
   void shownPie_data();
   void shownPie();
 };
-
-void TestChartFit::labelLevel_data() {
-  QTest::addColumn<qreal>("spacing");
-  QTest::addColumn<qreal>("width");
-  QTest::addColumn<qreal>("height");
-  QTest::addColumn<qreal>("angle");
-  QTest::addColumn<bool>("shown");
-  QTest::newRow("fits level") << 60.0 << 40.0 << 14.0 << 0.0 << true;
-  QTest::newRow("too wide: upright") << 20.0 << 40.0 << 14.0 << -90.0 << true;
-  QTest::newRow("too narrow even upright") << 12.0 << 40.0 << 14.0 << -90.0 << false;
-  QTest::newRow("not laid out") << 0.0 << 40.0 << 14.0 << -90.0 << false;
-}
-
-void TestChartFit::labelLevel() {
-  QFETCH(qreal, spacing);
-  QFETCH(qreal, width);
-  QFETCH(qreal, height);
-  QFETCH(qreal, angle);
-  QFETCH(bool, shown);
-  const ChartFit::Level l = ChartFit::labelLevel(spacing, width, height);
-  QCOMPARE(l.angle, angle);
-  QCOMPARE(l.shown, shown);
-}
 
 void TestChartFit::rangeWithRoom_data() {
   QTest::addColumn<double>("lo");
@@ -212,19 +192,160 @@ void TestChartFit::shownChart() {
   QVERIFY(fit->slotCapacity() >= count);
 
   const qreal room = QFontMetricsF(chart->font()).height();
-  if (auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0)); bars && !bars->isLabelsVisible()) {
-    // Too narrow for the bars' own labels: one set's values written instead.
-    QCOMPARE(chartcheck::valueTexts(chart).isEmpty(), sets > 1);
-  }
-  if (line) {
-    // Values written over the line, as plain decimals, over the points
-    // that stand clear: the peaks (days 6, 13, ... reach furthest).
-    QVERIFY(!line->pointLabelsVisible());
-    const QStringList written = chartcheck::valueTexts(chart);
-    QVERIFY(written.size() > 1 && written.size() < count + 1);
-    QVERIFY2(written.contains("11341"), qPrintable(written.join(' '))); // day 6
-  }
+  // Values written over bars and points, none over another, the largest
+  // among them; a line's as plain decimals.
+  const QStringList marks = chartcheck::markFaults(chart, *fit);
+  QVERIFY2(marks.isEmpty(), qPrintable(marks.join("; ")));
+  const QStringList written = chartcheck::valueTexts(chart);
+  QVERIFY(written.size() > 1 && written.size() <= count * std::max(sets, 1));
+  if (line)
+    QVERIFY2(written.contains("16034.5"), qPrintable(written.join(' '))); // day 27, the peak
   QVERIFY2(chartcheck::roomAbove(chart, top) >= room, qPrintable(QString::number(chartcheck::roomAbove(chart, top))));
+}
+
+void TestChartFit::priority_data() {
+  QTest::addColumn<QList<double>>("values");
+  QTest::addColumn<QList<int>>("order");
+  QTest::newRow("larger magnitude first") << QList<double>{5, 300, 40} << QList<int>{1, 2, 0};
+  QTest::newRow("negatives by magnitude") << QList<double>{-40, 1500, -450000000, 0.5}
+                                          << QList<int>{2, 1, 0, 3};
+  QTest::newRow("zeros last, also after tiny values") << QList<double>{0, 0.01, 0, -0.01}
+                                                      << QList<int>{1, 3, 0, 2};
+  QTest::newRow("ties keep their order") << QList<double>{7, -7, 7} << QList<int>{0, 1, 2};
+  QTest::newRow("none") << QList<double>{} << QList<int>{};
+}
+
+void TestChartFit::priority() {
+  QFETCH(QList<double>, values);
+  QFETCH(QList<int>, order);
+  QCOMPARE(ChartFit::priority(values), order);
+}
+
+void TestChartFit::valueLabels_data() {
+  QTest::addColumn<QString>("shape");
+  QTest::addColumn<bool>("lines");
+  QTest::addColumn<QSize>("size");
+  // The charts' sizes on the statistics sheets in a window of 1280x720
+  // and of 1024x768, and a small one.
+  const QList<QSize> sizes{QSize(1010, 430), QSize(760, 480), QSize(480, 320)};
+  for (const QSize &size : sizes) {
+    const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+    for (const bool lines : {false, true}) {
+      const QString kind = lines ? QStringLiteral(", lines") : QStringLiteral(", bars");
+      for (const char *shape : {"large values among zeros", "three series"})
+        QTest::newRow(qPrintable(shape + kind + at)) << QString(shape) << lines << size;
+    }
+    QTest::newRow(qPrintable("14 bars" + at)) << QString("14 bars") << false << size;
+  }
+}
+
+// Which values get their labels when not all fit: any non-zero before a
+// zero, the largest magnitudes first over all series; none cut, covering
+// another label or another bar or point; every bar and point left without
+// its label offers its value on hover.
+void TestChartFit::valueLabels() {
+  QFETCH(QString, shape);
+  QFETCH(bool, lines);
+  QFETCH(QSize, size);
+  QList<QList<double>> series; // per series, per slot
+  QStringList names;
+  int leftOut = -1; // a slot of the first series holding no value of its own
+  if (shape == "14 bars") {
+    series << QList<double>();
+    for (int i = 0; i < 14; ++i) {
+      series[0] << 12345.67 * (i % 5 + 1) - 40 * i;
+      names << QStringLiteral("客户%1号").arg(i);
+    }
+  } else if (shape == "large values among zeros") {
+    series << QList<double>(31, 0.0);
+    series[0][2] = 1200000610.6;
+    series[0][9] = -450000000;
+    series[0][16] = -1500;
+    series[0][23] = -40;
+    series[0][27] = 610.6;
+    series[0][29] = 5;
+    leftOut = 4;
+    for (int d = 1; d <= 31; ++d)
+      names << QString::number(d) + "日";
+  } else {
+    // Sales, returns and their sum, every day.
+    series << QList<double>() << QList<double>() << QList<double>();
+    for (int d = 1; d <= 31; ++d) {
+      const double sold = 12000 + 411.5 * (d % 9), returned = -250.0 * (d % 4);
+      series[0] << sold + returned;
+      series[1] << sold;
+      series[2] << returned;
+      names << QString::number(d) + "日";
+    }
+  }
+  auto *chart = new QChart;
+  QChartView view(chart);
+  auto *fit = new ChartFit(chart);
+  QBarSeries *bars = nullptr;
+  if (!lines) {
+    bars = new QBarSeries;
+    for (int k = 0; k < series.size(); ++k) {
+      auto *set = new QBarSet(QStringLiteral("金额%1").arg(k));
+      set->append(series[k]);
+      bars->append(set);
+    }
+    chart->addSeries(bars);
+    fit->attach(bars);
+    if (leftOut >= 0)
+      fit->leaveOut(bars->barSets().first(), {leftOut});
+  } else {
+    for (int k = 0; k < series.size(); ++k) {
+      auto *line = new QLineSeries;
+      line->setName(QStringLiteral("金额%1").arg(k));
+      line->setPointsVisible(true);
+      for (int i = 0; i < series[k].size(); ++i)
+        if (i != leftOut)
+          line->append(i, series[k][i]);
+      chart->addSeries(line);
+      fit->attach(line);
+    }
+  }
+  chart->legend()->setAlignment(Qt::AlignTop);
+  fit->setCategories(names);
+  QVERIFY(shown(view, size));
+
+  const QStringList faults = chartcheck::faults(chart);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+  const QStringList marks = chartcheck::markFaults(chart, *fit);
+  QVERIFY2(marks.isEmpty(), qPrintable(marks.join("; ")));
+  int points = 0;
+  for (const QList<double> &s : series)
+    points += int(s.size()) - (leftOut >= 0 ? 1 : 0);
+  QCOMPARE(fit->marks().size(), points);
+  // Each series' largest magnitude is written (on one of its bars or
+  // points when several share it).
+  QList<double> largest(series.size(), 0.0);
+  QList<bool> largestWritten(series.size(), false);
+  QStringList written;
+  for (const ChartFit::Mark &m : fit->marks()) {
+    const int k = lines ? int(chart->series().indexOf(m.series)) : int(bars->barSets().indexOf(m.set));
+    QVERIFY(!(k == 0 && m.slot == leftOut));
+    if (std::abs(m.value) > largest[k])
+      largestWritten[k] = false;
+    largest[k] = std::max(largest[k], std::abs(m.value));
+    if (std::abs(m.value) == largest[k] && m.shown())
+      largestWritten[k] = true;
+    if (m.shown())
+      written << m.text;
+  }
+  for (int k = 0; k < series.size(); ++k)
+    QVERIFY2(largestWritten[k], qPrintable(QStringLiteral("series %1: its largest left off").arg(k)));
+  const bool programSize = size.width() >= 760;
+  if (shape == "large values among zeros" && programSize) {
+    // The values that matter have their labels; on the small chart the
+    // rules above still hold.
+    for (const QString v : {"1200000610.6", "-450000000", "-1500", "-40", "610.6", "5"})
+      QVERIFY2(written.contains(v), qPrintable(v + " left off; written: " + written.join(' ')));
+  }
+  if (shape == "14 bars" && programSize)
+    QCOMPARE(written.size(), 14);
+  const QStringList hover = chartcheck::hoverFaults(view, *fit);
+  QVERIFY2(hover.isEmpty(), qPrintable(hover.join("; ")));
 }
 
 void TestChartFit::shownPie_data() {

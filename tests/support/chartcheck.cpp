@@ -1,11 +1,18 @@
 #include "support/chartcheck.h"
+#include "platform/widgets/chartfit.h"
 
 #include <QChart>
+#include <QChartView>
+#include <QGraphicsRectItem>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QColor>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QValueAxis>
+#include <QXYSeries>
 
 #include <algorithm>
 
@@ -74,6 +81,82 @@ QStringList valueTexts(QChart *chart) {
   for (QGraphicsItem *i : chart->childItems())
     if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(i); t && t->isVisible())
       out << t->text();
+  return out;
+}
+
+QStringList markFaults(QChart *chart, const ChartFit &fit) {
+  QStringList out;
+  const QList<ChartFit::Mark> &marks = fit.marks();
+  const QRectF plot = chart->plotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
+  // The bars as the chart draws them, in chart coordinates.
+  QList<QRectF> drawn;
+  for (QGraphicsItem *i : chart->scene()->items())
+    if (auto *r = dynamic_cast<QGraphicsRectItem *>(i); r && r->isVisible())
+      drawn << chart->mapRectFromItem(r, r->rect());
+  // The lines' segments, sampled.
+  QList<QPointF> onLines;
+  for (QAbstractSeries *series : chart->series())
+    if (auto *line = qobject_cast<QXYSeries *>(series); line && line->isVisible())
+      for (int i = 1; i < line->count(); ++i) {
+        const QPointF a = chart->mapToPosition(line->at(i - 1), line), b = chart->mapToPosition(line->at(i), line);
+        for (int k = 0; k <= 100; ++k)
+          onLines << a + (b - a) * (k / 100.0);
+      }
+  bool zeroShown = false, nonZeroLeft = false;
+  int largest = -1;
+  for (int a = 0; a < marks.size(); ++a) {
+    const ChartFit::Mark &m = marks[a];
+    if (largest < 0 || std::abs(m.value) > std::abs(marks[largest].value))
+      largest = a;
+    if (m.value == 0 && m.shown())
+      zeroShown = true;
+    if (m.value != 0 && !m.shown())
+      nonZeroLeft = true;
+    if (m.set && !m.target.isEmpty() && std::none_of(drawn.begin(), drawn.end(), [&](const QRectF &r) {
+          return std::abs(r.left() - m.target.left()) < 1.5 && std::abs(r.right() - m.target.right()) < 1.5 &&
+                 std::abs(r.top() - m.target.top()) < 1.5 && std::abs(r.bottom() - m.target.bottom()) < 1.5;
+        }))
+      out << QStringLiteral("not drawn where its label stands: ") + m.text;
+    if (!m.shown())
+      continue;
+    if (!plot.contains(m.box))
+      out << QStringLiteral("outside the plot: ") + m.text;
+    if (std::any_of(onLines.begin(), onLines.end(), [&](const QPointF &p) { return m.box.contains(p); }))
+      out << QStringLiteral("a line runs through ") + m.text;
+    for (int b = 0; b < marks.size(); ++b) {
+      if (b == a)
+        continue;
+      if (marks[b].target.intersects(m.box))
+        out << QStringLiteral("%1 covers the bar or point of %2").arg(m.text, marks[b].text);
+      if (b > a && marks[b].shown() && marks[b].box.intersects(m.box))
+        out << QStringLiteral("%1 covers %2").arg(m.text, marks[b].text);
+    }
+  }
+  if (zeroShown && nonZeroLeft)
+    out << QStringLiteral("a 0 written while a non-zero value is left off");
+  if (largest >= 0 && !marks[largest].shown())
+    out << QStringLiteral("the largest left off: ") + marks[largest].text;
+  return out;
+}
+
+QStringList hoverFaults(QChartView &view, const ChartFit &fit) {
+  QStringList out;
+  QChart *chart = view.chart();
+  const QList<ChartFit::Mark> marks = fit.marks();
+  for (const ChartFit::Mark &m : marks) {
+    // Sent to the view itself: a tool tip shown before may stand over the
+    // spot, and would take a move of the cursor there.
+    const QPoint at = view.mapFromScene(chart->mapToScene(m.target.center()));
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    const QString expected = fit.hoverText(m);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Points that coincide share one tip, a line for each value not written.
+    const bool offered = tip.split(QLatin1Char('\n')).contains(expected);
+    if (m.shown() == offered || !expected.endsWith(m.text))
+      out << QStringLiteral("%1 %2: tool tip \"%3\"").arg(m.shown() ? "written" : "left off", m.text, tip);
+  }
   return out;
 }
 

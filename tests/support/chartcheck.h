@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
+class ChartFit;
 class QChart;
+class QChartView;
 
 namespace chartcheck {
 
@@ -18,8 +20,21 @@ QStringList faults(QChart *chart);
 // it is the name, or the name followed by a space and more (a slice's share).
 QStringList unnamed(QChart *chart, const QStringList &names);
 
-// The values written above the points of a line, in drawing order.
+// The values written over the bars and points, in drawing order.
 QStringList valueTexts(QChart *chart);
+
+// What is wrong with the value labels of a fitted chart: a label outside
+// the plot, covering another label, a bar or a point, run through by a
+// line, or shown while its
+// bar or point is not where the chart draws it; a 0 written while a
+// non-zero value is left off; the largest magnitude left off. Empty when
+// all is well.
+QStringList markFaults(QChart *chart, const ChartFit &fit);
+
+// Moves the mouse over every bar and point of the view's fitted chart: one
+// whose value is not written must offer it in a tool tip, one whose value
+// is written no tool tip. Returns what did not; empty when all is well.
+QStringList hoverFaults(QChartView &view, const ChartFit &fit);
 
 // Pixels between the highest shown point and the top of the plot.
 double roomAbove(QChart *chart, double top);

@@ -1,7 +1,11 @@
 #include "platform/widgets/chartfit.h"
+#include "platform/messages.h"
 #include "platform/numtext.h"
 
 #include <QAbstractBarSeries>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -16,12 +20,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QXYSeries>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -39,14 +45,39 @@ constexpr qreal kSmallestPoints = 7;
 // axis and the room above it would overflow.
 constexpr double kDrawableLimit = 1e300;
 
-// Bar labels: the series writes "@value" with this many significant digits,
-// so that a million shows as 1000000, not 1e+06.
+// Bar labels: this many significant digits, so that a million shows as
+// 1000000, not 1e+06.
 constexpr int kBarPrecision = 15;
 
-// The text of a value label: a bar's as the series writes it, a line's as
-// written here.
+// Hovering this many pixels beside a bar or a point still finds it (a bar
+// of 0 has no height of its own).
+constexpr qreal kReach = 3;
+
+// The text of a value label: a bar's with all its digits, a line's point
+// as the grids show amounts.
 QString barText(qreal v) { return QString::number(v, 'g', kBarPrecision); }
 QString lineText(qreal v) { return numtext::fmt2(v); }
+
+// Whether the line runs through the box (Liang-Barsky clipping).
+bool crosses(const QLineF &l, const QRectF &box) {
+  const qreal dx = l.dx(), dy = l.dy();
+  const qreal p[4] = {-dx, dx, -dy, dy};
+  const qreal q[4] = {l.x1() - box.left(), box.right() - l.x1(), l.y1() - box.top(), box.bottom() - l.y1()};
+  qreal from = 0, to = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0)
+        return false;
+    } else {
+      const qreal t = q[i] / p[i];
+      if (p[i] < 0)
+        from = std::max(from, t);
+      else
+        to = std::min(to, t);
+    }
+  }
+  return from <= to;
+}
 
 qreal pointsOf(const QFont &f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75; }
 
@@ -151,14 +182,6 @@ void ChartFit::refit() { fit(); }
 
 bool ChartFit::drawable(double value) { return std::isfinite(value) && std::abs(value) <= kDrawableLimit; }
 
-ChartFit::Level ChartFit::labelLevel(qreal spacing, qreal textWidth, qreal textHeight) {
-  if (textWidth + kGap <= spacing)
-    return {0, true};
-  if (textHeight + kGap / 2 <= spacing)
-    return {-90, true};
-  return {-90, false};
-}
-
 std::pair<double, double> ChartFit::rangeWithRoom(double lo, double hi, qreal height, qreal topPad,
                                                   qreal bottomPad) {
   lo = std::min(lo, 0.0);
@@ -172,30 +195,37 @@ std::pair<double, double> ChartFit::rangeWithRoom(double lo, double hi, qreal he
   return {lo < 0 ? lo - bottomPad * perPixel : lo, hi + topPad * perPixel};
 }
 
+void ChartFit::leaveOut(const QBarSet *set, const QList<int> &indices) {
+  if (indices.isEmpty())
+    m_leftOut.remove(set);
+  else
+    m_leftOut.insert(set, indices);
+}
+
 void ChartFit::fit() {
   if (m_fitting)
     return;
   m_fitting = true;
+  if (QObject *scene = m_chart->scene(); scene != m_watched) {
+    // Hovering over a bar or point whose value is not written shows it.
+    if (m_watched)
+      m_watched->removeEventFilter(this);
+    m_watched = scene;
+    if (scene)
+      scene->installEventFilter(this);
+  }
   const QRectF plot = m_chart->plotArea();
-  Room room;
-  room.topPad = room.bottomPad = kGap;
-  room.laidOut = plot.width() > 20 && plot.height() > 20;
+  const bool laidOut = plot.width() > 20 && plot.height() > 20;
   const int n = int(m_labels.size());
-  room.slot = room.laidOut && n > 0 ? plot.width() / n : 0;
+  const qreal slot = laidOut && n > 0 ? plot.width() / n : 0;
   m_x->setRange(-0.5, std::max(n, 1) - 0.5);
   const int capacity = m_capacity;
-  fitSlotLabels(plot, room);
+  fitSlotLabels(laidOut ? plot : QRectF(), slot);
 
-  // Value labels, and the room they need above and below the shown points.
-  for (QAbstractSeries *s : m_chart->series()) {
-    if (auto *bars = qobject_cast<QAbstractBarSeries *>(s))
-      fitBarLabels(bars, room);
-    else if (auto *line = qobject_cast<QXYSeries *>(s))
-      fitLineLabels(line, room);
-  }
-
-  const auto [from, to] =
-      rangeWithRoom(room.lo, room.hi, room.laidOut ? plot.height() : 300, room.topPad, room.bottomPad);
+  double lo = 0, hi = 0;
+  qreal pad = kGap;
+  collectMarks(lo, hi, pad);
+  const auto [from, to] = rangeWithRoom(lo, hi, laidOut ? plot.height() : 300, pad, pad);
   m_y->setRange(from, to);
   const double largest = std::max(std::abs(from), std::abs(to));
   if (largest < 1e15) {
@@ -207,7 +237,7 @@ void ChartFit::fit() {
     // would take the plot's whole width.
     m_y->setLabelFormat(QStringLiteral("%.3g"));
   }
-  writeValues(room.written);
+  placeMarks(laidOut ? plot : QRectF());
   m_fitting = false;
   if (m_capacity != capacity)
     emit capacityChanged(m_capacity);
@@ -285,23 +315,24 @@ ChartFit::SlotNames ChartFit::slotNames(const QStringList &labels, qreal slot, q
 
 // Every slot's name under it, as slotNames() sets them; the chart's bottom
 // margin holds them.
-void ChartFit::fitSlotLabels(const QRectF &plot, const Room &room) {
+void ChartFit::fitSlotLabels(const QRectF &plot, qreal slot) {
   qDeleteAll(m_names);
   m_names.clear();
   const int n = int(m_labels.size());
   const QFont base = m_x->labelsFont();
-  if (room.laidOut) {
+  const bool laidOut = !plot.isEmpty();
+  if (laidOut) {
     QFont smallest = base;
     smallest.setPointSizeF(std::min(pointsOf(base), kSmallestPoints));
     m_capacity = std::max(1, int(plot.width() / (QFontMetricsF(smallest).height() + kGap / 2)));
   }
   QMargins margins = m_margins;
-  if (room.laidOut && n > 0 && m_x->isVisible()) {
-    const SlotNames s = slotNames(m_labels, room.slot, m_chart->size().height() * kNameShare, base);
+  if (laidOut && n > 0 && m_x->isVisible()) {
+    const SlotNames s = slotNames(m_labels, slot, m_chart->size().height() * kNameShare, base);
     const QColor colour = m_y->labelsColor();
     const qreal top = plot.bottom() + kNameGap;
     for (int i = 0; i < n; ++i) {
-      const qreal centre = plot.left() + (i + 0.5) * room.slot;
+      const qreal centre = plot.left() + (i + 0.5) * slot;
       const bool upright = s.angle != 0;
       auto *t = textItem(m_labels[i], s.font, s.wrapWidth, upright ? Qt::AlignRight : Qt::AlignHCenter, colour,
                          m_chart);
@@ -323,102 +354,237 @@ void ChartFit::fitSlotLabels(const QRectF &plot, const Room &room) {
     m_chart->setMargins(margins);
 }
 
-void ChartFit::fitBarLabels(QAbstractBarSeries *bars, Room &room) {
-  if (!bars->isVisible() || bars->count() == 0)
-    return;
-  bars->setLabelsPrecision(kBarPrecision);
-  qreal widestValue = 0, height = 0;
-  for (QBarSet *set : bars->barSets()) {
-    // The theme gives dark bars white labels, unseen on the background
-    // above the bar: they take the axis labels' colour there.
-    if (bars->labelsPosition() == QAbstractBarSeries::LabelsOutsideEnd && set->labelColor() != m_y->labelsColor())
-      set->setLabelColor(m_y->labelsColor());
-    const QFontMetricsF fm(set->labelFont());
-    height = std::max(height, fm.height());
-    for (int i = 0; i < set->count(); ++i) {
-      room.lo = std::min(room.lo, set->at(i));
-      room.hi = std::max(room.hi, set->at(i));
-      widestValue = std::max(widestValue, fm.horizontalAdvance(barText(set->at(i))));
+// The shown bars and points as marks, in series, set and slot order; the
+// span of their values and the room their labels need beside it.
+void ChartFit::collectMarks(double &lo, double &hi, qreal &pad) {
+  m_marks.clear();
+  auto add = [&](QAbstractSeries *series, QBarSet *set, int slot, double v, const QString &text) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    Mark m;
+    m.series = series;
+    m.set = set;
+    m.slot = slot;
+    m.value = v;
+    m.text = text;
+    m_marks << m;
+  };
+  for (QAbstractSeries *s : m_chart->series()) {
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
+      // Written here instead: the series' own labels come and go by bar
+      // order and spacing, not by what matters.
+      bars->setLabelsVisible(false);
+      if (!bars->isVisible())
+        continue;
+      for (QBarSet *set : bars->barSets()) {
+        pad = std::max(pad, QFontMetricsF(set->labelFont()).height() + 2 * kGap);
+        const QList<int> out = m_leftOut.value(set);
+        for (int i = 0; i < set->count(); ++i)
+          if (!out.contains(i))
+            add(bars, set, i, set->at(i), barText(set->at(i)));
+      }
+    } else if (auto *line = qobject_cast<QXYSeries *>(s)) {
+      line->setPointLabelsVisible(false);
+      if (!line->isVisible())
+        continue;
+      pad = std::max(pad, QFontMetricsF(line->pointLabelsFont()).height() + line->markerSize() / 2 + 2 * kGap);
+      for (const QPointF &p : line->points())
+        add(line, nullptr, int(std::lround(p.x())), p.y(), lineText(p.y()));
     }
-  }
-  if (room.laidOut) {
-    const Level l = labelLevel(room.slot * bars->barWidth() / bars->count(), widestValue, height);
-    bars->setLabelsVisible(l.shown);
-    if (bars->labelsAngle() != l.angle)
-      bars->setLabelsAngle(l.angle);
-    // Too narrow for the series' labels: one bar set's values are written
-    // on every n-th bar instead.
-    if (!l.shown && bars->count() == 1 && !room.written.series) {
-      QBarSet *set = bars->barSets().first();
-      room.written = {bars, {}, set->labelFont(), set->labelBrush(), kGap / 2, room.slot / 2};
-      for (int i = 0; i < set->count(); ++i)
-        room.written.points << QPointF(i, set->at(i));
-      room.pad(height + 2 * kGap);
-    }
-  }
-  if (bars->isLabelsVisible())
-    room.pad((bars->labelsAngle() != 0 ? widestValue : height) + 2 * kGap);
-}
-
-void ChartFit::fitLineLabels(QXYSeries *line, Room &room) {
-  const QList<QPointF> points = line->points();
-  const QFontMetricsF fm(line->pointLabelsFont());
-  for (const QPointF &p : points) {
-    if (line->isVisible()) {
-      room.lo = std::min(room.lo, p.y());
-      room.hi = std::max(room.hi, p.y());
-    }
-  }
-  // The series' own labels cannot be thinned nor formatted: written here.
-  line->setPointLabelsVisible(false);
-  if (line->isVisible() && !room.written.series && room.laidOut && !points.isEmpty()) {
-    room.written = {line,
-                    points,
-                    line->pointLabelsFont(),
-                    QBrush(line->pointLabelsColor()),
-                    line->markerSize() / 2 + kGap / 2,
-                    line->markerSize() / 2};
-    room.pad(fm.height() + line->markerSize() / 2 + 2 * kGap);
   }
 }
 
-// A value is written over its bar or point only where it stands clear: no
-// other bar or point under the text reaches past it (a taller neighbour
-// would cover the text, or leave it seeming to be the neighbour's), and
-// the text keeps clear of the one written before it.
-void ChartFit::writeValues(const Written &w) {
+QList<int> ChartFit::priority(const QList<double> &values) {
+  QList<int> order(values.size());
+  std::iota(order.begin(), order.end(), 0);
+  // A zero has the least magnitude of all: it comes last.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return std::abs(values[a]) > std::abs(values[b]); });
+  return order;
+}
+
+// Each mark's label, in the order of priority(), at the first place that
+// stands inside the plot, clear of the labels placed before and of every
+// other bar and point: over the bar's end (under it below 0), or over or
+// under a line's point; level or upright. Zeros only when every other
+// value has its label.
+void ChartFit::placeMarks(const QRectF &plot) {
   qDeleteAll(m_values);
   m_values.clear();
-  if (!w.series)
+  if (m_tip) {
+    // The tip's mark may have moved or gone.
+    QToolTip::hideText();
+    m_tip = false;
+  }
+  if (plot.isEmpty()) {
+    m_marks.clear();
     return;
-  const QList<QPointF> &points = w.points;
-  const QRectF plot = m_chart->plotArea();
-  qreal taken = plot.left(); // right edge of the last value written
-  for (int i = 0; i < points.size(); ++i) {
-    auto t = std::make_unique<QGraphicsSimpleTextItem>(lineText(points[i].y()));
-    t->setFont(w.font);
-    t->setBrush(w.brush);
-    t->setZValue(10); // above the lines and bars
-    const QPointF at = m_chart->mapToPosition(points[i], w.series);
-    const QRectF box = t->boundingRect();
-    // Kept inside the plot, clear of the value axis' labels.
-    const qreal x = std::clamp(at.x() - box.width() / 2, plot.left() + kGap,
-                               std::max(plot.left() + kGap, plot.right() - box.width()));
-    if (x < taken + (m_values.isEmpty() ? 0 : kGap))
+  }
+  for (Mark &m : m_marks) {
+    if (m.set) {
+      // Sets stand side by side in barWidth() of the slot, as the series
+      // draws them.
+      auto *bars = static_cast<QAbstractBarSeries *>(m.series);
+      const qreal w = bars->barWidth() / std::max(1, int(bars->count()));
+      const qreal x = m.slot - bars->barWidth() / 2 + bars->barSets().indexOf(m.set) * w;
+      m.target = QRectF(m_chart->mapToPosition(QPointF(x, m.value), m.series),
+                        m_chart->mapToPosition(QPointF(x + w, 0), m.series))
+                     .normalized();
+    } else {
+      auto *line = static_cast<QXYSeries *>(m.series);
+      const qreal r = std::max(line->pointsVisible() ? line->markerSize() / 2 : 0, line->pen().widthF() / 2);
+      const QPointF at = m_chart->mapToPosition(QPointF(m.slot, m.value), m.series);
+      m.target = QRectF(at - QPointF(r, r), at + QPointF(r, r));
+    }
+  }
+  // The distance between a bar or point and the next one of its series.
+  const qreal slot = m_labels.isEmpty() ? plot.width() : plot.width() / m_labels.size();
+  const auto spacing = [&](const Mark &m) {
+    auto *bars = qobject_cast<QAbstractBarSeries *>(m.series);
+    return bars && bars->count() > 1 ? slot * bars->barWidth() / bars->count() : slot;
+  };
+  // The lines between the points: a label they run through cannot be read.
+  QList<QLineF> lines;
+  for (int i = 1; i < m_marks.size(); ++i)
+    if (!m_marks[i].set && m_marks[i].series == m_marks[i - 1].series)
+      lines << QLineF(m_marks[i - 1].target.center(), m_marks[i].target.center());
+  QList<double> values;
+  for (const Mark &m : m_marks)
+    values << m.value;
+  const QColor colour = m_y->labelsColor(); // readable on the background, whatever the bar's colour
+  bool nonZeroLeftOff = false;
+  for (const int i : priority(values)) {
+    Mark &m = m_marks[i];
+    // Zeros come last, and only when every other value has its label: a
+    // row of 0 beside a value left off would hide what matters.
+    if (m.value == 0 && nonZeroLeftOff)
+      break;
+    auto t = std::make_unique<QGraphicsSimpleTextItem>(m.text);
+    t->setFont(m.set ? m.set->labelFont() : static_cast<QXYSeries *>(m.series)->pointLabelsFont());
+    t->setBrush(colour);
+    t->setZValue(10); // above the bars and lines
+    const QSizeF text = t->boundingRect().size();
+    const bool below = m.value < 0;
+    const QList<bool> sides = m.set ? QList<bool>{below} : QList<bool>{below, !below};
+    // Level when it fits between the neighbours' labels, else upright
+    // first: level labels wider than the spacing would keep their
+    // neighbours' off. The peaks, with no room above for an upright
+    // label, still go level.
+    const bool levelFirst = text.width() + kGap <= spacing(m);
+    for (const bool upright : {!levelFirst, levelFirst}) {
+      const QSizeF size = upright ? text.transposed() : text;
+      // Centred on the bar or point, else reaching out to one side of it.
+      const qreal xs[] = {m.target.center().x() - size.width() / 2, m.target.right() - size.width(),
+                          m.target.left()};
+      for (const bool under : sides) {
+        for (const qreal at : xs) {
+          const qreal x = std::clamp(at, plot.left(), std::max(plot.left(), plot.right() - size.width()));
+          const qreal y = under ? m.target.bottom() + kGap / 2 : m.target.top() - kGap / 2 - size.height();
+          const QRectF box(QPointF(x, y), size);
+          const auto clear = [&] {
+            if (!plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box) || box.left() > m.target.right() ||
+                box.right() < m.target.left())
+              return false;
+            const QRectF spaced = box.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+            for (const Mark &o : m_marks)
+              if ((o.shown() && o.box.intersects(spaced)) || (&o != &m && o.target.intersects(box)))
+                return false;
+            return std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(l, box); });
+          };
+          if (m.box.isEmpty() && clear()) {
+            m.box = box;
+            m.upright = upright;
+          }
+        }
+      }
+    }
+    if (!m.shown()) {
+      nonZeroLeftOff = nonZeroLeftOff || m.value != 0;
       continue;
-    const bool below = points[i].y() < 0;
-    const bool clear = std::none_of(points.begin(), points.end(), [&](const QPointF &p) {
-      const qreal px = m_chart->mapToPosition(p, w.series).x();
-      const bool under = px + w.half >= x && px - w.half <= x + box.width();
-      return under && (below ? p.y() < points[i].y() : p.y() > points[i].y());
-    });
-    if (!clear)
-      continue;
-    t->setPos(x, below ? at.y() + w.offset : at.y() - w.offset - box.height());
+    }
+    if (m.upright) {
+      // Turned about its corner: it reads upwards from the box's bottom.
+      t->setRotation(-90);
+      t->setPos(m.box.left(), m.box.bottom());
+    } else {
+      t->setPos(m.box.topLeft());
+    }
     t->setParentItem(m_chart);
-    taken = x + box.width();
     m_values << t.release();
   }
+}
+
+QList<int> ChartFit::marksAt(const QPointF &pos) const {
+  QList<qreal> distance;
+  qreal nearest = kReach;
+  for (const Mark &m : m_marks) {
+    const QRectF &r = m.target;
+    const qreal dx = std::max({r.left() - pos.x(), 0.0, pos.x() - r.right()});
+    const qreal dy = std::max({r.top() - pos.y(), 0.0, pos.y() - r.bottom()});
+    distance << std::hypot(dx, dy);
+    nearest = std::min(nearest, distance.last());
+  }
+  QList<int> out;
+  for (int i = 0; i < distance.size(); ++i)
+    if (distance[i] <= nearest + 0.5 && distance[i] <= kReach)
+      out << i;
+  return out;
+}
+
+QString ChartFit::hoverText(const Mark &m) const {
+  const QString series = m.set ? m.set->label() : m.series->name();
+  const QString slot = m_labels.value(m.slot);
+  QStringList head;
+  for (const QString &part : {slot, series})
+    if (!part.isEmpty())
+      head << part;
+  return head.isEmpty() ? m.text : QStringLiteral("%1：%2").arg(head.join(QLatin1Char(' ')), m.text);
+}
+
+bool ChartFit::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == m_watched) {
+    if (event->type() == QEvent::GraphicsSceneMouseMove) {
+      const auto *e = static_cast<QGraphicsSceneMouseEvent *>(event);
+      hover(e->scenePos(), e->screenPos());
+    } else if (event->type() == QEvent::GraphicsSceneLeave && m_tip) {
+      QToolTip::hideText();
+      m_tip = false;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// A bar or point without its label shows its value in a tool tip while
+// the mouse is over it.
+void ChartFit::hover(const QPointF &scenePos, const QPoint &screenPos) {
+  QGraphicsView *view = m_chart->scene() ? m_chart->scene()->views().value(0) : nullptr;
+  msg::guarded(view, [&] {
+    QStringList texts;
+    QList<int> hit;
+    if (m_chart->isVisible())
+      for (const int i : marksAt(m_chart->mapFromScene(scenePos)))
+        if (!m_marks[i].shown()) {
+          texts << hoverText(m_marks[i]);
+          hit << i;
+        }
+    if (!texts.isEmpty()) {
+      // Names are data: a name that reads like markup is shown as typed.
+      QString tip = texts.join(QLatin1Char('\n'));
+      if (Qt::mightBeRichText(tip))
+        tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap);
+      // Gone as soon as the mouse leaves the bar or point.
+      const QRectF over = m_marks[hit.first()].target.adjusted(-kReach, -kReach, kReach, kReach);
+      QWidget *viewport = view ? view->viewport() : nullptr;
+      QRect rect;
+      if (viewport)
+        rect = view->mapFromScene(m_chart->mapRectToScene(over)).boundingRect();
+      QToolTip::showText(screenPos, tip, viewport, rect);
+      m_tip = true;
+    } else if (m_tip) {
+      QToolTip::hideText();
+      m_tip = false;
+    }
+  });
 }
 
 // --- PieFit ----------------------------------------------------------------------

@@ -1,24 +1,28 @@
 // Charts kept readable at any size, whatever the values.
 //
-// ChartFit: the axes of a chart of bars and lines over category slots
-// (months, days, customers), readable at any size:
+// ChartFit: the axes and value labels of a chart of bars and lines over
+// category slots (months, days, customers), readable at any size:
 // - every slot is named under it: the names are written there (the axis'
 //   own labels cannot wrap, and cut a name short), level when they fit the
 //   slot, else level over up to three lines, else upright (over several
 //   lines when long), in a smaller font when nothing else fits; the chart's
 //   bottom margin makes room for them, so a legend belongs at the top;
-// - value labels never run into each other: bar labels level when they fit
-//   the spacing of the bars, else upright, else left off; a single bar set
-//   too narrow for them and lines get their values written instead, as
-//   plain decimals, for one series only (the first shown), over the bars and
-//   points that stand clear (no neighbour under the text reaching past
-//   them), each clear of the one before;
+// - every shown bar and point of every shown series gets its value written
+//   over it (under it when below 0; a line's over or under), level, or
+//   upright where level labels would crowd their neighbours; when not all
+//   fit, the values that matter most are written first: a larger magnitude
+//   before a smaller over all series together, and zeros only when every
+//   other value has its label. A value is written only where it stands
+//   inside the plot, clear of the values already written, of the other
+//   bars and points and of the lines; the rest are left off, and hovering
+//   over such a bar or point shows its value in a tool tip;
 // - the value axis leaves room above the highest and below the lowest
 //   point for those labels, so none is cut off at the plot's edge.
 // It refits whenever the plot area changes (the window resized) and when
 // told that the points or the shown series changed. Points of slot i lie
 // at x = i. Values a chart cannot draw (drawable() false) must be left out
-// by the caller, who says so.
+// by the caller, who says so; a bar set that keeps a 0 in such a slot (to
+// keep its bars in their slots) names it through leaveOut().
 //
 // PieFit: a pie whose slices are named beside it: every slice's label (its
 // name and its share of the pie) stands in a column left or right of the
@@ -30,6 +34,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -40,6 +45,7 @@
 
 class QAbstractBarSeries;
 class QAbstractSeries;
+class QBarSet;
 class QPieSeries;
 class QCategoryAxis;
 class QGraphicsItem;
@@ -74,13 +80,37 @@ public:
   // smallest font; 0 before the chart is laid out.
   int slotCapacity() const { return m_capacity; }
 
-  // --- the decisions, in pixels ---------------------------------------------
-  struct Level {
-    qreal angle = 0;  // 0 level, -90 upright
-    bool shown = true;
+  // Indices of set that hold no value of their own (a value the chart cannot
+  // draw): no label and nothing on hover. Until the next call for set.
+  void leaveOut(const QBarSet *set, const QList<int> &indices);
+
+  // A bar's or point's value label, as the last fit placed it.
+  struct Mark {
+    QAbstractSeries *series = nullptr;
+    QBarSet *set = nullptr; // the bar's; nullptr for a point of a line
+    int slot = 0;
+    double value = 0;
+    QString text;   // the value as written
+    QRectF target;  // the bar, or the point's marker (chart coordinates)
+    QRectF box;     // the label's (chart coordinates); empty when left off
+    bool upright = false;
+    bool shown() const { return !box.isEmpty(); }
   };
-  // Labels of width textWidth and height textHeight centred spacing apart.
-  static Level labelLevel(qreal spacing, qreal textWidth, qreal textHeight);
+  // Every shown bar and point, in series, set and slot order.
+  const QList<Mark> &marks() const { return m_marks; }
+  // The marks under pos (chart coordinates): the nearest bar (a bar of 0
+  // at its base line) or point's marker, with a few pixels to spare, and
+  // any that coincide with it (the points of two lines). Indices into
+  // marks().
+  QList<int> marksAt(const QPointF &pos) const;
+  // What hovering over a mark offers: slot, series and value.
+  QString hoverText(const Mark &m) const;
+  // The order in which values get their labels: non-zero before zero,
+  // larger magnitude before smaller, else in the given order. Indices into
+  // values.
+  static QList<int> priority(const QList<double> &values);
+
+  // --- the decisions, in pixels ---------------------------------------------
   // The axis range for data from lo to hi (0 always inside) that leaves
   // topPad pixels above hi and bottomPad below lo in a plot height pixels
   // high.
@@ -103,34 +133,16 @@ signals:
   // slotCapacity() changed (the chart was resized).
   void capacityChanged(int capacity);
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-  // Values written by hand above the points of one series.
-  struct Written {
-    QAbstractSeries *series = nullptr;
-    QList<QPointF> points; // slot, value
-    QFont font;
-    QBrush brush;
-    qreal offset = 0; // from the point to the text
-    qreal half = 0;   // half a bar's or a point's width, in pixels
-  };
-  // One fit's findings: the plot's slots, the shown values' span and the
-  // room their labels need above and below it.
-  struct Room {
-    bool laidOut = false;
-    qreal slot = 0; // pixels per slot
-    double lo = 0, hi = 0;
-    qreal topPad = 0, bottomPad = 0;
-    Written written; // values written by hand: one series only
-    void pad(qreal extent) {
-      topPad = std::max(topPad, extent);
-      bottomPad = std::max(bottomPad, extent);
-    }
-  };
   void fit();
-  void fitSlotLabels(const QRectF &plot, const Room &room);
-  void fitBarLabels(QAbstractBarSeries *bars, Room &room);
-  void fitLineLabels(QXYSeries *line, Room &room);
-  void writeValues(const Written &w);
+  void fitSlotLabels(const QRectF &plot, qreal slot);
+  // The shown bars and points, their span and the room their labels need.
+  void collectMarks(double &lo, double &hi, qreal &pad);
+  void placeMarks(const QRectF &plot);
+  void hover(const QPointF &scenePos, const QPoint &screenPos);
 
   QChart *m_chart;
   QCategoryAxis *m_x;
@@ -138,7 +150,11 @@ private:
   QStringList m_labels;
   QMargins m_margins;                       // the chart's own, before room for the names
   QList<QGraphicsItem *> m_names;           // the slot names written
-  QList<QGraphicsSimpleTextItem *> m_values; // the line values written
+  QList<QGraphicsSimpleTextItem *> m_values; // the value labels written
+  QList<Mark> m_marks;
+  QHash<const QBarSet *, QList<int>> m_leftOut;
+  QObject *m_watched = nullptr; // the scene whose mouse moves are watched
+  bool m_tip = false;           // a tool tip of a mark shows
   int m_capacity = 0;
   bool m_fitting = false;
 };
