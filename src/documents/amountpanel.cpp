@@ -6,6 +6,7 @@
 #include "documents/productpanelwidgets.h"
 #include "documents/tradingsheet.h"
 #include "platform/messages.h"
+#include "platform/numtext.h"
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/keyfilter.h"
 
@@ -140,7 +141,19 @@ amounts::Panel AmountPanel::panel() const {
   p.partnerRed = isRed(ui().partner);
   p.yyqk = st->yyqk;
   p.ljqk = st->ljqk;
+  if (keeping())
+    p.keptPaid = m_keptPaid;
   return p;
+}
+
+bool AmountPanel::keeping() const {
+  return !m_keptLine.isEmpty() && state()->loadedLine(side()) == m_keptLine;
+}
+
+void AmountPanel::lineLoaded(const QString &id) {
+  m_keptLine = id;
+  // A line stored without a paid amount was paid nothing.
+  m_keptPaid = numtext::tryStrToFloat(ui().paid->text()).value_or(0.0);
 }
 
 void AmountPanel::apply(const amounts::Result &r) {
@@ -161,6 +174,8 @@ void AmountPanel::apply(const amounts::Result &r) {
   TradingState *st = state();
   st->yyqk = r.panel.yyqk;
   st->ljqk = r.panel.ljqk;
+  if (keeping() && r.panel.keptPaid)
+    m_keptPaid = r.panel.keptPaid;
 }
 
 void AmountPanel::report(const amounts::Result &r) {

@@ -30,6 +30,7 @@
 #include "documents/amounts.h"
 
 #include <QObject>
+#include <optional>
 
 struct SheetWidgets;
 class TFrm_shopmanage;
@@ -52,6 +53,10 @@ public:
   void showDebtAfterLoad(double loadedOwed);
   // cgdebtoffset / xsdebtoffset: sets a return off against `debt`.
   void debtOffset(double debt);
+  // Stored line `id` was loaded into the panel: while it stays the loaded
+  // line, its paid amount as loaded is kept when the total changes
+  // (amounts::Panel::keptPaid).
+  void lineLoaded(const QString &id);
   void offsetClick();
   void quickAddClick();
 
@@ -79,7 +84,12 @@ private:
   void partnerChange();
   void partnerDropDown();
 
+  // The paid amount kept for the loaded line m_keptLine.
+  bool keeping() const;
+
   TradingSheet *m_sheet;
   TFrm_shopmanage *m_w;
   bool m_writing = false;
+  QString m_keptLine;
+  std::optional<double> m_keptPaid;
 };

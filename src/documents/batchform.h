@@ -204,6 +204,12 @@ private:
   void cellTyped(int row, const QString &field, const QString &text);
   std::optional<batchdoc::Cell> cellOf(const QString &field) const;
   void amountChanged(QLineEdit *changed, const QString &word);
+  // Edhjje after the document total changed, on a stored document: the
+  // kept paid amount, lowered only to the total, and the rest owed.
+  void followTotal();
+  // The paid amount the user chose (typed, confirmed or offset) is the one
+  // a stored document keeps from now on.
+  void keepPaid();
 
   Side m_side;
   TFrm_shopmanage *m_main;
@@ -211,6 +217,12 @@ private:
   std::optional<batchdoc::Document> m_doc;
   QHash<qint64, batchdoc::Line> m_lines; // by id, as shown
   double m_yyqk = 0;
+  // A stored document opened for an edit: what its lines were paid (in
+  // return mode paid back, as a magnitude), or the amount the user chose
+  // since. Changed lines never make up money received: Edhjje keeps this
+  // amount, lowered only to the total. Empty for a new document, whose
+  // paid amount follows the total.
+  std::optional<double> m_keptPaid;
   bool m_loadflag = false;
   QString m_curid;
   bool m_partnerInput = false, m_partnerFill = false;
