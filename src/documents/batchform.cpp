@@ -182,9 +182,13 @@ void BatchForm::FormShow() {
 
   showLines();
   m_keptPaid.reset();
+  m_paidChosen = false;
+  m_storedLines.clear();
   if (editflag == 1 && m_doc) {
     u.total->setText(amountText(m_doc->total()));
     m_keptPaid = m_doc->paidSum();
+    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
+      m_storedLines.insert(it.key());
     u.paid->setText(amountText(*m_keptPaid));
     u.owed->setText(amountText(m_doc->owedSum()));
   } else {
@@ -446,18 +450,31 @@ void BatchForm::followTotal() {
     setText(u.paid, u.total->text());
     return;
   }
-  const bool below = batchdoc::units(*m_keptPaid) < batchdoc::units(*total);
-  setText(u.paid, below ? amountText(*m_keptPaid) : u.total->text());
+  const qint64 t = batchdoc::units(*total);
+  const qint64 added = m_paidChosen ? 0 : addedLinesTotal();
+  const qint64 paid = added + std::min(batchdoc::units(*m_keptPaid), t - added);
+  setText(u.paid, paid == t ? u.total->text() : amountText(batchdoc::fromUnits(paid)));
   // The owed amount follows also where the paid text stays as it was.
   if (const std::optional<QString> owed = batchdoc::owedText(u.total->text(), u.paid->text()))
     setText(u.owed, *owed);
 }
 
+qint64 BatchForm::addedLinesTotal() const {
+  qint64 sum = 0;
+  for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
+    if (!m_storedLines.contains(it.key()))
+      if (const std::optional<qint64> u = numtext::tryTenThousandths(std::fabs(it->total)))
+        sum += *u;
+  return sum;
+}
+
 void BatchForm::keepPaid() {
   if (m_keptPaid)
     if (const std::optional<double> v = numtext::tryStrToFloat(m_w.paid->text()))
-      if (batchdoc::rangeRefusal(QString(), *v).isEmpty())
+      if (batchdoc::rangeRefusal(QString(), *v).isEmpty()) {
         m_keptPaid = *v;
+        m_paidChosen = true;
+      }
 }
 
 void BatchForm::EdhjjeChange() {

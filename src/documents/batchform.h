@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 class CheckBox;
@@ -204,9 +205,14 @@ private:
   void cellTyped(int row, const QString &field, const QString &text);
   std::optional<batchdoc::Cell> cellOf(const QString &field) const;
   void amountChanged(QLineEdit *changed, const QString &word);
-  // Edhjje after the document total changed, on a stored document: the
-  // kept paid amount, lowered only to the total, and the rest owed.
+  // Edhjje after the document total changed, on a stored document: what
+  // its stored lines were paid, lowered only to their part of the total,
+  // plus the lines added since, paid as new lines are; the rest owed. Once
+  // the user chose a paid amount, that amount, lowered only to the total.
   void followTotal();
+  // The sum of the lines added since the stored document was opened, in
+  // ten-thousandths, as a magnitude.
+  qint64 addedLinesTotal() const;
   // The paid amount the user chose (typed, confirmed or offset) is the one
   // a stored document keeps from now on.
   void keepPaid();
@@ -223,6 +229,8 @@ private:
   // amount, lowered only to the total. Empty for a new document, whose
   // paid amount follows the total.
   std::optional<double> m_keptPaid;
+  bool m_paidChosen = false;   // m_keptPaid is the user's, not the stored one
+  QSet<qint64> m_storedLines;  // the lines the stored document had
   bool m_loadflag = false;
   QString m_curid;
   bool m_partnerInput = false, m_partnerFill = false;

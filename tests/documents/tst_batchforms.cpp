@@ -739,7 +739,7 @@ void TestBatchForms::editKeepsWhatWasPaid_data() {
   QTest::addColumn<bool>("purchase");
   QTest::addColumn<int>("mode");
   QTest::addColumn<QString>("paid"); // typed into Edhjje first; "" for none
-  QTest::addColumn<bool>("grid");    // typed into the grid's cell, else 修改 of the fields
+  QTest::addColumn<QString>("path"); // the grid's cell, 修改 of the fields, or 增加 of a new line
   QTest::addColumn<int>("line");     // 0 the first line, 1 the second
   QTest::addColumn<bool>("price");   // the price is changed, else the quantity
   QTest::addColumn<QString>("value");
@@ -747,14 +747,19 @@ void TestBatchForms::editKeepsWhatWasPaid_data() {
   for (const auto &[kind, purchase, mode] : {std::tuple{"purchase", true, 1}, std::tuple{"purchase return", true, 2},
                                               std::tuple{"sale", false, 1}, std::tuple{"customer return", false, 2}}) {
     auto row = [&](const char *change) -> QTestData & { return QTest::newRow(qPrintable(QString("%1: %2").arg(kind, change))); };
-    row("quantity down, grid") << purchase << mode << "" << true << 0 << false << "4" << QList<double>{98, 86, 12};
-    row("quantity down below paid, grid") << purchase << mode << "" << true << 0 << false << "1"
+    const QString grid = "grid", fields = "修改", add = "增加";
+    row("quantity down, grid") << purchase << mode << "" << grid << 0 << false << "4" << QList<double>{98, 86, 12};
+    row("quantity down below paid, grid") << purchase << mode << "" << grid << 0 << false << "1"
                                           << QList<double>{62, 62, 0};
-    row("quantity up, 修改") << purchase << mode << "" << false << 1 << false << "7" << QList<double>{130, 86, 44};
-    row("price, grid") << purchase << mode << "" << true << 1 << true << "8" << QList<double>{100, 86, 14};
-    row("price, 修改") << purchase << mode << "" << false << 0 << true << "11" << QList<double>{105, 86, 19};
-    row("paid typed, then quantity up") << purchase << mode << "100" << false << 1 << false << "7"
+    row("quantity up, 修改") << purchase << mode << "" << fields << 1 << false << "7" << QList<double>{130, 86, 44};
+    row("price, grid") << purchase << mode << "" << grid << 1 << true << "8" << QList<double>{100, 86, 14};
+    row("price, 修改") << purchase << mode << "" << fields << 0 << true << "11" << QList<double>{105, 86, 19};
+    row("paid typed, then quantity up") << purchase << mode << "100" << fields << 1 << false << "7"
                                         << QList<double>{130, 100, 30};
+    // A line added is paid as a new line is, unless a paid amount was typed.
+    row("line added") << purchase << mode << "" << add << -1 << false << "2" << QList<double>{130, 106, 24};
+    row("paid typed, then a line added") << purchase << mode << "100" << add << -1 << false << "2"
+                                         << QList<double>{130, 100, 30};
   }
 }
 
@@ -762,7 +767,7 @@ void TestBatchForms::editKeepsWhatWasPaid() {
   QFETCH(bool, purchase);
   QFETCH(int, mode);
   QFETCH(QString, paid);
-  QFETCH(bool, grid);
+  QFETCH(QString, path);
   QFETCH(int, line);
   QFETCH(bool, price);
   QFETCH(QString, value);
@@ -799,11 +804,20 @@ void TestBatchForms::editKeepsWhatWasPaid() {
       u("Edhjje")->selectAll();
       QTest::keyClicks(u("Edhjje"), paid);
     }
-    if (grid) {
+    if (path == "grid") {
       setCell(g, line, w + (price ? "单价" : "数量"));
       for (QChar c : value)
         key(Qt::Key(Qt::Key_0 + c.digitValue()));
       key(Qt::Key_Return);
+    } else if (path == "增加") {
+      if (auto *pj = qobject_cast<TFpljh *>(f)) {
+        addPurchaseLine(pj, value, "10");
+      } else {
+        u("Edit_productNumber")->setText("DSJ");
+        u("CEdit_productcount")->setText(value);
+        u("CEdit_productmoney")->setText("10");
+        QTest::mouseClick(f->findChild<QPushButton *>("ADDJL"), Qt::LeftButton);
+      }
     } else {
       g->setCurrentRow(line);
       f->DBGridEh2CellClick(line);
