@@ -147,11 +147,14 @@ amounts::Panel AmountPanel::panel() const {
 }
 
 bool AmountPanel::keeping() const {
-  return !m_keptLine.isEmpty() && state()->loadedLine(side()) == m_keptLine;
+  return !m_keptLine.isEmpty() && state()->loadedLine(side()) == m_keptLine &&
+         productpanel::fieldText(ui().code).trimmed() == m_keptCode && ui().spec->text().trimmed() == m_keptSpec;
 }
 
 void AmountPanel::lineLoaded(const QString &id) {
   m_keptLine = id;
+  m_keptCode = productpanel::fieldText(ui().code).trimmed();
+  m_keptSpec = ui().spec->text().trimmed();
   // A line stored without a paid amount was paid nothing.
   m_keptPaid = numtext::tryStrToFloat(ui().paid->text()).value_or(0.0);
 }

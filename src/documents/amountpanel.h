@@ -54,8 +54,9 @@ public:
   // cgdebtoffset / xsdebtoffset: sets a return off against `debt`.
   void debtOffset(double debt);
   // Stored line `id` was loaded into the panel: while it stays the loaded
-  // line, its paid amount as loaded is kept when the total changes
-  // (amounts::Panel::keptPaid).
+  // line and the panel shows its product, its paid amount as loaded is kept
+  // when the total changes (amounts::Panel::keptPaid). Another product typed
+  // over it is a new entry, paid as new lines are.
   void lineLoaded(const QString &id);
   void offsetClick();
   void quickAddClick();
@@ -90,6 +91,6 @@ private:
   TradingSheet *m_sheet;
   TFrm_shopmanage *m_w;
   bool m_writing = false;
-  QString m_keptLine;
+  QString m_keptLine, m_keptCode, m_keptSpec;
   std::optional<double> m_keptPaid;
 };

@@ -97,6 +97,8 @@ private slots:
   void modifyThroughPanel();
   void modifyKeepsWhatWasPaid_data();
   void modifyKeepsWhatWasPaid();
+  void newEntryAfterAClickIsPaidInFull_data();
+  void newEntryAfterAClickIsPaidInFull();
   void deleteSelected_data();
   void deleteSelected();
   void restrictions_data();
@@ -414,6 +416,38 @@ void TestModifyPanel::modifyKeepsWhatWasPaid() {
                           .arg(t.table(), purchase ? "供货商" : "客户"))
                .toDouble(),
            elsewhere + sign * after[2]);
+}
+
+// A part-paid line clicked to look at it, then another product typed over
+// the panel and added: a new line, whose paid amount follows its total.
+void TestModifyPanel::newEntryAfterAClickIsPaidInFull_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::newRow("sale") << false;
+  QTest::newRow("purchase") << true;
+}
+
+void TestModifyPanel::newEntryAfterAClickIsPaidInFull() {
+  QFETCH(bool, purchase);
+  line(true, "", 100, 8, 0, day(9));
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "洗衣机"}, {"商品规格", "8kg"}, {"商品编码", "XYJ"},
+                           {"入库单价", 8.0}, {"入库数量", 50.0}, {"入库日期", day(9)}});
+  const qint64 id = line(purchase, "老王", 10, 10, 30, day(2));
+  auto w = open();
+  Tab t = tab(w.get(), purchase, 1);
+  clickRow(t.grid, t.grid->rowOfKey(id));
+  QCOMPARE(t.paid->text(), QString("70"));
+  if (purchase)
+    t.sheet->findChild<ComboBox *>("Com_number")->setText("DSJ2");
+  else
+    typeOver(t.sheet->findChild<QLineEdit *>("Edit_productNumber"), "XYJ");
+  typeOver(t.quantity, "20");
+  typeOver(t.price, "10");
+  QCOMPARE(QStringList({t.total->text(), t.paid->text(), t.owed->text()}), QStringList({"200", "200", "0"}));
+  QTest::mouseClick(t.sheet->findChild<QPushButton *>(purchase ? "Button_in" : "cButton_in"), Qt::LeftButton);
+  QCOMPARE(m_messages->texts(), QStringList{purchase ? "进货登记成功！" : "出货登记成功！"});
+  QCOMPARE(db::scalar(QString("SELECT 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM %1 WHERE ID > ?").arg(t.table()), {id})
+               .toString(),
+           QString("200.0/200.0/0.0"));
 }
 
 // --- delete ---------------------------------------------------------------------------------
