@@ -149,7 +149,22 @@ amounts::Panel AmountPanel::panel() const {
     const QString loaded = st->loadedLine(side());
     p.ljqk = loaded.isEmpty() ? p.yyqk : amounts::partnerDebt(side(), partner, loaded.toLongLong());
   }
+  if (keeping())
+    p.keptPaid = m_keptPaid;
   return p;
+}
+
+bool AmountPanel::keeping() const {
+  return !m_keptLine.isEmpty() && state()->loadedLine(side()) == m_keptLine &&
+         productpanel::fieldText(ui().code).trimmed() == m_keptCode && ui().spec->text().trimmed() == m_keptSpec;
+}
+
+void AmountPanel::lineLoaded(const QString &id) {
+  m_keptLine = id;
+  m_keptCode = productpanel::fieldText(ui().code).trimmed();
+  m_keptSpec = ui().spec->text().trimmed();
+  // A line stored without a paid amount was paid nothing.
+  m_keptPaid = numtext::tryStrToFloat(ui().paid->text()).value_or(0.0);
 }
 
 void AmountPanel::apply(const amounts::Result &r) {
@@ -170,6 +185,8 @@ void AmountPanel::apply(const amounts::Result &r) {
   TradingState *st = state();
   st->yyqk = r.panel.yyqk;
   st->ljqk = r.panel.ljqk;
+  if (keeping() && r.panel.keptPaid)
+    m_keptPaid = r.panel.keptPaid;
 }
 
 void AmountPanel::report(const amounts::Result &r) {

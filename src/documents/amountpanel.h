@@ -30,6 +30,7 @@
 #include "documents/amounts.h"
 
 #include <QObject>
+#include <optional>
 
 struct SheetWidgets;
 class TFrm_shopmanage;
@@ -57,6 +58,11 @@ public:
   // again, and a debt text on show written again with the debt read now --
   // the partner change's "该…欠款:" form (empty at 0), or the entry form.
   void refreshDebt();
+  // Stored line `id` was loaded into the panel: while it stays the loaded
+  // line and the panel shows its product, its paid amount as loaded is kept
+  // when the total changes (amounts::Panel::keptPaid). Another product typed
+  // over it is a new entry, paid as new lines are.
+  void lineLoaded(const QString &id);
   void offsetClick();
   void quickAddClick();
 
@@ -87,7 +93,12 @@ private:
   void partnerChange();
   void partnerDropDown();
 
+  // The paid amount kept for the loaded line m_keptLine.
+  bool keeping() const;
+
   TradingSheet *m_sheet;
   TFrm_shopmanage *m_w;
   bool m_writing = false;
+  QString m_keptLine, m_keptCode, m_keptSpec;
+  std::optional<double> m_keptPaid;
 };

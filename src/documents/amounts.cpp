@@ -98,21 +98,43 @@ public:
     if (!quantity || !price)
       return;
     setTotal(floatToStr(*price * *quantity));
-    if (!isReturn())
+    // A stored line's paid amount was settled by the total's change.
+    if (!isReturn() && !s.keptPaid)
       setPaid(s.total);
   }
   void priceChanged() { amountChanged(Field::Price); }
   void quantityChanged() { amountChanged(Field::Quantity); }
 
   void totalChanged() {
-    if (isReturn() && s.zddkqkflag && hasPartner()) {
+    if (isReturn() && s.zddkqkflag && hasPartner() && !s.keptPaid) {
       debtOffset(s.ljqk);
       s.offsetButton = undoOffsetCaption;
     } else {
-      setPaid(s.total);
-      s.owed = QStringLiteral("0");
+      followTotal();
     }
     writeDebtText();
+  }
+
+  // The paid amount after a new total: the whole total on a new line; on a
+  // stored line what it was paid, lowered only to the total, the rest owed.
+  void followTotal() {
+    const std::optional<double> total = numtext::tryStrToFloat(s.total);
+    if (!s.keptPaid || !total) {
+      setPaid(s.total);
+      s.owed = QStringLiteral("0");
+      return;
+    }
+    s.paid = numtext::owedAmount(*total, *s.keptPaid) > 0 ? floatToStr(*s.keptPaid) : s.total;
+    // The owed amount follows also where the paid text stays as it was.
+    paidChanged();
+  }
+
+  // The user's own paid amount (typed, or given by the offset button) is
+  // the one a stored line keeps from now on.
+  void keepTypedPaid() {
+    if (s.keptPaid)
+      if (const std::optional<double> v = numtext::tryStrToFloat(s.paid))
+        s.keptPaid = *v;
   }
 
   void paidChanged() {
@@ -243,7 +265,10 @@ Result totalChanged(const Panel &p) {
 
 Result paidChanged(const Panel &p) {
   Chain c(p, Field::Paid);
-  return c.run<Result>([&] { c.paidChanged(); });
+  return c.run<Result>([&] {
+    c.keepTypedPaid();
+    c.paidChanged();
+  });
 }
 
 Result offsetClicked(const Panel &p) {
@@ -258,6 +283,7 @@ Result offsetClicked(const Panel &p) {
       c.s.owed = QStringLiteral("0");
       c.s.offsetButton = offsetCaption;
     }
+    c.keepTypedPaid();
   });
 }
 
@@ -320,7 +346,7 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
       c.s.debtText = partnerDebtCaption(p.side) + floatToStr(debt);
       if (c.isReturn()) {
         c.s.offsetVisible = true;
-        if (c.s.zddkqkflag) {
+        if (c.s.zddkqkflag && !c.s.keptPaid) {
           c.debtOffset(debt);
           c.s.offsetButton = undoOffsetCaption;
         }
@@ -328,7 +354,10 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
     } else if (c.isReturn()) {
       // The paid copy may write a debt text of its own and show the button;
       // a partner without debt ends with neither.
-      c.setPaid(c.s.total);
+      if (c.s.keptPaid)
+        c.followTotal();
+      else
+        c.setPaid(c.s.total);
       c.s.debtText.clear();
       c.s.offsetVisible = false;
     }

@@ -44,6 +44,12 @@ struct Panel {
   bool partnerRed = false;      // partner combo text red (true) or black
   double yyqk = 0;              // the partner's debt before this line
   double ljqk = 0;              // the partner's accumulated debt, basis of the offset
+  // Set while a stored line is loaded for 修改: what it was paid (return
+  // mode: paid back, as a magnitude), or what the user typed since. The paid
+  // field then no longer follows the total: it keeps this amount, lowered
+  // only to the total, and the rest is owed. Money the books say was
+  // received (or paid back) is never made up by a changed quantity or price.
+  std::optional<double> keptPaid;
 };
 
 enum class Field { None, Quantity, Price, Total, Paid };
@@ -75,13 +81,16 @@ Result priceExit(const Panel &p);
 Result totalEnter(const Panel &p);
 // Total edited: in return mode with zddkqkflag and a partner, the offset with
 // ljqk (button "不抵扣欠款"); otherwise paid := total, owed "0". Then the
-// debt text (empty without a partner).
+// debt text (empty without a partner). With keptPaid (a stored line), paid
+// := keptPaid lowered to the total and owed := the rest, never the offset.
 Result totalChanged(const Panel &p);
 // Paid edited: owed := total - paid in whole ten-thousandths, never below 0;
-// then the debt text.
+// then the debt text. A paid amount typed over a stored line's becomes its
+// keptPaid: it stands when the total changes again.
 Result paidChanged(const Panel &p);
 // The offset button: "抵扣欠款" runs the offset with ljqk; "不抵扣欠款"
-// puts paid := total and owed "0" back. The caption toggles.
+// puts paid := total and owed "0" back. The caption toggles. On a stored
+// line the paid amount the button gives becomes keptPaid.
 Result offsetClicked(const Panel &p);
 
 // --- routines other handlers call -----------------------------------------
@@ -112,7 +121,9 @@ struct PartnerResult : Result {
 // Com_GhsChange / Com_KhChange. inputFlag (ghsinputflag / khinputflag) runs
 // the typing filter. The debt is read for the name as typed, also for one
 // the filter does not find (its lines may outlive its partner row); the
-// price look-up does not run for such a name: the price stays.
+// price look-up does not run for such a name: the price stays. On a stored
+// line (keptPaid) the return's amount paid back stays as kept: no automatic
+// offset.
 PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &lastPrice);
 
 // The partner's accumulated debt: the sum of 欠款金额 over all the side's

@@ -63,6 +63,29 @@ qint64 signedFor(bool returning, qint64 x) {
   return returning ? -m : m;
 }
 
+// A return line shows its quantity and total as stored, negative; given
+// back as they stand they mean that same return (the store signs them
+// again). Elsewhere a minus is no amount.
+addline::Entry asMagnitudes(addline::Entry e, bool returning) {
+  if (!returning)
+    return e;
+  for (QString *t : {&e.quantity, &e.total})
+    if (const std::optional<double> v = numtext::tryStrToFloat(*t); v && std::signbit(*v))
+      *t = numtext::floatToStr(std::fabs(*v));
+  return e;
+}
+
+// The amount a grid cell's text gives: a return line's quantity and total
+// may show negative, as stored; a price never.
+std::optional<double> cellAmount(bool returning, Cell cell, const QString &text) {
+  const std::optional<double> v = numtext::tryStrToFloat(text);
+  if (!v || !std::signbit(*v))
+    return v;
+  if (returning && (cell == Cell::Quantity || cell == Cell::Total))
+    return std::fabs(*v);
+  return std::nullopt;
+}
+
 Result refused(const QString &message, Result::Box box = Result::Box::Info,
                addline::Field focus = addline::Field::None) {
   Result r;
@@ -437,7 +460,7 @@ QVariantList Document::lineValues(const addline::Entry &e, const Context &ctx) c
 Result Document::add(const addline::Entry &entry, const Context &ctx) {
   return guardedRun<Result>(
       [&]() -> Result {
-        addline::Entry e = entry;
+        addline::Entry e = asMagnitudes(entry, returning());
         if (std::optional<Result> fail = checkEntry(e, ctx, true))
           return *fail;
         const QVariantList values = lineValues(e, ctx);
@@ -457,7 +480,7 @@ Result Document::modify(qint64 id, const addline::Entry &entry, const Context &c
           if (!old)
             return refused(QStringLiteral("请选择您要修改的记录。"));
         }
-        addline::Entry e = entry;
+        addline::Entry e = asMagnitudes(entry, returning());
         // The stock first, as the form's own check; then the add's checks
         // without the clerk restriction.
         if (numtext::tryStrToFloat(e.quantity))
@@ -500,8 +523,8 @@ Result Document::remove(const QList<qint64> &ids) {
 }
 
 std::optional<double> Document::previewTotal(const Line &line, Cell cell, const QString &text) const {
-  const std::optional<double> v = numtext::tryStrToFloat(text);
-  if (!v || std::signbit(*v) || !rangeRefusal(QString(), *v).isEmpty())
+  const std::optional<double> v = cellAmount(returning(), cell, text);
+  if (!v || !rangeRefusal(QString(), *v).isEmpty())
     return std::nullopt;
   // Quantity x price: to two decimals as "0.00" writes it (halves away from
   // zero), except on returns, whose total keeps every decimal.
@@ -538,12 +561,13 @@ Result Document::setCell(qint64 id, Cell cell, const QString &text, const Contex
                    {numtext::dateText(d), id});
           return stored(id);
         }
-        const std::optional<double> v = numtext::tryStrToFloat(t);
+        const std::optional<double> v = cellAmount(returning(), cell, t);
         const QString caption = cell == Cell::Quantity ? word + QStringLiteral("数量")
                                 : cell == Cell::Price  ? word + QStringLiteral("单价")
                                                        : QStringLiteral("合计");
-        // A minus sign cannot be typed here; pasted, it is no amount either.
-        if (!v || std::signbit(*v))
+        // A minus sign cannot be typed here; pasted, it is no amount either
+        // (but a return's own negative quantity or total, left as shown).
+        if (!v)
           return refused(caption + QStringLiteral("输入有误,应为数字！"));
         if (const QString m = rangeRefusal(caption, *v); !m.isEmpty())
           return refused(m);

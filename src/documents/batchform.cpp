@@ -63,6 +63,7 @@ void BatchForm::setup(const Widgets &widgets) {
   connect(u.del, &QPushButton::clicked, this, run(&BatchForm::cButton_delClick));
   connect(u.total, &QLineEdit::textChanged, this, run(&BatchForm::EDZJEChange));
   connect(u.paid, &QLineEdit::textChanged, this, run(&BatchForm::EdhjjeChange));
+  connect(u.paid, &QLineEdit::textEdited, this, [this] { keepPaid(); });
   connect(u.offset, &CheckBox::clicked, this, run(&BatchForm::ckdkqkClick));
   connect(u.print, &CheckBox::clicked, this, run(&BatchForm::printOptionClick));
   connect(u.sure, &QPushButton::clicked, this, run(&BatchForm::SBSureClick));
@@ -180,9 +181,15 @@ void BatchForm::FormShow() {
   resetEntry();
 
   showLines();
+  m_keptPaid.reset();
+  m_paidChosen = false;
+  m_storedLines.clear();
   if (editflag == 1 && m_doc) {
     u.total->setText(amountText(m_doc->total()));
-    u.paid->setText(amountText(m_doc->paidSum()));
+    m_keptPaid = m_doc->paidSum();
+    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
+      m_storedLines.insert(it.key());
+    u.paid->setText(amountText(*m_keptPaid));
     u.owed->setText(amountText(m_doc->owedSum()));
   } else {
     u.total->clear();
@@ -338,7 +345,9 @@ void BatchForm::cButton_delClick() {
   m_w.edit->setEnabled(false);
   msg::info(this, r.message);
   showTotal();
-  if (plmode != 2)
+  if (m_keptPaid)
+    followTotal();
+  else if (plmode != 2)
     setText(m_w.paid, m_w.total->text());
   m_w.stockLabel->clear();
 }
@@ -421,7 +430,9 @@ void BatchForm::EDZJEChange() {
   if (m_loadflag)
     return;
   const Widgets &u = m_w;
-  if (plmode != 2) {
+  if (m_keptPaid) {
+    followTotal();
+  } else if (plmode != 2) {
     setText(u.paid, u.total->text());
   } else if (u.offset->isChecked()) {
     applydebtdeduction(m_yyqk);
@@ -430,6 +441,40 @@ void BatchForm::EDZJEChange() {
     setText(u.owed, QStringLiteral("0"));
   }
   showdebtinfo();
+}
+
+void BatchForm::followTotal() {
+  const Widgets &u = m_w;
+  const std::optional<double> total = numtext::tryStrToFloat(u.total->text());
+  if (!m_keptPaid || !total || !batchdoc::rangeRefusal(QString(), *total).isEmpty()) {
+    setText(u.paid, u.total->text());
+    return;
+  }
+  const qint64 t = batchdoc::units(*total);
+  const qint64 added = m_paidChosen ? 0 : addedLinesTotal();
+  const qint64 paid = added + std::min(batchdoc::units(*m_keptPaid), t - added);
+  setText(u.paid, paid == t ? u.total->text() : amountText(batchdoc::fromUnits(paid)));
+  // The owed amount follows also where the paid text stays as it was.
+  if (const std::optional<QString> owed = batchdoc::owedText(u.total->text(), u.paid->text()))
+    setText(u.owed, *owed);
+}
+
+qint64 BatchForm::addedLinesTotal() const {
+  qint64 sum = 0;
+  for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
+    if (!m_storedLines.contains(it.key()))
+      if (const std::optional<qint64> u = numtext::tryTenThousandths(std::fabs(it->total)))
+        sum += *u;
+  return sum;
+}
+
+void BatchForm::keepPaid() {
+  if (m_keptPaid)
+    if (const std::optional<double> v = numtext::tryStrToFloat(m_w.paid->text()))
+      if (batchdoc::rangeRefusal(QString(), *v).isEmpty()) {
+        m_keptPaid = *v;
+        m_paidChosen = true;
+      }
 }
 
 void BatchForm::EdhjjeChange() {
@@ -473,6 +518,7 @@ void BatchForm::ckdkqkClick() {
     setText(u.paid, u.total->text());
     setText(u.owed, QStringLiteral("0"));
   }
+  keepPaid();
 }
 
 void BatchForm::printOptionClick() { m_main->sysini().writeBool(kSys, kind().printKey, m_w.print->isChecked()); }
@@ -509,7 +555,11 @@ void BatchForm::partnerChange() {
   if (!m_loadflag) {
     m_yyqk = text.isEmpty() || !m_doc ? 0.0 : m_doc->partnerDebt(text);
     if (plmode == 2) {
-      if (u.offset->isChecked()) {
+      if (m_keptPaid) {
+        // A stored return keeps what it paid back; the new partner's debt
+        // shows in the text.
+        followTotal();
+      } else if (u.offset->isChecked()) {
         applydebtdeduction(m_yyqk);
       } else {
         setText(u.paid, u.total->text());
@@ -571,8 +621,10 @@ void BatchForm::SBSureClick() {
     accept();
     return;
   case batchdoc::Checkout::Kind::Question:
-    if (msg::question(this, c.message))
+    if (msg::question(this, c.message)) {
       u.paid->setText(c.paid);
+      keepPaid();
+    }
     return;
   case batchdoc::Checkout::Kind::Refused:
     if (c.box == batchdoc::Result::Box::Error)

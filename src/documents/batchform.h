@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 class CheckBox;
@@ -204,6 +205,17 @@ private:
   void cellTyped(int row, const QString &field, const QString &text);
   std::optional<batchdoc::Cell> cellOf(const QString &field) const;
   void amountChanged(QLineEdit *changed, const QString &word);
+  // Edhjje after the document total changed, on a stored document: what
+  // its stored lines were paid, lowered only to their part of the total,
+  // plus the lines added since, paid as new lines are; the rest owed. Once
+  // the user chose a paid amount, that amount, lowered only to the total.
+  void followTotal();
+  // The sum of the lines added since the stored document was opened, in
+  // ten-thousandths, as a magnitude.
+  qint64 addedLinesTotal() const;
+  // The paid amount the user chose (typed, confirmed or offset) is the one
+  // a stored document keeps from now on.
+  void keepPaid();
 
   Side m_side;
   TFrm_shopmanage *m_main;
@@ -211,6 +223,14 @@ private:
   std::optional<batchdoc::Document> m_doc;
   QHash<qint64, batchdoc::Line> m_lines; // by id, as shown
   double m_yyqk = 0;
+  // A stored document opened for an edit: what its lines were paid (in
+  // return mode paid back, as a magnitude), or the amount the user chose
+  // since. Changed lines never make up money received: Edhjje keeps this
+  // amount, lowered only to the total. Empty for a new document, whose
+  // paid amount follows the total.
+  std::optional<double> m_keptPaid;
+  bool m_paidChosen = false;   // m_keptPaid is the user's, not the stored one
+  QSet<qint64> m_storedLines;  // the lines the stored document had
   bool m_loadflag = false;
   QString m_curid;
   bool m_partnerInput = false, m_partnerFill = false;

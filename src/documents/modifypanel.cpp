@@ -100,6 +100,9 @@ void ModifyPanel::cellClick(int row) {
   if (u.grid->value(row, QStringLiteral("商品编码")).toString().isEmpty())
     return;
   loadRow(row);
+  // A change of the stored line keeps what it was paid.
+  if (AmountPanel *a = AmountPanel::of(m_sheet))
+    a->lineLoaded(state()->loadedLine(m_sheet->side()));
   u.del->setEnabled(true);
   u.edit->setEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include "core/Tfrmjxclogin.h"
 #include "core/keptotals.h"
 #include "core/navigation.h"
+#include "documents/batchform.h"
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
@@ -23,6 +24,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -88,6 +92,7 @@ private slots:
   void upgradeBuildsUnderTheBox();
   void longRunsUnderTheBox_data();
   void longRunsUnderTheBox();
+  void changesKeepWhatWasReceived();
 };
 
 void TestProgram::logsInToTheWholeProgram() {
@@ -294,6 +299,102 @@ void TestProgram::longRunsUnderTheBox() {
   }
   TOLEExcel::setOutputFolder(QString());
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// A sale of 110 in two lines with 86 received (50 at the sale, 36 repaid
+// since), reopened with 批量修改 and one quantity lowered; a single sale of
+// 100 with 70 paid changed on the sales tab. What was received stays
+// received; the customer owes the rest, and the debt follows.
+void TestProgram::changesKeepWhatWasReceived() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  seed::freshDatabase();
+  auto sale = [](const char *code, double qty, double price, double paid, const char *customer, const char *number) {
+    return seed::insertRow(QStringLiteral("ypck"),
+                           {{QStringLiteral("商品大类"), QStringLiteral("电器")},
+                            {QStringLiteral("商品名称"), QString::fromUtf8(code)},
+                            {QStringLiteral("商品规格"), QString()},
+                            {QStringLiteral("商品编码"), QString::fromUtf8(code)},
+                            {QStringLiteral("出库单价"), price},
+                            {QStringLiteral("出库数量"), qty},
+                            {QStringLiteral("合计"), qty * price},
+                            {QStringLiteral("已付金额"), paid},
+                            {QStringLiteral("欠款金额"), qty * price - paid},
+                            {QStringLiteral("客户"), QString::fromUtf8(customer)},
+                            {QStringLiteral("出库人"), QStringLiteral("超级用户")},
+                            {QStringLiteral("出库日期"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {QStringLiteral("单据号"), QString::fromUtf8(number)}});
+  };
+  for (const char *code : {"A", "B"})
+    seed::insertRow(QStringLiteral("yprk"), {{QStringLiteral("商品大类"), QStringLiteral("电器")},
+                                             {QStringLiteral("商品名称"), QString::fromUtf8(code)},
+                                             {QStringLiteral("商品规格"), QString()},
+                                             {QStringLiteral("商品编码"), QString::fromUtf8(code)},
+                                             {QStringLiteral("入库单价"), 1.0},
+                                             {QStringLiteral("入库数量"), 100.0},
+                                             {QStringLiteral("入库日期"), QStringLiteral("2024-03-01")}});
+  const qint64 first = sale("A", 5, 12, 60, "老客户", "D7");
+  sale("B", 5, 10, 26, "老客户", "D7");
+  const qint64 single = sale("A", 50, 2, 70, "张三", "");
+  TFrmdataconn::instance()->close();
+
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  XsSheet *xs = XsSheet::of(w);
+  DataGrid *list = xs->DBGridEh2();
+  auto field = [xs](const char *name) { return xs->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+  auto debt = [](const char *customer) {
+    return db::scalar(QStringLiteral("SELECT sum(欠款金额) FROM ypck WHERE 客户 = ?"), {QString::fromUtf8(customer)})
+        .toDouble();
+  };
+
+  // 批量修改: 4 over the first line's quantity.
+  bool ran = false;
+  Navigation::setModalRunner([&](QDialog *d) {
+    auto *f = qobject_cast<BatchForm *>(d);
+    QVERIFY(f);
+    ran = true;
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    auto text = [f](const char *name) { return f->findChild<QLineEdit *>(QString::fromLatin1(name))->text(); };
+    DataGrid *g = f->findChild<DataGrid *>(QStringLiteral("DBGridEh2"));
+    g->setFocus(Qt::OtherFocusReason);
+    g->setCurrentIndex(g->model()->index(0, g->gridModel()->fieldIndex(QStringLiteral("出货数量"))));
+    QTest::keyClick(g, Qt::Key_4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QStringList({text("EDZJE"), text("Edhjje"), text("edqkje")}), QStringList({"98", "86", "12"}));
+    QTest::keyClick(f->findChild<QLineEdit *>(QStringLiteral("EDZJE")), Qt::Key_F5);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    f->hide();
+  });
+  list->setCurrentRow(list->rowOfKey(first));
+  list->selectRow(list->rowOfKey(first));
+  QVERIFY(w->runHandler(QStringLiteral("XSEDITPLMenuClick")));
+  QVERIFY(ran);
+  QSqlQuery q = db::exec(QStringLiteral("SELECT sum(合计), sum(已付金额), sum(欠款金额) FROM ypck WHERE 单据号 = 'D7'"));
+  QVERIFY(q.next());
+  QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()}),
+           QList<double>({98, 86, 12}));
+  QCOMPARE(debt("老客户"), 12.0);
+
+  // The single sale on the tab: quantity 50 becomes 49.
+  xs->refreshxsrecords();
+  const QModelIndex cell = list->model()->index(list->rowOfKey(single), list->fields().indexOf(QStringLiteral("商品名称")));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+  QCOMPARE(field("CEdit_sum")->text(), QStringLiteral("70"));
+  field("CEdit_productcount")->setText(QStringLiteral("49"));
+  QCOMPARE(QStringList({field("CEdit_sumHJ")->text(), field("CEdit_sum")->text()}), QStringList({"98", "70"}));
+  QTest::mouseClick(xs->findChild<QPushButton *>(QStringLiteral("BtnEditCK")), Qt::LeftButton);
+  QCOMPARE(db::scalar(QStringLiteral("SELECT 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM ypck WHERE ID = ?"), {single})
+               .toString(),
+           QStringLiteral("98.0/70.0/28.0"));
+  QCOMPARE(debt("张三"), 28.0);
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("修改成功！")});
 }
 
 QTEST_MAIN(TestProgram)

@@ -54,6 +54,8 @@ private slots:
   void partnerFilter_data();
   void partnerFilter();
   void newPriceOffsetsAgainstNewDebt();
+  void storedLineKeepsPaid_data();
+  void storedLineKeepsPaid();
 
 private:
   void seedDatabase();
@@ -514,6 +516,80 @@ void TestAmounts::newPriceOffsetsAgainstNewDebt() {
   QCOMPARE(r.panel.total, QString("7.5"));
   QCOMPARE(r.panel.paid, QString("7.5"));
   QCOMPARE(r.panel.debtText, QString("该供货商欠款:120.5"));
+}
+
+// A stored line of 100 loaded with 70 paid (a return: 70 paid back, 30 set
+// off; the partner owes 100 elsewhere). Steps in order: a field typed
+// ("total=120"), the offset button ("offset"), a partner chosen
+// ("partner=李四"). The paid amount stays as kept, lowered only to the
+// total; a typed one or the button's becomes the kept one.
+void TestAmounts::storedLineKeepsPaid_data() {
+  QTest::addColumn<int>("side");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("option");
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QStringList>("after"); // total, paid, owed
+  QTest::addColumn<double>("kept");
+  using L = QStringList;
+  QTest::newRow("total typed above") << 0 << 1 << false << L{"total=120"} << L{"120", "70", "50"} << 70.0;
+  QTest::newRow("total typed below") << 0 << 1 << false << L{"total=60"} << L{"60", "60", "0"} << 70.0;
+  QTest::newRow("below, then above again") << 1 << 1 << false << L{"total=60", "total=120"} << L{"120", "70", "50"}
+                                           << 70.0;
+  QTest::newRow("total emptied") << 1 << 1 << false << L{"total="} << L{"", "", "0"} << 70.0;
+  QTest::newRow("quantity and price") << 0 << 1 << false << L{"quantity=12", "price=10"} << L{"120", "70", "50"}
+                                      << 70.0;
+  QTest::newRow("paid typed stands") << 1 << 1 << false << L{"paid=80", "total=110"} << L{"110", "80", "30"} << 80.0;
+  QTest::newRow("return, option") << 1 << 2 << true << L{"total=120"} << L{"120", "70", "50"} << 70.0;
+  QTest::newRow("return, offset undone by the button")
+      << 0 << 2 << false << L{"offset", "total=120"} << L{"120", "100", "20"} << 100.0;
+  QTest::newRow("return, partner owing nothing") << 1 << 2 << true << L{"partner=李四"} << L{"100", "70", "30"} << 70.0;
+  QTest::newRow("return, partner owing, option") << 1 << 2 << true << L{"partner=张三"} << L{"100", "70", "30"}
+                                                 << 70.0;
+}
+
+void TestAmounts::storedLineKeepsPaid() {
+  seedDatabase();
+  QFETCH(int, side);
+  QFETCH(int, mode);
+  QFETCH(bool, option);
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, after);
+  QFETCH(double, kept);
+  Panel p = panel(side, mode, option, side == 0 ? "甲" : "乙", 100);
+  p.quantity = QStringLiteral("10");
+  p.price = QStringLiteral("10");
+  p.total = QStringLiteral("100");
+  p.paid = QStringLiteral("70");
+  p.owed = QStringLiteral("30");
+  p.offsetButton = mode == 2 ? U : P;
+  p.keptPaid = 70;
+  for (const QString &step : steps) {
+    const QString value = step.section('=', 1);
+    Result r;
+    if (step == "offset") {
+      r = offsetClicked(p);
+    } else if (step.startsWith("partner=")) {
+      p.partner = value;
+      r = partnerChanged(p, false, {});
+    } else if (step.startsWith("total=")) {
+      p.total = value;
+      r = totalChanged(p);
+    } else if (step.startsWith("paid=")) {
+      p.paid = value;
+      r = paidChanged(p);
+    } else if (step.startsWith("quantity=")) {
+      p.quantity = value;
+      r = quantityChanged(p);
+    } else {
+      p.price = value;
+      r = priceChanged(p);
+    }
+    QCOMPARE(r.message, QString());
+    QCOMPARE(r.error, QString());
+    p = r.panel;
+  }
+  QCOMPARE(QStringList({p.total, p.paid, p.owed}), after);
+  QCOMPARE(p.keptPaid, std::optional<double>(kept));
 }
 
 QTEST_GUILESS_MAIN(TestAmounts)

@@ -308,8 +308,12 @@ void TestBatchDoc::cellEdits_data() {
                                       << "出货单价输入有误,应为数字！";
   QTest::newRow("pasted minus total") << 1 << Cell::Total << "-5" << refused << 1.0 << 2.5
                                       << "合计输入有误,应为数字！";
-  QTest::newRow("return pasted minus") << 2 << Cell::Quantity << "-2" << refused << -1.0 << -2.5
-                                       << "退货数量输入有误,应为数字！";
+  // A return's quantity and total show negative, as stored: left so, they
+  // are that return; its price is never negative.
+  QTest::newRow("return quantity -2 as shown") << 2 << Cell::Quantity << "-2" << stored << -2.0 << -5.0 << "";
+  QTest::newRow("return total -7 as shown") << 2 << Cell::Total << "-7" << stored << -1.0 << -7.0 << "";
+  QTest::newRow("return pasted minus price") << 2 << Cell::Price << "-2" << refused << -1.0 << -2.5
+                                             << "退货单价输入有误,应为数字！";
   QTest::newRow("pasted minus zero") << 1 << Cell::Quantity << "-0" << refused << 1.0 << 2.5
                                      << "出货数量输入有误,应为数字！";
   QTest::newRow("empty") << 1 << Cell::Quantity << "" << nothing << 1.0 << 2.5 << "";
@@ -436,6 +440,10 @@ void TestBatchDoc::editStockCountsItsOwnLines_data() {
       << Side::Purchase << 6.0 << "6" << false
       << "商品“电视机”(编码DSJ，规格39寸)：您录入的采购退货数量6大于该商品现有库存数5，不能采购退货";
   QTest::newRow("purchase return: modified, raised while short") << Side::Purchase << 6.0 << "5.5" << true << raised;
+  // The form shows a return line's quantity as stored, negative.
+  QTest::newRow("purchase return: modified, its quantity as shown")
+      << Side::Purchase << 6.0 << "-5" << true << "";
+  QTest::newRow("purchase return: modified, raised as shown") << Side::Purchase << 6.0 << "-5.5" << true << raised;
 }
 
 void TestBatchDoc::editStockCountsItsOwnLines() {
@@ -465,7 +473,7 @@ void TestBatchDoc::editStockCountsItsOwnLines() {
     return;
   const QString table = side == Side::Sales ? "ypck" : "yprk", qty = side == Side::Sales ? "出库数量" : "入库数量";
   QCOMPARE(db::scalar(QString("SELECT abs(%1) || '/' || 备注 FROM %2 WHERE 单据号 = 'D1'").arg(qty, table)).toString(),
-           (quantity.isEmpty() ? QString("5.0") : QString::number(quantity.toDouble(), 'f', 1)) + "/整单");
+           (quantity.isEmpty() ? QString("5.0") : QString::number(std::abs(quantity.toDouble()), 'f', 1)) + "/整单");
 }
 
 // --- checkout -----------------------------------------------------------------------------

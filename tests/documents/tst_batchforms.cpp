@@ -102,6 +102,10 @@ private slots:
   void retypedCellRecomputes_data();
   void retypedCellRecomputes();
   void untouchedEditStoresTheSame();
+  void editKeepsWhatWasPaid_data();
+  void editKeepsWhatWasPaid();
+  void returnLineTakesItsShownQuantity_data();
+  void returnLineTakesItsShownQuantity();
 
 private:
   void open();
@@ -725,6 +729,186 @@ void TestBatchForms::untouchedEditStoresTheSame() {
     QCOMPARE(f->result(), int(QDialog::Accepted));
   });
   QCOMPARE(stored(), before);
+}
+
+// A document of two lines, 5 x 12 paid in full and 5 x 10 paid 26 (86 of
+// 110, repayments included), reopened with 批量修改. A change keeps the 86
+// received (a return: paid back), lowered only to the new total; a paid
+// amount typed stands; the rest is owed and the partner's debt follows.
+void TestBatchForms::editKeepsWhatWasPaid_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("paid"); // typed into Edhjje first; "" for none
+  QTest::addColumn<QString>("path"); // the grid's cell, 修改 of the fields, or 增加 of a new line
+  QTest::addColumn<int>("line");     // 0 the first line, 1 the second
+  QTest::addColumn<bool>("price");   // the price is changed, else the quantity
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QList<double>>("after"); // EDZJE, Edhjje, edqkje, and stored (magnitudes)
+  for (const auto &[kind, purchase, mode] : {std::tuple{"purchase", true, 1}, std::tuple{"purchase return", true, 2},
+                                              std::tuple{"sale", false, 1}, std::tuple{"customer return", false, 2}}) {
+    auto row = [&](const char *change) -> QTestData & { return QTest::newRow(qPrintable(QString("%1: %2").arg(kind, change))); };
+    const QString grid = "grid", fields = "修改", add = "增加";
+    row("quantity down, grid") << purchase << mode << "" << grid << 0 << false << "4" << QList<double>{98, 86, 12};
+    row("quantity down below paid, grid") << purchase << mode << "" << grid << 0 << false << "1"
+                                          << QList<double>{62, 62, 0};
+    row("quantity up, 修改") << purchase << mode << "" << fields << 1 << false << "7" << QList<double>{130, 86, 44};
+    row("price, grid") << purchase << mode << "" << grid << 1 << true << "8" << QList<double>{100, 86, 14};
+    row("price, 修改") << purchase << mode << "" << fields << 0 << true << "11" << QList<double>{105, 86, 19};
+    row("paid typed, then quantity up") << purchase << mode << "100" << fields << 1 << false << "7"
+                                        << QList<double>{130, 100, 30};
+    // A line added is paid as a new line is, unless a paid amount was typed.
+    row("line added") << purchase << mode << "" << add << -1 << false << "2" << QList<double>{130, 106, 24};
+    row("paid typed, then a line added") << purchase << mode << "100" << add << -1 << false << "2"
+                                         << QList<double>{130, 100, 30};
+  }
+}
+
+void TestBatchForms::editKeepsWhatWasPaid() {
+  QFETCH(bool, purchase);
+  QFETCH(int, mode);
+  QFETCH(QString, paid);
+  QFETCH(QString, path);
+  QFETCH(int, line);
+  QFETCH(bool, price);
+  QFETCH(QString, value);
+  QFETCH(QList<double>, after);
+  const double s = mode == 2 ? -1 : 1;
+  const QString table = purchase ? "yprk" : "ypck", partnerCol = purchase ? "供货商" : "客户";
+  const QString partner = purchase ? "老供货商" : "老客户";
+  const QString w = mode == 2 ? "退货" : purchase ? "进货" : "出货";
+  const QString priceCol = purchase ? "入库单价" : "出库单价", qtyCol = purchase ? "入库数量" : "出库数量";
+  const QString dateCol = purchase ? "入库日期" : "出库日期", clerkCol = purchase ? "入库人" : "出库人";
+  auto stored = [&](const char *name, const char *code, double qty, double unit, double paidAmount,
+                    const QString &number, double owed) {
+    return seed::insertRow(table, {{"商品大类", "电器"}, {"商品名称", name}, {"商品规格", code == QString("DSJ") ? "39寸" : "8kg"},
+                                   {"商品编码", code}, {priceCol, unit}, {qtyCol, qty}, {"合计", qty * unit},
+                                   {"已付金额", paidAmount}, {"欠款金额", owed}, {partnerCol, partner},
+                                   {clerkCol, "艾米"}, {dateCol, "2024-03-02"}, {"单据号", number}});
+  };
+  // A return sets off what the partner owes on another document.
+  const double elsewhere = mode == 2 ? 100 : 0;
+  if (mode == 2)
+    stored("电视机", "DSJ", 10, 10, 0, "D0", 100);
+  const qint64 first = stored("电视机", "DSJ", 5 * s, 12, 60 * s, "D7", 0);
+  stored("洗衣机", "XYJ", 5 * s, 10, 26 * s, "D7", 24 * s);
+  const double before =
+      db::scalar(QString("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(table, partnerCol), {partner}).toDouble();
+
+  editStoredLine(purchase, mode, first, [&](BatchForm *f) {
+    auto u = [f](const char *name) { return f->findChild<QLineEdit *>(name); };
+    DataGrid *g = f->findChild<DataGrid *>("DBGridEh2");
+    QCOMPARE(QStringList({u("EDZJE")->text(), u("Edhjje")->text(), u("edqkje")->text()}),
+             QStringList({"110", "86", "24"}));
+    if (!paid.isEmpty()) {
+      u("Edhjje")->setFocus(Qt::TabFocusReason);
+      u("Edhjje")->selectAll();
+      QTest::keyClicks(u("Edhjje"), paid);
+    }
+    if (path == "grid") {
+      setCell(g, line, w + (price ? "单价" : "数量"));
+      for (QChar c : value)
+        key(Qt::Key(Qt::Key_0 + c.digitValue()));
+      key(Qt::Key_Return);
+    } else if (path == "增加") {
+      if (auto *pj = qobject_cast<TFpljh *>(f)) {
+        addPurchaseLine(pj, value, "10");
+      } else {
+        u("Edit_productNumber")->setText("DSJ");
+        u("CEdit_productcount")->setText(value);
+        u("CEdit_productmoney")->setText("10");
+        QTest::mouseClick(f->findChild<QPushButton *>("ADDJL"), Qt::LeftButton);
+      }
+    } else {
+      g->setCurrentRow(line);
+      f->DBGridEh2CellClick(line);
+      u(price ? "CEdit_productmoney" : "CEdit_productcount")->setText(value);
+      QTest::mouseClick(f->findChild<QPushButton *>("BtnEditCK"), Qt::LeftButton);
+    }
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(QList<double>({u("EDZJE")->text().toDouble(), u("Edhjje")->text().toDouble(),
+                            u("edqkje")->text().toDouble()}),
+             after);
+    QTest::keyClick(u("EDZJE"), Qt::Key_F5);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  });
+  QSqlQuery q = db::exec(QString("SELECT sum(合计), sum(已付金额), sum(欠款金额) FROM %1 WHERE 单据号 = 'D7'").arg(table));
+  QVERIFY(q.next());
+  QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()}),
+           QList<double>({s * after[0], s * after[1], s * after[2]}));
+  QCOMPARE(before, elsewhere + 24 * s);
+  QCOMPARE(db::scalar(QString("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(table, partnerCol), {partner}).toDouble(),
+           elsewhere + s * after[2]);
+}
+
+// A return line shows its stored quantity, negative (-1: a return of 1).
+// 修改 of the fields and an edit of the grid's cell take it back as shown;
+// a negative price stays refused either way.
+void TestBatchForms::returnLineTakesItsShownQuantity_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<bool>("grid");
+  QTest::newRow("purchase return, 修改") << true << false;
+  QTest::newRow("purchase return, grid") << true << true;
+  QTest::newRow("customer return, 修改") << false << false;
+  QTest::newRow("customer return, grid") << false << true;
+}
+
+void TestBatchForms::returnLineTakesItsShownQuantity() {
+  QFETCH(bool, purchase);
+  QFETCH(bool, grid);
+  QVERIFY(m_w->runHandler(purchase ? "MenuItem2Click" : "MenuItem4Click"));
+  runForm<BatchForm>(purchase ? "CGADDPLMenuClick" : "XSADDPLMenuClick", [&](BatchForm *f) {
+    auto u = [f](const char *name) { return f->findChild<QLineEdit *>(name); };
+    DataGrid *g = f->findChild<DataGrid *>("DBGridEh2");
+    auto *edit = f->findChild<QPushButton *>("BtnEditCK");
+    if (auto *pj = qobject_cast<TFpljh *>(f)) {
+      addPurchaseLine(pj, "1", "50");
+    } else {
+      u("Edit_productNumber")->setText("DSJ");
+      u("CEdit_productcount")->setText("1");
+      u("CEdit_productmoney")->setText("50");
+      QTest::mouseClick(f->findChild<QPushButton *>("ADDJL"), Qt::LeftButton);
+    }
+    QCOMPARE(m_messages->texts(), QStringList());
+    auto lineIs = [f](double qty, double price, double total) {
+      const batchdoc::Line l = f->document()->lines().first();
+      return l.quantity == qty && l.price == price && l.total == total;
+    };
+    QVERIFY(lineIs(-1, 50, -50));
+
+    if (grid) {
+      // The minus as shown, a digit typed after it.
+      QVERIFY(g->editCell(0, "退货数量"));
+      QCOMPARE(g->editText(), QString("-1"));
+      key(Qt::Key_End);
+      key(Qt::Key_Backspace);
+      key(Qt::Key_3);
+      key(Qt::Key_Return);
+      QCOMPARE(m_messages->texts(), QStringList());
+      QVERIFY(lineIs(-3, 50, -150));
+      QCOMPARE(u("EDZJE")->text(), QString("150"));
+      // A price pasted negative.
+      QVERIFY(g->editCell(0, "退货单价"));
+      qobject_cast<QLineEdit *>(QApplication::focusWidget())->setText("-20");
+      key(Qt::Key_Return);
+      QCOMPARE(m_messages->texts(), QStringList{"退货单价输入有误,应为数字！"});
+      QVERIFY(lineIs(-3, 50, -150));
+    } else {
+      g->setCurrentRow(0);
+      f->DBGridEh2CellClick(0);
+      QCOMPARE(u("CEdit_productcount")->text(), QString("-1"));
+      u("CEdit_productmoney")->setText("20");
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QCOMPARE(m_messages->texts(), QStringList());
+      QVERIFY(lineIs(-1, 20, -20));
+      QCOMPARE(u("EDZJE")->text(), QString("20"));
+      u("CEdit_productmoney")->setText("-20");
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QCOMPARE(m_messages->texts(), QStringList{"退货单价不能小于0，请重新输入"});
+      QVERIFY(lineIs(-1, 20, -20));
+    }
+    f->reject();
+  });
 }
 
 QTEST_MAIN(TestBatchForms)

@@ -12,6 +12,7 @@
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
+#include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
@@ -94,6 +95,10 @@ private slots:
   void returnLineInCombinedList();
   void modifyThroughPanel_data();
   void modifyThroughPanel();
+  void modifyKeepsWhatWasPaid_data();
+  void modifyKeepsWhatWasPaid();
+  void newEntryAfterAClickIsPaidInFull_data();
+  void newEntryAfterAClickIsPaidInFull();
   void deleteSelected_data();
   void deleteSelected();
   void restrictions_data();
@@ -290,8 +295,9 @@ void TestModifyPanel::modifyThroughPanel_data() {
   QTest::newRow("purchase return, F4") << true << 2 << true;
 }
 
-// Quantity 3 becomes 4: the total and the paid amount follow, the line is
-// stored (negated for a return), and the list shows it again.
+// Quantity 3 becomes 4: the total follows, the paid amount stays as stored
+// (the rest is owed), the line is stored (negated for a return), and the
+// list shows it again.
 void TestModifyPanel::modifyThroughPanel() {
   QFETCH(bool, purchase);
   QFETCH(int, mode);
@@ -299,6 +305,9 @@ void TestModifyPanel::modifyThroughPanel() {
   const double sign = mode == 2 ? -1 : 1;
   if (!purchase)
     line(true, "", 10, 8, 0, day(9));
+  // A return sets off what the partner owes on an earlier line.
+  if (mode == 2)
+    line(purchase, "老王", 5, 10, 50, day(10));
   line(purchase, "老王", sign * 1, 10, 0, day(8));
   const qint64 id = line(purchase, "老王", sign * 3, 15, sign * 20, day(2));
   auto w = open();
@@ -309,9 +318,10 @@ void TestModifyPanel::modifyThroughPanel() {
   QCOMPARE(g->footerText("合计"), mode == 2 ? QString("-55") : QString("55"));
 
   clickRow(g, g->rowOfKey(id));
-  typeOver(t.quantity, "4"); // total 60, paid in full
+  typeOver(t.quantity, "4"); // total 60, paid 25 as stored
   QCOMPARE(t.total->text(), QString("60"));
-  QCOMPARE(t.paid->text(), QString("60"));
+  QCOMPARE(t.paid->text(), QString("25"));
+  QCOMPARE(t.owed->text(), QString("35"));
   if (f4)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
   else
@@ -322,15 +332,15 @@ void TestModifyPanel::modifyThroughPanel() {
       db::exec(QString("SELECT %1, 合计, 已付金额, 欠款金额 FROM %2 WHERE ID = ?").arg(t.qtyCol(), t.table()), {id});
   QVERIFY(q.next());
   QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()}),
-           QList<double>({sign * 4, sign * 60, sign * 60, 0}));
-  QCOMPARE(seed::count(t.table()), 2);
+           QList<double>({sign * 4, sign * 60, sign * 25, sign * 35}));
+  QCOMPARE(seed::count(t.table()), mode == 2 ? 3 : 2);
 
   // The list shows the line as stored, current again; its sums follow.
   const int row = g->rowOfKey(id);
   QCOMPARE(g->currentRow(), row);
   QCOMPARE(g->value(row, qtyTitle).toDouble(), 4.0);
   QCOMPARE(g->footerText("合计"), mode == 2 ? QString("-70") : QString("70"));
-  QCOMPARE(g->footerText("欠款金额"), QString("0"));
+  QCOMPARE(g->footerText("欠款金额"), mode == 2 ? QString("-35") : QString("35"));
 
   // The panel is empty for the next entry and no line is loaded any more.
   // The buttons stay; a return initialises the tab, which disables them.
@@ -340,6 +350,104 @@ void TestModifyPanel::modifyThroughPanel() {
   QCOMPARE(t.partner->text(), purchase ? QString() : QString("老王"));
   QCOMPARE(t.edit->isEnabled(), mode == 1);
   QVERIFY(st->curid.isEmpty());
+}
+
+// A stored line of 10 at 10 was paid 70 of 100 (a return: 70 paid back,
+// 30 set off). Changing it keeps what was paid, lowered only to the new
+// total; a paid amount typed in the change stands. The automatic offset
+// does not redo a stored return. The partner's debt follows the owed part.
+void TestModifyPanel::modifyKeepsWhatWasPaid_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("autoOffset");
+  QTest::addColumn<QString>("paid");     // typed first; "" for none
+  QTest::addColumn<QString>("quantity"); // typed over; "" keeps it
+  QTest::addColumn<QString>("price");
+  QTest::addColumn<QList<double>>("after"); // total, paid, owed as the panel shows them
+  for (const auto &[kind, purchase, mode] : {std::tuple{"sale", false, 1}, std::tuple{"purchase", true, 1},
+                                              std::tuple{"customer return", false, 2},
+                                              std::tuple{"purchase return", true, 2}}) {
+    auto row = [&](const char *change) -> QTestData & { return QTest::newRow(qPrintable(QString("%1: %2").arg(kind, change))); };
+    row("quantity up") << purchase << mode << false << "" << "12" << "" << QList<double>{120, 70, 50};
+    row("quantity down below paid") << purchase << mode << false << "" << "6" << "" << QList<double>{60, 60, 0};
+    row("price") << purchase << mode << false << "" << "" << "9" << QList<double>{90, 70, 20};
+    row("paid typed, then quantity") << purchase << mode << false << "80" << "11" << "" << QList<double>{110, 80, 30};
+    if (mode == 2)
+      row("automatic offset on") << purchase << mode << true << "" << "12" << "" << QList<double>{120, 70, 50};
+  }
+}
+
+void TestModifyPanel::modifyKeepsWhatWasPaid() {
+  QFETCH(bool, purchase);
+  QFETCH(int, mode);
+  QFETCH(bool, autoOffset);
+  QFETCH(QString, paid);
+  QFETCH(QString, quantity);
+  QFETCH(QString, price);
+  QFETCH(QList<double>, after);
+  const double sign = mode == 2 ? -1 : 1;
+  if (!purchase)
+    line(true, "", 100, 8, 0, day(9));
+  // The partner owes 5 elsewhere; before a return, 100 to set off.
+  const double elsewhere = mode == 2 ? 100 : 5;
+  line(purchase, "老王", mode == 2 ? 10 : 1, 10, elsewhere, day(8));
+  const qint64 id = line(purchase, "老王", sign * 10, 10, sign * 30, day(2));
+  auto w = open();
+  w->sysini().writeBool("Sys", "zddkqk", autoOffset);
+  Tab t = tab(w.get(), purchase, mode);
+  clickRow(t.grid, t.grid->rowOfKey(id));
+  QCOMPARE(QStringList({t.total->text(), t.paid->text(), t.owed->text()}), QStringList({"100", "70", "30"}));
+
+  if (!paid.isEmpty())
+    typeOver(t.paid, paid);
+  if (!quantity.isEmpty())
+    typeOver(t.quantity, quantity);
+  if (!price.isEmpty())
+    typeOver(t.price, price);
+  QCOMPARE(QList<double>({t.total->text().toDouble(), t.paid->text().toDouble(), t.owed->text().toDouble()}), after);
+  QTest::mouseClick(t.edit, Qt::LeftButton);
+  QCOMPARE(m_messages->texts(), QStringList{"修改成功！"});
+
+  QSqlQuery q = db::exec(QString("SELECT 合计, 已付金额, 欠款金额 FROM %1 WHERE ID = ?").arg(t.table()), {id});
+  QVERIFY(q.next());
+  QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()}),
+           QList<double>({sign * after[0], sign * after[1], sign * after[2]}));
+  QCOMPARE(db::scalar(QString("SELECT sum(欠款金额) FROM %1 WHERE %2 = '老王'")
+                          .arg(t.table(), purchase ? "供货商" : "客户"))
+               .toDouble(),
+           elsewhere + sign * after[2]);
+}
+
+// A part-paid line clicked to look at it, then another product typed over
+// the panel and added: a new line, whose paid amount follows its total.
+void TestModifyPanel::newEntryAfterAClickIsPaidInFull_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::newRow("sale") << false;
+  QTest::newRow("purchase") << true;
+}
+
+void TestModifyPanel::newEntryAfterAClickIsPaidInFull() {
+  QFETCH(bool, purchase);
+  line(true, "", 100, 8, 0, day(9));
+  seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "洗衣机"}, {"商品规格", "8kg"}, {"商品编码", "XYJ"},
+                           {"入库单价", 8.0}, {"入库数量", 50.0}, {"入库日期", day(9)}});
+  const qint64 id = line(purchase, "老王", 10, 10, 30, day(2));
+  auto w = open();
+  Tab t = tab(w.get(), purchase, 1);
+  clickRow(t.grid, t.grid->rowOfKey(id));
+  QCOMPARE(t.paid->text(), QString("70"));
+  if (purchase)
+    t.sheet->findChild<ComboBox *>("Com_number")->setText("DSJ2");
+  else
+    typeOver(t.sheet->findChild<QLineEdit *>("Edit_productNumber"), "XYJ");
+  typeOver(t.quantity, "20");
+  typeOver(t.price, "10");
+  QCOMPARE(QStringList({t.total->text(), t.paid->text(), t.owed->text()}), QStringList({"200", "200", "0"}));
+  QTest::mouseClick(t.sheet->findChild<QPushButton *>(purchase ? "Button_in" : "cButton_in"), Qt::LeftButton);
+  QCOMPARE(m_messages->texts(), QStringList{purchase ? "进货登记成功！" : "出货登记成功！"});
+  QCOMPARE(db::scalar(QString("SELECT 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM %1 WHERE ID > ?").arg(t.table()), {id})
+               .toString(),
+           QString("200.0/200.0/0.0"));
 }
 
 // --- delete ---------------------------------------------------------------------------------
