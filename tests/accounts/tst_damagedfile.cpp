@@ -2,14 +2,19 @@
 // was closed (as a bad sector leaves it), read through every list, view,
 // statistic, export and print that reads the sales lines: each shows exactly
 // what the whole file showed, or says "文件损坏" and shows no part of the
-// lines as the whole list or total.
+// lines as the whole list or total. The trading lists are also read with the
+// damage where their reading starts (the newest lines), in the middle, where
+// it ends (the oldest lines) and in the kept totals, through every way their
+// rows leave the program.
 #include "accounts/OLEExpExcel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
 #include "documents/TFrm_findcode.h"
+#include "documents/documentnumbers.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridheader.h"
 #include "platform/report/prepared.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
@@ -70,15 +75,20 @@ private slots:
   void cleanup();
   void everyReadOfTheLines_data();
   void everyReadOfTheLines();
+  void damagedList_data();
+  void damagedList();
 
 private:
   void buildShop();
   Seen run(const QString &how);
+  void runOnList(TFrm_shopmanage *w, const QString &list, const QString &action);
+  void compare(const Seen &whole, const Seen &seen, bool mustTell);
 
   std::unique_ptr<TempProgramFolder> m_folder;
   std::unique_ptr<QTemporaryDir> m_out;
   std::unique_ptr<MessageRecorder> m_messages;
   int m_page = 0; // of the sales lines, damaged
+  QMap<QString, int> m_sites; // damage site -> page
 };
 
 void TestDamagedFile::init() {
@@ -120,6 +130,11 @@ void TestDamagedFile::buildShop() {
   }
   t.commit();
   m_page = seed::leafPageOf("ypck", salesLines / 2);
+  // The sales list reads the newest lines first.
+  m_sites = {{"newest lines", seed::leafPageOf("ypck", salesLines - 1)},
+             {"middle lines", m_page},
+             {"oldest lines", seed::leafPageOf("ypck", 0)},
+             {"kept totals", seed::leafPageOf("kept_product", 0)}};
   login->close();
 }
 
@@ -154,6 +169,8 @@ Seen TestDamagedFile::run(const QString &how) {
   TFrm_shopmanage *w = logIn(login.get());
   if (!w)
     FAIL_SETUP("no login");
+  // What the reads below tell, not what the start-up found.
+  m_messages->clear();
   // As the buttons run them: an error is shown, never let out.
   const auto handlers = [w](std::initializer_list<const char *> names) {
     for (const char *n : names) {
@@ -211,6 +228,8 @@ Seen TestDamagedFile::run(const QString &how) {
     QTest::keyClick(w->sheet("spSkinTabSheet2")->findChild<DataGrid *>("DBGridEh2"), Qt::Key_F8);
   } else if (how == "salesPrint") {
     handlers({"SBXschClick", "qbxsjlClick", "cButton_spintClick"});
+  } else if (how.contains('/')) {
+    runOnList(w, how.section('/', 0, 0), how.section('/', 1));
   } else if (how == "productLookup") {
     TFrm_findcode *d = findCodeDialog(w);
     d->findini = &w->sysini();
@@ -258,8 +277,12 @@ void TestDamagedFile::everyReadOfTheLines() {
   QVERIFY2(!whole.messages.join('|').contains(damaged), qPrintable(whole.messages.join('|')));
   TFrmdataconn::instance()->close();
   seed::damagePage(TFrmdataconn::instance()->databasePath(), m_page);
+  compare(whole, run(how), mustTell);
+}
 
-  const Seen seen = run(how);
+// Each grid, workbook and print of the damaged run is the whole run's, or
+// (told why) no rows at all, no workbook and no print.
+void TestDamagedFile::compare(const Seen &whole, const Seen &seen, bool mustTell) {
   const bool told = std::any_of(seen.messages.begin(), seen.messages.end(),
                                 [](const QString &t) { return t.contains(damaged); });
   QStringList differ;
@@ -282,6 +305,81 @@ void TestDamagedFile::everyReadOfTheLines() {
   }
   QVERIFY2(differ.isEmpty() || told, qPrintable("not told: " + differ.join(", ") + " / " + seen.messages.join('|')));
   QVERIFY2(!mustTell || (told && !differ.isEmpty()), qPrintable(seen.messages.join('|')));
+}
+
+// A trading list opened as its tab's buttons open it, then its rows taken out
+// one way: only shown, 报表打印 (F9), 单据打印, 导出 EXCEL, or sorted by a
+// title click.
+void TestDamagedFile::runOnList(TFrm_shopmanage *w, const QString &list, const QString &action) {
+  struct Way {
+    QStringList open;
+    const char *sheet, *grid, *excel;
+  };
+  static const QMap<QString, Way> ways{
+      {"sales", {{"SBXschClick", "qbxsjlClick"}, "spSkinTabSheet2", "DBGridEh2", "Btn_ExcelcKClick"}},
+      {"stock", {{"SBKCCKClick", "SBKCALLClick"}, "spSkinTabSheet3", "DBGridEh3", "spSkinButton10Click"}},
+      {"profit", {{"SBKCLRClick", "SBKCALLClick"}, "spSkinTabSheet3", "DBGridEh3", "spSkinButton10Click"}},
+  };
+  const Way way = ways.value(list);
+  const auto press = [w](const QString &handler) {
+    if (!w->hasHandler(handler))
+      FAIL_SETUP("no handler " + handler);
+    msg::guarded(w, [&] { w->runHandler(handler); });
+  };
+  for (const QString &h : way.open)
+    press(h);
+  auto *g = w->sheet(QString::fromLatin1(way.sheet))->findChild<DataGrid *>(QString::fromLatin1(way.grid));
+  if (!g)
+    FAIL_SETUP("no list " + list);
+  if (action == "report print") {
+    press("cButton_spintClick");
+  } else if (action == "document print") {
+    press("MenuItem7Click");
+  } else if (action == "excel") {
+    press(QString::fromLatin1(way.excel));
+  } else if (action == "sort") {
+    // A list that could not be read has no title to click.
+    if (const int c = g->fields().indexOf(QStringLiteral("商品名称")); c >= 0)
+      emit g->gridHeader()->titleClicked(c);
+  }
+}
+
+void TestDamagedFile::damagedList_data() {
+  QTest::addColumn<QString>("site");
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("mustTell"); // the list reads the damaged page
+  for (const QString site : {"newest lines", "middle lines", "oldest lines", "kept totals"})
+    for (const QString list : {"sales", "stock", "profit"}) {
+      const bool reads = (list == "sales") != (site == "kept totals");
+      for (const QString action : {"shown", "report print", "document print", "excel", "sort"})
+        if (list == "sales" || action != "document print")
+          QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action))
+              << site << list << action << reads;
+    }
+}
+
+// Damage where the list's reading starts fails its first read: the list, its
+// prints, its workbook and its sort must say so as well as with damage met
+// later, never go out empty.
+void TestDamagedFile::damagedList() {
+  QFETCH(QString, site);
+  QFETCH(QString, list);
+  QFETCH(QString, action);
+  QFETCH(bool, mustTell);
+  const QString how = list + '/' + action;
+  // A document print's number ends in a random letter: the same in both runs.
+  docnumbers::setLetterSource([] { return QChar('K'); });
+  const Seen whole = run(how);
+  QVERIFY2(whole.messages.isEmpty(), qPrintable(whole.messages.join('|')));
+  // The way out was taken: the whole list went out.
+  if (action.endsWith("print"))
+    QVERIFY(!whole.printed.isEmpty());
+  if (action == "excel")
+    QVERIFY(!whole.exported.isEmpty());
+  TFrmdataconn::instance()->close();
+  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
+  compare(whole, run(how), mustTell);
 }
 
 QTEST_MAIN(TestDamagedFile)
