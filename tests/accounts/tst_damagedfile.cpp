@@ -304,6 +304,10 @@ void TestDamagedFile::compare(const Seen &whole, const Seen &seen, bool mustTell
     QVERIFY2(seen.printed.isEmpty(), "a part of the list was printed");
   }
   QVERIFY2(differ.isEmpty() || told, qPrintable("not told: " + differ.join(", ") + " / " + seen.messages.join('|')));
+  // Nothing else is said of a list that could not be read (that it is
+  // empty, that nothing is owed): only its cause.
+  for (const QString &m : seen.messages)
+    QVERIFY2(m.contains(damaged) || whole.messages.contains(m), qPrintable("said besides the cause: " + m));
   QVERIFY2(!mustTell || (told && !differ.isEmpty()), qPrintable(seen.messages.join('|')));
 }
 

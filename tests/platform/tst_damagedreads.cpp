@@ -192,8 +192,10 @@ void TestDamagedReads::gridReads() {
   QCOMPARE(g.footerText(QStringLiteral("ID")), QString());
   QCOMPARE(g.footerText(QStringLiteral("amount")), QString());
   QCOMPARE(g.gridModel()->readError(), damaged);
-  // A print or an export of the list afterwards says why there is none.
+  // A print, an export or a total of the list afterwards says why there is
+  // none.
   QCOMPARE(thrown([&] { g.allRowTexts(); }), damaged);
+  QCOMPARE(thrown([&] { g.footerValue(QStringLiteral("amount")); }), damaged);
 }
 
 QTEST_MAIN(TestDamagedReads)

@@ -177,7 +177,8 @@ public:
   Qt::Alignment footerAlignment(int column) const;
   bool hasFooters() const;
   QString footerText(int column) const;
-  // The sum (Sum) or the row count (Count); 0 for other kinds.
+  // The sum (Sum) or the row count (Count); 0 for other kinds. Throws Error
+  // with readError() when the rows could not be read whole.
   double footerValue(int column) const;
   // Works the footers out again at the next read.
   void recalcFooters();
