@@ -105,8 +105,9 @@ void TestDamagedFile::cleanup() {
   m_folder.reset();
 }
 
-// A shop whose sales lines of today fill many pages; the page holding the
-// middle line is the one damaged later.
+// A shop whose sales lines of today fill many pages, every tenth a
+// customer's return; the page holding the middle line is the one damaged
+// later.
 void TestDamagedFile::buildShop() {
   auto login = startProgram();
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
@@ -121,10 +122,11 @@ void TestDamagedFile::buildShop() {
                              {"入库人", "超级用户"}, {"入库日期", today}});
   for (int i = 0; i < salesLines; ++i) {
     const int p = i % 5;
-    const double owed = i % 4 == 0 ? 2 : 0;
+    const int quantity = i % 10 == 9 ? -1 : 2;
+    const double owed = i % 4 == 0 && quantity > 0 ? 2 : 0;
     seed::insertRow("ypck", {{"商品大类", "五金"}, {"商品名称", QString("螺丝%1").arg(p)}, {"商品规格", "M3"},
-                             {"商品编码", QString("00%1").arg(p)}, {"出库数量", 2}, {"出库单价", 3 + p},
-                             {"合计", 2 * (3 + p)}, {"已付金额", 2 * (3 + p) - owed}, {"欠款金额", owed},
+                             {"商品编码", QString("00%1").arg(p)}, {"出库数量", quantity}, {"出库单价", 3 + p},
+                             {"合计", quantity * (3 + p)}, {"已付金额", quantity * (3 + p) - owed}, {"欠款金额", owed},
                              {"客户", customers[i % 3]}, {"出库人", clerks[i % 2]}, {"出库日期", today},
                              {"备注", QString("第%1行，备注写得长一些，让一页只放下几十行").arg(i)}});
   }
@@ -134,7 +136,8 @@ void TestDamagedFile::buildShop() {
   m_sites = {{"newest lines", seed::leafPageOf("ypck", salesLines - 1)},
              {"middle lines", m_page},
              {"oldest lines", seed::leafPageOf("ypck", 0)},
-             {"kept totals", seed::leafPageOf("kept_product", 0)}};
+             {"kept totals", seed::leafPageOf("kept_product", 0)},
+             {"purchase lines", seed::leafPageOf("ypRk", 0)}}; // all of them: one page
   login->close();
 }
 
@@ -321,6 +324,8 @@ void TestDamagedFile::runOnList(TFrm_shopmanage *w, const QString &list, const Q
   };
   static const QMap<QString, Way> ways{
       {"sales", {{"SBXschClick", "qbxsjlClick"}, "spSkinTabSheet2", "DBGridEh2", "Btn_ExcelcKClick"}},
+      {"sales returns", {{"MenuItem4Click", "qbxsjlClick"}, "spSkinTabSheet2", "DBGridEh2", "Btn_ExcelcKClick"}},
+      {"purchases", {{"SBCgjhClick", "But_findall1Click"}, "spSkinTabSheet1", "DBGridEh1", "Btn_ExcelRKClick"}},
       {"stock", {{"SBKCCKClick", "SBKCALLClick"}, "spSkinTabSheet3", "DBGridEh3", "spSkinButton10Click"}},
       {"profit", {{"SBKCLRClick", "SBKCALLClick"}, "spSkinTabSheet3", "DBGridEh3", "spSkinButton10Click"}},
   };
@@ -352,15 +357,18 @@ void TestDamagedFile::damagedList_data() {
   QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("list");
   QTest::addColumn<QString>("action");
-  QTest::addColumn<bool>("mustTell"); // the list reads the damaged page
-  for (const QString site : {"newest lines", "middle lines", "oldest lines", "kept totals"})
-    for (const QString list : {"sales", "stock", "profit"}) {
-      const bool reads = (list == "sales") != (site == "kept totals");
+  // Each list with the damage on the pages it reads.
+  const QStringList salesSites{"newest lines", "middle lines", "oldest lines"};
+  const QList<std::pair<QString, QStringList>> lists{{"sales", salesSites},
+                                                     {"sales returns", salesSites},
+                                                     {"purchases", {"purchase lines"}},
+                                                     {"stock", {"kept totals"}},
+                                                     {"profit", {"kept totals"}}};
+  for (const auto &[list, sites] : lists)
+    for (const QString &site : sites)
       for (const QString action : {"shown", "report print", "document print", "excel", "sort"})
-        if (list == "sales" || action != "document print")
-          QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action))
-              << site << list << action << reads;
-    }
+        if (action != "document print" || list.startsWith("sales") || list == "purchases")
+          QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action)) << site << list << action;
 }
 
 // Damage where the list's reading starts fails its first read: the list, its
@@ -370,7 +378,6 @@ void TestDamagedFile::damagedList() {
   QFETCH(QString, site);
   QFETCH(QString, list);
   QFETCH(QString, action);
-  QFETCH(bool, mustTell);
   const QString how = list + '/' + action;
   // A document print's number ends in a random letter: the same in both runs.
   docnumbers::setLetterSource([] { return QChar('K'); });
@@ -383,7 +390,7 @@ void TestDamagedFile::damagedList() {
     QVERIFY(!whole.exported.isEmpty());
   TFrmdataconn::instance()->close();
   seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
-  compare(whole, run(how), mustTell);
+  compare(whole, run(how), true);
 }
 
 QTEST_MAIN(TestDamagedFile)
