@@ -87,7 +87,6 @@ private:
   std::unique_ptr<TempProgramFolder> m_folder;
   std::unique_ptr<QTemporaryDir> m_out;
   std::unique_ptr<MessageRecorder> m_messages;
-  int m_page = 0; // of the sales lines, damaged
   QMap<QString, int> m_sites; // damage site -> page
 };
 
@@ -131,10 +130,9 @@ void TestDamagedFile::buildShop() {
                              {"备注", QString("第%1行，备注写得长一些，让一页只放下几十行").arg(i)}});
   }
   t.commit();
-  m_page = seed::leafPageOf("ypck", salesLines / 2);
   // The sales list reads the newest lines first.
   m_sites = {{"newest lines", seed::leafPageOf("ypck", salesLines - 1)},
-             {"middle lines", m_page},
+             {"middle lines", seed::leafPageOf("ypck", salesLines / 2)},
              {"oldest lines", seed::leafPageOf("ypck", 0)},
              {"kept totals", seed::leafPageOf("kept_product", 0)},
              {"purchase lines", seed::leafPageOf("ypRk", 0)}}; // all of them: one page
@@ -250,36 +248,49 @@ Seen TestDamagedFile::run(const QString &how) {
 }
 
 void TestDamagedFile::everyReadOfTheLines_data() {
+  QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("how");
   QTest::addColumn<bool>("mustTell"); // reads the lines themselves (not only the kept totals)
-  QTest::newRow("sales list, all records") << "salesAll" << true;
-  QTest::newRow("sales list, this month") << "salesMonth" << true;
-  QTest::newRow("sales query, all") << "salesQuery" << true;
-  QTest::newRow("stock, all products this month") << "stockMonth" << false;
-  QTest::newRow("stock, all time") << "stockAll" << false;
-  QTest::newRow("product profit, all time") << "profitAll" << false;
-  QTest::newRow("customer profit, all") << "customerProfit" << false;
-  QTest::newRow("staff performance, all") << "staffPerformance" << false;
-  QTest::newRow("monthly sales statistics") << "monthlySales" << false;
-  QTest::newRow("daily sales statistics") << "dailySales" << false;
-  QTest::newRow("staff sales statistics") << "staffSales" << false;
-  QTest::newRow("customer sales statistics") << "customerSales" << false;
-  QTest::newRow("customer debt statistics") << "debtStats" << true;
-  QTest::newRow("customer repayment") << "repayment" << true;
-  QTest::newRow("staff commission") << "commission" << false;
-  QTest::newRow("final income, all time") << "finalIncome" << false;
-  QTest::newRow("sales list to Excel") << "salesExport" << true;
-  QTest::newRow("sales list printed") << "salesPrint" << true;
-  QTest::newRow("product lookup with stock") << "productLookup" << false;
+  const struct {
+    const char *name, *how;
+    bool lines;
+  } reads[]{
+      {"sales list, all records", "salesAll", true},
+      {"sales list, this month", "salesMonth", true},
+      {"sales query, all", "salesQuery", true},
+      {"stock, all products this month", "stockMonth", false},
+      {"stock, all time", "stockAll", false},
+      {"product profit, all time", "profitAll", false},
+      {"customer profit, all", "customerProfit", false},
+      {"staff performance, all", "staffPerformance", false},
+      {"monthly sales statistics", "monthlySales", false},
+      {"daily sales statistics", "dailySales", false},
+      {"staff sales statistics", "staffSales", false},
+      {"customer sales statistics", "customerSales", false},
+      {"customer debt statistics", "debtStats", true},
+      {"customer repayment", "repayment", true},
+      {"staff commission", "commission", false},
+      {"final income, all time", "finalIncome", false},
+      {"sales list to Excel", "salesExport", true},
+      {"sales list printed", "salesPrint", true},
+      {"product lookup with stock", "productLookup", false},
+  };
+  for (const auto &r : reads)
+    QTest::newRow(r.name) << "middle lines" << r.how << r.lines;
+  // The kept totals damaged in place of the lines: a view that reads them
+  // says so; the others show what they showed.
+  for (const auto &r : reads)
+    QTest::addRow("%s, kept totals damaged", r.name) << "kept totals" << r.how << false;
 }
 
 void TestDamagedFile::everyReadOfTheLines() {
+  QFETCH(QString, site);
   QFETCH(QString, how);
   QFETCH(bool, mustTell);
   const Seen whole = run(how);
   QVERIFY2(!whole.messages.join('|').contains(damaged), qPrintable(whole.messages.join('|')));
   TFrmdataconn::instance()->close();
-  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_page);
+  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
   compare(whole, run(how), mustTell);
 }
 
