@@ -116,6 +116,7 @@ void TestDamagedReads::gridReads_data() {
   // After a load that failed, whatever reads the list whole refuses it too.
   for (const char *how : {"load", "fetchAll", "titleClick", "export", "report", "gridPrint", "viewPrint"})
     QTest::addRow("first page, %s", how) << first << QString::fromLatin1(how);
+  QTest::newRow("first page, a query run by its caller") << first << "loadExecuted";
   QTest::newRow("load") << early << "load";
   QTest::newRow("load, every row") << late << "loadAll";
   QTest::newRow("footers worked out while painting") << late << "footers";
@@ -135,10 +136,17 @@ void TestDamagedReads::gridReads() {
   DataGrid g;
   g.resize(600, 400);
   QString error = thrown([&] {
-    if (how == "loadAll")
+    if (how == "loadAll") {
       g.setQueryAll(listSql);
-    else
+    } else if (how == "loadExecuted") {
+      QSqlQuery q(db::connection());
+      q.setForwardOnly(true);
+      q.prepare(listSql);
+      q.exec();
+      g.setQuery(q);
+    } else {
       g.setQuery(listSql);
+    }
   });
   g.setFooterCount(QStringLiteral("ID"));
   g.setFooterSum(QStringLiteral("amount"));
