@@ -2,14 +2,19 @@
 // was closed (as a bad sector leaves it), read through every list, view,
 // statistic, export and print that reads the sales lines: each shows exactly
 // what the whole file showed, or says "文件损坏" and shows no part of the
-// lines as the whole list or total.
+// lines as the whole list or total. The trading lists are also read with the
+// damage where their reading starts (the newest lines), in the middle, where
+// it ends (the oldest lines) and in the kept totals, through every way their
+// rows leave the program.
 #include "accounts/OLEExpExcel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
 #include "documents/TFrm_findcode.h"
+#include "documents/documentnumbers.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridheader.h"
 #include "platform/report/prepared.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
@@ -70,15 +75,19 @@ private slots:
   void cleanup();
   void everyReadOfTheLines_data();
   void everyReadOfTheLines();
+  void damagedList_data();
+  void damagedList();
 
 private:
   void buildShop();
   Seen run(const QString &how);
+  void runOnList(TFrm_shopmanage *w, const QString &list, const QString &action);
+  void compare(const Seen &whole, const Seen &seen, bool mustTell);
 
   std::unique_ptr<TempProgramFolder> m_folder;
   std::unique_ptr<QTemporaryDir> m_out;
   std::unique_ptr<MessageRecorder> m_messages;
-  int m_page = 0; // of the sales lines, damaged
+  QMap<QString, int> m_sites; // damage site -> page
 };
 
 void TestDamagedFile::init() {
@@ -95,8 +104,9 @@ void TestDamagedFile::cleanup() {
   m_folder.reset();
 }
 
-// A shop whose sales lines of today fill many pages; the page holding the
-// middle line is the one damaged later.
+// A shop whose sales lines of today fill many pages, every tenth a
+// customer's return; the page holding the middle line is the one damaged
+// later.
 void TestDamagedFile::buildShop() {
   auto login = startProgram();
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
@@ -111,15 +121,21 @@ void TestDamagedFile::buildShop() {
                              {"入库人", "超级用户"}, {"入库日期", today}});
   for (int i = 0; i < salesLines; ++i) {
     const int p = i % 5;
-    const double owed = i % 4 == 0 ? 2 : 0;
+    const int quantity = i % 10 == 9 ? -1 : 2;
+    const double owed = i % 4 == 0 && quantity > 0 ? 2 : 0;
     seed::insertRow("ypck", {{"商品大类", "五金"}, {"商品名称", QString("螺丝%1").arg(p)}, {"商品规格", "M3"},
-                             {"商品编码", QString("00%1").arg(p)}, {"出库数量", 2}, {"出库单价", 3 + p},
-                             {"合计", 2 * (3 + p)}, {"已付金额", 2 * (3 + p) - owed}, {"欠款金额", owed},
+                             {"商品编码", QString("00%1").arg(p)}, {"出库数量", quantity}, {"出库单价", 3 + p},
+                             {"合计", quantity * (3 + p)}, {"已付金额", quantity * (3 + p) - owed}, {"欠款金额", owed},
                              {"客户", customers[i % 3]}, {"出库人", clerks[i % 2]}, {"出库日期", today},
                              {"备注", QString("第%1行，备注写得长一些，让一页只放下几十行").arg(i)}});
   }
   t.commit();
-  m_page = seed::leafPageOf("ypck", salesLines / 2);
+  // The sales list reads the newest lines first.
+  m_sites = {{"newest lines", seed::leafPageOf("ypck", salesLines - 1)},
+             {"middle lines", seed::leafPageOf("ypck", salesLines / 2)},
+             {"oldest lines", seed::leafPageOf("ypck", 0)},
+             {"kept totals", seed::leafPageOf("kept_product", 0)},
+             {"purchase lines", seed::leafPageOf("ypRk", 0)}}; // all of them: one page
   login->close();
 }
 
@@ -154,6 +170,8 @@ Seen TestDamagedFile::run(const QString &how) {
   TFrm_shopmanage *w = logIn(login.get());
   if (!w)
     FAIL_SETUP("no login");
+  // What the reads below tell, not what the start-up found.
+  m_messages->clear();
   // As the buttons run them: an error is shown, never let out.
   const auto handlers = [w](std::initializer_list<const char *> names) {
     for (const char *n : names) {
@@ -211,6 +229,8 @@ Seen TestDamagedFile::run(const QString &how) {
     QTest::keyClick(w->sheet("spSkinTabSheet2")->findChild<DataGrid *>("DBGridEh2"), Qt::Key_F8);
   } else if (how == "salesPrint") {
     handlers({"SBXschClick", "qbxsjlClick", "cButton_spintClick"});
+  } else if (how.contains('/')) {
+    runOnList(w, how.section('/', 0, 0), how.section('/', 1));
   } else if (how == "productLookup") {
     TFrm_findcode *d = findCodeDialog(w);
     d->findini = &w->sysini();
@@ -228,38 +248,55 @@ Seen TestDamagedFile::run(const QString &how) {
 }
 
 void TestDamagedFile::everyReadOfTheLines_data() {
+  QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("how");
   QTest::addColumn<bool>("mustTell"); // reads the lines themselves (not only the kept totals)
-  QTest::newRow("sales list, all records") << "salesAll" << true;
-  QTest::newRow("sales list, this month") << "salesMonth" << true;
-  QTest::newRow("sales query, all") << "salesQuery" << true;
-  QTest::newRow("stock, all products this month") << "stockMonth" << false;
-  QTest::newRow("stock, all time") << "stockAll" << false;
-  QTest::newRow("product profit, all time") << "profitAll" << false;
-  QTest::newRow("customer profit, all") << "customerProfit" << false;
-  QTest::newRow("staff performance, all") << "staffPerformance" << false;
-  QTest::newRow("monthly sales statistics") << "monthlySales" << false;
-  QTest::newRow("daily sales statistics") << "dailySales" << false;
-  QTest::newRow("staff sales statistics") << "staffSales" << false;
-  QTest::newRow("customer sales statistics") << "customerSales" << false;
-  QTest::newRow("customer debt statistics") << "debtStats" << true;
-  QTest::newRow("customer repayment") << "repayment" << true;
-  QTest::newRow("staff commission") << "commission" << false;
-  QTest::newRow("final income, all time") << "finalIncome" << false;
-  QTest::newRow("sales list to Excel") << "salesExport" << true;
-  QTest::newRow("sales list printed") << "salesPrint" << true;
-  QTest::newRow("product lookup with stock") << "productLookup" << false;
+  const struct {
+    const char *name, *how;
+    bool lines;
+  } reads[]{
+      {"sales list, all records", "salesAll", true},
+      {"sales list, this month", "salesMonth", true},
+      {"sales query, all", "salesQuery", true},
+      {"stock, all products this month", "stockMonth", false},
+      {"stock, all time", "stockAll", false},
+      {"product profit, all time", "profitAll", false},
+      {"customer profit, all", "customerProfit", false},
+      {"staff performance, all", "staffPerformance", false},
+      {"monthly sales statistics", "monthlySales", false},
+      {"daily sales statistics", "dailySales", false},
+      {"staff sales statistics", "staffSales", false},
+      {"customer sales statistics", "customerSales", false},
+      {"customer debt statistics", "debtStats", true},
+      {"customer repayment", "repayment", true},
+      {"staff commission", "commission", false},
+      {"final income, all time", "finalIncome", false},
+      {"sales list to Excel", "salesExport", true},
+      {"sales list printed", "salesPrint", true},
+      {"product lookup with stock", "productLookup", false},
+  };
+  for (const auto &r : reads)
+    QTest::newRow(r.name) << "middle lines" << r.how << r.lines;
+  // The kept totals damaged in place of the lines: a view that reads them
+  // says so; the others show what they showed.
+  for (const auto &r : reads)
+    QTest::addRow("%s, kept totals damaged", r.name) << "kept totals" << r.how << false;
 }
 
 void TestDamagedFile::everyReadOfTheLines() {
+  QFETCH(QString, site);
   QFETCH(QString, how);
   QFETCH(bool, mustTell);
   const Seen whole = run(how);
   QVERIFY2(!whole.messages.join('|').contains(damaged), qPrintable(whole.messages.join('|')));
   TFrmdataconn::instance()->close();
-  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_page);
+  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
+  compare(whole, run(how), mustTell);
+}
 
-  const Seen seen = run(how);
+// Each grid, workbook and print of the damaged run is the whole run's, or
+// (told why) no rows at all, no workbook and no print.
+void TestDamagedFile::compare(const Seen &whole, const Seen &seen, bool mustTell) {
   const bool told = std::any_of(seen.messages.begin(), seen.messages.end(),
                                 [](const QString &t) { return t.contains(damaged); });
   QStringList differ;
@@ -281,7 +318,90 @@ void TestDamagedFile::everyReadOfTheLines() {
     QVERIFY2(seen.printed.isEmpty(), "a part of the list was printed");
   }
   QVERIFY2(differ.isEmpty() || told, qPrintable("not told: " + differ.join(", ") + " / " + seen.messages.join('|')));
+  // Nothing else is said of a list that could not be read (that it is
+  // empty, that nothing is owed): only its cause.
+  for (const QString &m : seen.messages)
+    QVERIFY2(m.contains(damaged) || whole.messages.contains(m), qPrintable("said besides the cause: " + m));
   QVERIFY2(!mustTell || (told && !differ.isEmpty()), qPrintable(seen.messages.join('|')));
+}
+
+// A trading list opened as its tab's buttons open it, then its rows taken out
+// one way: only shown, 报表打印 (F9), 单据打印, 导出 EXCEL, or sorted by a
+// title click.
+void TestDamagedFile::runOnList(TFrm_shopmanage *w, const QString &list, const QString &action) {
+  struct Way {
+    QStringList open;
+    const char *sheet, *grid, *excel;
+  };
+  static const QMap<QString, Way> ways{
+      {"sales", {{"SBXschClick", "qbxsjlClick"}, "spSkinTabSheet2", "DBGridEh2", "Btn_ExcelcKClick"}},
+      {"sales returns", {{"MenuItem4Click", "qbxsjlClick"}, "spSkinTabSheet2", "DBGridEh2", "Btn_ExcelcKClick"}},
+      {"purchases", {{"SBCgjhClick", "But_findall1Click"}, "spSkinTabSheet1", "DBGridEh1", "Btn_ExcelRKClick"}},
+      {"stock", {{"SBKCCKClick", "SBKCALLClick"}, "spSkinTabSheet3", "DBGridEh3", "spSkinButton10Click"}},
+      {"profit", {{"SBKCLRClick", "SBKCALLClick"}, "spSkinTabSheet3", "DBGridEh3", "spSkinButton10Click"}},
+  };
+  const Way way = ways.value(list);
+  const auto press = [w](const QString &handler) {
+    if (!w->hasHandler(handler))
+      FAIL_SETUP("no handler " + handler);
+    msg::guarded(w, [&] { w->runHandler(handler); });
+  };
+  for (const QString &h : way.open)
+    press(h);
+  auto *g = w->sheet(QString::fromLatin1(way.sheet))->findChild<DataGrid *>(QString::fromLatin1(way.grid));
+  if (!g)
+    FAIL_SETUP("no list " + list);
+  if (action == "report print") {
+    press("cButton_spintClick");
+  } else if (action == "document print") {
+    press("MenuItem7Click");
+  } else if (action == "excel") {
+    press(QString::fromLatin1(way.excel));
+  } else if (action == "sort") {
+    // A list that could not be read has no title to click.
+    if (const int c = g->fields().indexOf(QStringLiteral("商品名称")); c >= 0)
+      emit g->gridHeader()->titleClicked(c);
+  }
+}
+
+void TestDamagedFile::damagedList_data() {
+  QTest::addColumn<QString>("site");
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<QString>("action");
+  // Each list with the damage on the pages it reads.
+  const QStringList salesSites{"newest lines", "middle lines", "oldest lines"};
+  const QList<std::pair<QString, QStringList>> lists{{"sales", salesSites},
+                                                     {"sales returns", salesSites},
+                                                     {"purchases", {"purchase lines"}},
+                                                     {"stock", {"kept totals"}},
+                                                     {"profit", {"kept totals"}}};
+  for (const auto &[list, sites] : lists)
+    for (const QString &site : sites)
+      for (const QString action : {"shown", "report print", "document print", "excel", "sort"})
+        if (action != "document print" || list.startsWith("sales") || list == "purchases")
+          QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action)) << site << list << action;
+}
+
+// Damage where the list's reading starts fails its first read: the list, its
+// prints, its workbook and its sort must say so as well as with damage met
+// later, never go out empty.
+void TestDamagedFile::damagedList() {
+  QFETCH(QString, site);
+  QFETCH(QString, list);
+  QFETCH(QString, action);
+  const QString how = list + '/' + action;
+  // A document print's number ends in a random letter: the same in both runs.
+  docnumbers::setLetterSource([] { return QChar('K'); });
+  const Seen whole = run(how);
+  QVERIFY2(whole.messages.isEmpty(), qPrintable(whole.messages.join('|')));
+  // The way out was taken: the whole list went out.
+  if (action.endsWith("print"))
+    QVERIFY(!whole.printed.isEmpty());
+  if (action == "excel")
+    QVERIFY(!whole.exported.isEmpty());
+  TFrmdataconn::instance()->close();
+  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
+  compare(whole, run(how), true);
 }
 
 QTEST_MAIN(TestDamagedFile)

@@ -1,8 +1,10 @@
 // A read that stops on a damaged page says so and never passes off what it
 // read as the whole: the program's read loops throw the cause, and a grid
-// whose rows cannot be read whole -- at its load, while it scrolls, sums its
-// footers, sorts, or is read whole for a print or an export -- shows no rows
-// and no totals, and the cause is told once.
+// whose rows cannot be read whole -- at its load (its statement stopping
+// on the first page it reads, too), while it scrolls, sums its footers,
+// sorts, or is read whole for a print or an export -- shows no rows and no
+// totals, the cause is told once, and a print or an export afterwards is
+// refused with it.
 #include "platform/dbconn.h"
 #include "platform/errors.h"
 #include "platform/excel/tablesource.h"
@@ -108,7 +110,13 @@ void TestDamagedReads::readLoops() {
 void TestDamagedReads::gridReads_data() {
   QTest::addColumn<int>("damagedRow");
   QTest::addColumn<QString>("how");
-  const int early = 100, late = listRows - 100; // in the first batch read, or past it
+  // On the first page read (the statement stops before giving a row), in
+  // the first batch read, or past it.
+  const int first = 0, early = 100, late = listRows - 100;
+  // After a load that failed, whatever reads the list whole refuses it too.
+  for (const char *how : {"load", "fetchAll", "titleClick", "export", "report", "gridPrint", "viewPrint"})
+    QTest::addRow("first page, %s", how) << first << QString::fromLatin1(how);
+  QTest::newRow("first page, a query run by its caller") << first << "loadExecuted";
   QTest::newRow("load") << early << "load";
   QTest::newRow("load, every row") << late << "loadAll";
   QTest::newRow("footers worked out while painting") << late << "footers";
@@ -128,19 +136,29 @@ void TestDamagedReads::gridReads() {
   DataGrid g;
   g.resize(600, 400);
   QString error = thrown([&] {
-    if (how == "loadAll")
+    if (how == "loadAll") {
       g.setQueryAll(listSql);
-    else
+    } else if (how == "loadExecuted") {
+      QSqlQuery q(db::connection());
+      q.setForwardOnly(true);
+      q.prepare(listSql);
+      q.exec();
+      g.setQuery(q);
+    } else {
       g.setQuery(listSql);
+    }
   });
   g.setFooterCount(QStringLiteral("ID"));
   g.setFooterSum(QStringLiteral("amount"));
-  if (error.isEmpty()) {
+  const bool loaded = error.isEmpty();
+  if (loaded) {
     // The first rows read well: the damage is met later.
     QVERIFY(g.rowCount() > 0 && g.rowCount() < listRows);
-    g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
-    error = thrown([&] {
+  }
+  g.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&g));
+  {
+    const QString later = thrown([&] {
       if (how == "footers") {
         g.footerText(QStringLiteral("amount"));
       } else if (how == "scroll") {
@@ -163,13 +181,18 @@ void TestDamagedReads::gridReads() {
         link.refresh();
       } else if (how == "gridPrint") {
         DataGridPrintSource source(g);
-      } else {
+      } else if (how == "viewPrint") {
         TableViewPrintSource source(&g);
       }
     });
     // A read of the grid's own is dropped, then told, once its work is over.
     for (int i = 0; i < 3; ++i)
       QCoreApplication::processEvents();
+    const bool readsWhole = QStringList{"fetchAll", "export", "report", "gridPrint", "viewPrint"}.contains(how);
+    if (loaded)
+      error = later;
+    else // refused with the cause, never handed on as an empty list
+      QCOMPARE(later, readsWhole ? damaged : QString());
   }
   const QStringList told = m_messages->texts() + (error.isEmpty() ? QStringList() : QStringList{error});
   QCOMPARE(told, QStringList{damaged});
@@ -177,8 +200,10 @@ void TestDamagedReads::gridReads() {
   QCOMPARE(g.footerText(QStringLiteral("ID")), QString());
   QCOMPARE(g.footerText(QStringLiteral("amount")), QString());
   QCOMPARE(g.gridModel()->readError(), damaged);
-  // A print or an export of the list afterwards says why there is none.
+  // A print, an export or a total of the list afterwards says why there is
+  // none.
   QCOMPARE(thrown([&] { g.allRowTexts(); }), damaged);
+  QCOMPARE(thrown([&] { g.footerValue(QStringLiteral("amount")); }), damaged);
 }
 
 QTEST_MAIN(TestDamagedReads)

@@ -2,6 +2,7 @@
 
 #include <utility>
 #include "platform/dbconn.h"
+#include "platform/errors.h"
 #include "platform/grid/griddelegate.h"
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
@@ -363,7 +364,12 @@ QString DataGrid::footerText(const QString &field) const {
 
 double DataGrid::footerValue(const QString &field) const {
   const int c = column(field);
-  return c < 0 ? 0.0 : m_model->footerValue(c);
+  if (c >= 0)
+    return m_model->footerValue(c);
+  // A list whose statement failed has no columns: still no total of it.
+  if (!m_model->readError().isEmpty())
+    throw Error(m_model->readError());
+  return 0.0;
 }
 
 void DataGrid::recalcFooters() { m_model->recalcFooters(); }

@@ -215,7 +215,8 @@ public:
   void setFooterAlignment(const QString &field, Qt::Alignment alignment);
   Footer footerKind(const QString &field) const;
   QString footerText(const QString &field) const;
-  // The sum (exact in ten-thousandths) or count; 0 for other kinds.
+  // The sum (exact in ten-thousandths) or count; 0 for other kinds. Throws
+  // Error with the cause when the rows could not be read whole.
   double footerValue(const QString &field) const;
   // Counts every row again (after changes the grid was not told about).
   void recalcFooters();

@@ -1,6 +1,7 @@
 // The footers of the grid's model: exact sums in ten-thousandths, row counts
 // and fixed texts.
 #include "platform/grid/gridmodel.h"
+#include "platform/errors.h"
 #include "platform/grid/gridsql.h"
 #include "platform/numtext.h"
 
@@ -53,6 +54,7 @@ QString GridModel::footerText(int column) const {
   case Footer::Text: return s.footerText;
   case Footer::Sum:
   case Footer::Count:
+    ensureFooters();
     // Rows that could not be read whole have no total.
     if (!m_readError.isEmpty())
       return {};
@@ -66,6 +68,9 @@ double GridModel::footerValue(int column) const {
   if (s.footer != Footer::Sum && s.footer != Footer::Count)
     return 0;
   ensureFooters();
+  // Nor is a total of them handed on: not 0, not what an earlier load summed.
+  if (!m_readError.isEmpty())
+    throw Error(m_readError);
   return s.footer == Footer::Count ? double(m_rowTotal) : m_sums[size_t(column)].value();
 }
 

@@ -71,10 +71,14 @@ void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QS
     ok = q.exec();
   }
   if (!ok) {
-    const QString text = dberror::text(q.lastError(), sql);
+    // SQLite reads the first rows while it runs the statement: a damaged
+    // page among them stops it here. The cause stays with the list, so a
+    // print or an export of it is refused as after any other failed read.
+    m_readError = dberror::text(q.lastError(), sql);
+    m_footerValid = true; // nothing to work out: the footers show no number
     endResetModel();
     emit footersChanged();
-    throw Error(text);
+    throw Error(m_readError);
   }
   adoptFields(q.record());
   m_sql = sql;
@@ -144,6 +148,8 @@ void GridModel::setQuery(QSqlQuery query) {
     if (m_failPending)
       m_store.reset(int(m_fields.size()));
     m_shown = m_store.rowCount();
+  } else if (query.lastError().isValid()) {
+    failRead(query.lastError()); // it stopped on its first rows
   }
   endResetModel();
   emit footersChanged();

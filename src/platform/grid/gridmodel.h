@@ -105,9 +105,11 @@ public:
 
   // --- loading ---------------------------------------------------------------
   // Runs the statement with positional bound values; throws Error with the
-  // cause, leaving the model empty (also when the first rows cannot be read). Sort markers are cleared. With
-  // readAll every row is read before anything is told of the new load, so
-  // the footers add the rows read and never run the statement again.
+  // cause, leaving the model empty and the cause as readError() (also when
+  // the statement itself or its first rows cannot be read). Sort markers are
+  // cleared. With readAll every row is read before anything is told of the
+  // new load, so the footers add the rows read and never run the statement
+  // again.
   void setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db, bool readAll = false);
   // Runs the statement again after rows with these keys were stored. When
   // the footers were worked out before, they are carried over and only the
@@ -175,7 +177,8 @@ public:
   Qt::Alignment footerAlignment(int column) const;
   bool hasFooters() const;
   QString footerText(int column) const;
-  // The sum (Sum) or the row count (Count); 0 for other kinds.
+  // The sum (Sum) or the row count (Count); 0 for other kinds. Throws Error
+  // with readError() when the rows could not be read whole.
   double footerValue(int column) const;
   // Works the footers out again at the next read.
   void recalcFooters();
