@@ -369,9 +369,11 @@ PartnerResult partnerChanged(const Panel &p, bool inputFlag, const LastPrice &la
 }
 
 double partnerDebt(Side side, const QString &partner, std::optional<qint64> exceptId) {
+  // Read on every change of an entry panel: only the owed lines' own small
+  // index is read (lines owing nothing add nothing).
   QString sql = side == Side::Purchase
-                    ? QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM yprk WHERE 供货商 = ?")
-                    : QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM ypck WHERE 客户 = ?");
+                    ? QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM yprk WHERE 供货商 = ? AND 欠款金额 <> 0")
+                    : QStringLiteral("SELECT round_half_even(sum(欠款金额), 4) FROM ypck WHERE 客户 = ? AND 欠款金额 <> 0");
   QVariantList binds{partner.trimmed()};
   if (exceptId) {
     sql += QStringLiteral(" AND ID <> ?");

@@ -143,7 +143,7 @@ void TestDamagedReads::gridReads() {
       q.setForwardOnly(true);
       q.prepare(listSql);
       q.exec();
-      g.setQuery(q);
+      g.setQuery(std::move(q));
     } else {
       g.setQuery(listSql);
     }
