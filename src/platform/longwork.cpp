@@ -14,7 +14,8 @@ qint64 LongWork::longList() { return longLines; }
 
 void LongWork::setLongList(qint64 lines) { longLines = lines; }
 
-LongWork::Run::Run(QObject *owner, bool isLong, const QString &text) : m_owner(owner), m_text(text) {
+LongWork::Run::Run(QObject *owner, bool isLong, const QString &text, bool cancellable)
+    : m_owner(owner), m_text(text), m_cancellable(cancellable) {
   if (isLong)
     begin();
 }
@@ -24,7 +25,7 @@ void LongWork::Run::begin() {
     return;
   m_work = installedWork;
   ++openRuns;
-  m_work->begin(m_owner, m_text);
+  m_work->begin(m_owner, m_text, m_cancellable);
 }
 
 LongWork::Run::~Run() {

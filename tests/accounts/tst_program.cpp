@@ -23,6 +23,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -88,6 +90,7 @@ private slots:
   void upgradeBuildsUnderTheBox();
   void longRunsUnderTheBox_data();
   void longRunsUnderTheBox();
+  void longListPrintMovesAndCancels();
 };
 
 void TestProgram::logsInToTheWholeProgram() {
@@ -293,6 +296,68 @@ void TestProgram::longRunsUnderTheBox() {
     QVERIFY(progressed);
   }
   TOLEExcel::setOutputFolder(QString());
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// 报表打印 of a long list paginates under the wait box, whose bar moves
+// with the rows laid out up to the end. Its 取消 stops the layout: no
+// preview, no message, keys pressed on the list meanwhile go nowhere and
+// the list stays as it was; the next print shows every page.
+void TestProgram::longListPrintMovesAndCancels() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  salesShop(400);
+  const LongFrom longFrom(50);
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  QVERIFY(w->runHandler(QStringLiteral("qbxsjlClick")));
+  DataGrid *g = XsSheet::of(w)->DBGridEh2();
+  g->selectRow(3);
+  const QVariant key = g->currentKey();
+  int previews = 0, pages = 0;
+  PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) {
+    ++previews;
+    pages = d.pages()->pageCount();
+  });
+  WaitBoxWatch watch;
+  // Presses 取消 as soon as a box offers it, and a key on the list.
+  bool press = true, pressed = false;
+  QTimer presser;
+  presser.setInterval(0);
+  connect(&presser, &QTimer::timeout, this, [&] {
+    if (!press || pressed)
+      return;
+    for (QDialog *box : w->findChildren<QDialog *>())
+      if (qstrcmp(box->metaObject()->className(), "TFrmKCDD") == 0)
+        if (auto *cancel = box->findChild<QPushButton *>(QStringLiteral("btnCancel")); cancel && cancel->isVisible()) {
+          QTest::keyClick(g, Qt::Key_End);
+          QTest::mouseClick(cancel, Qt::LeftButton);
+          pressed = true;
+        }
+  });
+  presser.start();
+  QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
+  QVERIFY(pressed);
+  QCOMPARE(previews, 0);
+  QVERIFY(!watch.shown().isEmpty());
+  for (const WaitBoxWatch::Shown &s : watch.shown())
+    QVERIFY(s.hidden);
+  QCOMPARE(g->currentKey(), key);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+
+  press = false;
+  watch.clear();
+  QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
+  QCOMPARE(previews, 1);
+  QVERIFY(pages > 5);
+  // The layout's own bar: up from nothing to the end, by more than a step.
+  const QList<int> laidOut = watch.shown().last().progress;
+  QVERIFY2(laidOut.size() >= 2, qPrintable(QString::number(laidOut.size())));
+  QVERIFY(std::is_sorted(laidOut.begin(), laidOut.end()));
+  QCOMPARE(laidOut.last(), 100);
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
 }
 

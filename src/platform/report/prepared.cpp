@@ -15,6 +15,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 
 namespace {
@@ -62,6 +65,14 @@ void paintWhole(QPainter &painter, const QRectF &box, const QSizeF &room, int fl
   painter.drawText(box, flags | Qt::TextDontClip, t.text);
 }
 
+// The heap a long document's pages took, given back to the system once the
+// preview closed: glibc keeps freed memory of many small blocks otherwise.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 PrintableDocument::PreviewHook &previewHook() {
   static PrintableDocument::PreviewHook hook;
   return hook;
@@ -77,10 +88,10 @@ void plainPreview(PrintableDocument &doc, QWidget *parent) {
   auto *pages = new QWidget;
   auto *pagesLayout = new QVBoxLayout(pages);
   // The pages shown are the pages printed, whatever prepares the document next.
-  const QList<PreparedPage> shown = doc.preparedPages();
-  for (const PreparedPage &p : shown) {
+  const PageSourcePtr shown = doc.pages();
+  for (int i = 0; i < shown->pageCount(); ++i) {
     auto *label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(renderPreparedPage(p, 96)));
+    label->setPixmap(QPixmap::fromImage(renderPreparedPage(shown->page(i), 96)));
     pagesLayout->addWidget(label);
   }
   scroll->setWidget(pages);
@@ -329,9 +340,56 @@ bool PrintableDocument::printToPdf(const QString &path) {
   return print(&printer);
 }
 
-bool PrintableDocument::printPrepared(QPrinter *printer, const QList<PreparedPage> &given) {
+bool PrintableDocument::print(QPrinter *printer) {
+  if (!m_prepared)
+    prepare();
+  return printPrepared(printer, m_pages);
+}
+
+PageSourcePtr PrintableDocument::pages() const { return m_pages ? m_pages : std::make_shared<PageList>(); }
+
+const QList<PreparedPage> &PrintableDocument::preparedPages() const {
+  if (!m_allPages) {
+    QList<PreparedPage> all;
+    if (m_pages)
+      for (int i = 0, n = m_pages->pageCount(); i < n; ++i)
+        all << m_pages->page(i);
+    m_allPages = std::move(all);
+  }
+  return *m_allPages;
+}
+
+void PrintableDocument::setPages(PageSourcePtr pages) {
+  m_pages = std::move(pages);
+  m_allPages.reset();
+  m_prepared = true;
+}
+
+void PrintableDocument::forgetPages() {
+  m_pages.reset();
+  m_allPages.reset();
+  m_prepared = false;
+}
+
+void PrintableDocument::layoutProgress(qint64 done, qint64 total) {
+  if (!m_work || !m_work->begun())
+    return;
+  if (m_work->cancelled())
+    throw Cancelled{};
+  // The box paints, and lets the windows repaint, a few times a second:
+  // not for every row laid out.
+  constexpr qint64 everyMs = 50;
+  if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < everyMs && done < total)
+    return;
+  m_work->progress(done, total);
+  m_sinceEvents.start();
+  if (m_work->cancelled())
+    throw Cancelled{};
+}
+
+bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &given) {
   // Held here: the print event may lay the document out again.
-  const QList<PreparedPage> pages = given;
+  const PageSourcePtr pages = given ? given : std::make_shared<PageList>();
   printer->setFullPage(true);
   printer->setPageLayout(pageSetup().pageLayout());
   printer->setDocName(documentTitle());
@@ -339,12 +397,15 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const QList<PreparedPag
   if (!painter.begin(printer))
     return false;
   aboutToPrint();
-  // The page range chosen in the print dialog (0: from the first, to the last).
+  // The page range chosen in the print dialog (0: from the first, to the
+  // last). Pages are laid out one at a time and let go once painted.
   const int from = printer->fromPage(), to = printer->toPage();
   bool firstPage = true;
-  for (const PreparedPage &p : pages) {
-    if ((from > 0 && p.number < from) || (to > 0 && p.number > to))
+  for (int i = 0, n = pages->pageCount(); i < n; ++i) {
+    const int number = i + 1;
+    if ((from > 0 && number < from) || (to > 0 && number > to))
       continue;
+    const PreparedPage p = pages->page(i);
     if (!firstPage)
       printer->newPage();
     firstPage = false;
@@ -355,13 +416,25 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const QList<PreparedPag
 
 void PrintableDocument::showPreview(QWidget *parent) {
   {
-    const LongWork::Run work(parent, m_longWork);
-    prepare();
+    const LongWork::Run work(parent, m_longWork, QString(), true);
+    struct During {
+      const LongWork::Run *&work;
+      ~During() { work = nullptr; }
+    } during{m_work};
+    m_work = &work;
+    m_sinceEvents.invalidate();
+    try {
+      prepare();
+    } catch (const Cancelled &) {
+      return; // the user stopped it: no preview, the pages before stay
+    }
   }
   if (previewHook())
     previewHook()(*this, parent);
   else
     plainPreview(*this, parent);
+  if (m_longWork)
+    releaseFreedMemory();
 }
 
 void PrintableDocument::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }

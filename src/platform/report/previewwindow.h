@@ -88,8 +88,12 @@ private:
   PrintableDocument &m_doc;
   // The pages this window shows, prints and saves: its own, so that another
   // preparation of the document (its designer's preview) cannot free them.
-  // Only refresh() takes the document's new pages.
-  QList<PreparedPage> m_pages;
+  // Only refresh() takes the document's new pages. They are laid out one at
+  // a time: the page shown is kept while it shows.
+  PageSourcePtr m_pages;
+  PreparedPage m_shown;
+  int m_shownPage = 0; // the page m_shown holds (0: none)
+  const PreparedPage &shownPage();
   int m_page = 0;
   double m_zoom = 1.0;
   Fit m_fit = Fit::Width;

@@ -116,9 +116,9 @@ void writeSheet(excel::Workbook &book, const QList<PreparedPage> &pages) {
 
 } // namespace
 
-void exportPages(const QList<PreparedPage> &pages, const QString &path, int pagesPerSheet) {
+void exportPages(PageSource &pages, const QString &path, int pagesPerSheet) {
   pagesPerSheet = std::max(1, pagesPerSheet);
-  const int count = int(pages.size());
+  const int count = pages.pageCount();
   const int sheets = std::max(1, (count + pagesPerSheet - 1) / pagesPerSheet);
   auto nameOf = [&](int sheet) {
     const int first = sheet * pagesPerSheet + 1;
@@ -128,9 +128,17 @@ void exportPages(const QList<PreparedPage> &pages, const QString &path, int page
   for (int s = 0; s < sheets; ++s) {
     if (s > 0)
       book.addSheet(nameOf(s));
-    writeSheet(book, pages.mid(s * pagesPerSheet, pagesPerSheet));
+    QList<PreparedPage> sheet;
+    for (int i = s * pagesPerSheet; i < std::min(count, (s + 1) * pagesPerSheet); ++i)
+      sheet << pages.page(i);
+    writeSheet(book, sheet);
   }
   book.close();
+}
+
+void exportPages(const QList<PreparedPage> &pages, const QString &path, int pagesPerSheet) {
+  PageList list(pages);
+  exportPages(list, path, pagesPerSheet);
 }
 
 } // namespace reportexcel

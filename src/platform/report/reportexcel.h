@@ -24,7 +24,9 @@ namespace reportexcel {
 inline constexpr int defaultPagesPerSheet = 10;
 
 // Writes the workbook (sheets named "第1-10页", "第11-20页", ...; one sheet
-// for no pages). Throws Error when the file cannot be written.
+// for no pages), laying out one sheet's pages at a time. Throws Error when
+// the file cannot be written or a page cannot be laid out.
+void exportPages(PageSource &pages, const QString &path, int pagesPerSheet = defaultPagesPerSheet);
 void exportPages(const QList<PreparedPage> &pages, const QString &path,
                  int pagesPerSheet = defaultPagesPerSheet);
 
