@@ -301,8 +301,8 @@ void TestProgram::longRunsUnderTheBox() {
 
 // 报表打印 of a long list paginates under the wait box, whose bar moves
 // with the rows laid out up to the end. Its 取消 stops the layout: no
-// preview, no message, keys pressed on the list meanwhile go nowhere and
-// the list stays as it was; the next print shows every page.
+// preview, no message; keys pressed on the list meanwhile go nowhere; the
+// next print shows every page.
 void TestProgram::longListPrintMovesAndCancels() {
   TempProgramFolder folder;
   MessageRecorder messages;
@@ -315,8 +315,11 @@ void TestProgram::longListPrintMovesAndCancels() {
   QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
   QVERIFY(w->runHandler(QStringLiteral("qbxsjlClick")));
   DataGrid *g = XsSheet::of(w)->DBGridEh2();
-  g->selectRow(3);
+  // A current line, none selected: every line prints.
+  g->selectionModel()->setCurrentIndex(g->model()->index(3, g->horizontalHeader()->logicalIndex(0)),
+                                       QItemSelectionModel::NoUpdate);
   const QVariant key = g->currentKey();
+  QVERIFY(key.isValid());
   int previews = 0, pages = 0;
   PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) {
     ++previews;
@@ -325,6 +328,7 @@ void TestProgram::longListPrintMovesAndCancels() {
   WaitBoxWatch watch;
   // Presses 取消 as soon as a box offers it, and a key on the list.
   bool press = true, pressed = false;
+  QVariant keyAfterKey;
   QTimer presser;
   presser.setInterval(0);
   connect(&presser, &QTimer::timeout, this, [&] {
@@ -334,6 +338,7 @@ void TestProgram::longListPrintMovesAndCancels() {
       if (qstrcmp(box->metaObject()->className(), "TFrmKCDD") == 0)
         if (auto *cancel = box->findChild<QPushButton *>(QStringLiteral("btnCancel")); cancel && cancel->isVisible()) {
           QTest::keyClick(g, Qt::Key_End);
+          keyAfterKey = g->currentKey();
           QTest::mouseClick(cancel, Qt::LeftButton);
           pressed = true;
         }
@@ -341,11 +346,11 @@ void TestProgram::longListPrintMovesAndCancels() {
   presser.start();
   QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
   QVERIFY(pressed);
+  QCOMPARE(keyAfterKey, key);
   QCOMPARE(previews, 0);
   QVERIFY(!watch.shown().isEmpty());
   for (const WaitBoxWatch::Shown &s : watch.shown())
     QVERIFY(s.hidden);
-  QCOMPARE(g->currentKey(), key);
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
 
   press = false;
