@@ -301,7 +301,7 @@ void TestProgram::longRunsUnderTheBox() {
 
 // 报表打印 of a long list paginates under the wait box, whose bar moves
 // with the rows laid out up to the end. Its 取消 stops the layout: no
-// preview, no message; keys pressed on the list meanwhile go nowhere; the
+// preview, no message; a click on the list meanwhile goes nowhere; the
 // next print shows every page.
 void TestProgram::longListPrintMovesAndCancels() {
   TempProgramFolder folder;
@@ -316,8 +316,8 @@ void TestProgram::longListPrintMovesAndCancels() {
   QVERIFY(w->runHandler(QStringLiteral("qbxsjlClick")));
   DataGrid *g = XsSheet::of(w)->DBGridEh2();
   // A current line, none selected: every line prints.
-  g->selectionModel()->setCurrentIndex(g->model()->index(3, g->horizontalHeader()->logicalIndex(0)),
-                                       QItemSelectionModel::NoUpdate);
+  const int column = g->horizontalHeader()->logicalIndex(0);
+  g->selectionModel()->setCurrentIndex(g->model()->index(3, column), QItemSelectionModel::NoUpdate);
   const QVariant key = g->currentKey();
   QVERIFY(key.isValid());
   int previews = 0, pages = 0;
@@ -326,9 +326,9 @@ void TestProgram::longListPrintMovesAndCancels() {
     pages = d.pages()->pageCount();
   });
   WaitBoxWatch watch;
-  // Presses 取消 as soon as a box offers it, and a key on the list.
+  // Clicks a line of the list and presses 取消 as soon as a box offers it.
   bool press = true, pressed = false;
-  QVariant keyAfterKey;
+  QVariant keyAfterClick;
   QTimer presser;
   presser.setInterval(0);
   connect(&presser, &QTimer::timeout, this, [&] {
@@ -337,8 +337,8 @@ void TestProgram::longListPrintMovesAndCancels() {
     for (QDialog *box : w->findChildren<QDialog *>())
       if (qstrcmp(box->metaObject()->className(), "TFrmKCDD") == 0)
         if (auto *cancel = box->findChild<QPushButton *>(QStringLiteral("btnCancel")); cancel && cancel->isVisible()) {
-          QTest::keyClick(g, Qt::Key_End);
-          keyAfterKey = g->currentKey();
+          QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(6, column)).center());
+          keyAfterClick = g->currentKey();
           QTest::mouseClick(cancel, Qt::LeftButton);
           pressed = true;
         }
@@ -346,7 +346,7 @@ void TestProgram::longListPrintMovesAndCancels() {
   presser.start();
   QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
   QVERIFY(pressed);
-  QCOMPARE(keyAfterKey, key);
+  QCOMPARE(keyAfterClick, key);
   QCOMPARE(previews, 0);
   QVERIFY(!watch.shown().isEmpty());
   for (const WaitBoxWatch::Shown &s : watch.shown())
