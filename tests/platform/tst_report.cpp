@@ -628,6 +628,7 @@ void TstReport::sumsOnEveryRow() {
 // stay as they were through a later prepare of a changed template, and
 // refuse to be laid out once their report is gone.
 void TstReport::pagesLaidOutWhenAsked() {
+  TempProgramFolder folder;
   seed::freshDatabase();
   seedSales(95);
   auto r = std::make_unique<Report>();
@@ -681,10 +682,13 @@ void TstReport::pagesLaidOutWhenAsked() {
     QCOMPARE(textsOf(pages->page(i)), inOrder[i]);
 
   // Another template prepared: the pages before are as they were.
-  r->removeBand(r->findBand(QStringLiteral("MasterData1")));
+  ReportBand *md = r->findBand(QStringLiteral("MasterData1"));
+  for (const char *memo : {"vid", "vname"})
+    md->removeMemo(r->findMemo(QString::fromLatin1(memo)));
+  md->setHeight(30);
   r->setMemoText(QStringLiteral("mcaption"), QStringLiteral("另一个标题"));
   r->prepare();
-  QCOMPARE(r->pages()->pageCount(), 1);
+  QVERIFY(r->pages()->pageCount() > n);
   for (int i : {n - 1, 0})
     QCOMPARE(textsOf(pages->page(i)), inOrder[i]);
 

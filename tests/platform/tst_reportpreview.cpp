@@ -2,6 +2,7 @@
 // zoom, the print path (one print event, the pages the dialog chose), page
 // set-up, save to Excel (ten pages a sheet, read back), the design button,
 // and the window as the preview of every printable document.
+#include "platform/longwork.h"
 #include "platform/report/gridprinter.h"
 #include "platform/report/pagesetupdialog.h"
 #include "platform/report/previewwindow.h"
@@ -100,6 +101,8 @@ private slots:
   void designerPreviewLeavesPagesAlone_data();
   void designerPreviewLeavesPagesAlone();
   void installedAsPreview();
+  void longLayoutCancels_data();
+  void longLayoutCancels();
 };
 
 void TstReportPreview::cleanup() { resetHooks(); }
@@ -716,6 +719,89 @@ void TstReportPreview::installedAsPreview() {
   grid.showPreview();
   QCOMPARE(shown, (QStringList{QStringLiteral("%1 pages, design 1").arg(r.preparedPages().size()),
                                QStringLiteral("1 pages, design 0")}));
+}
+
+void TstReportPreview::longLayoutCancels_data() {
+  QTest::addColumn<bool>("grid");
+  QTest::newRow("report of a long list") << false;
+  QTest::newRow("grid print of a long list") << true;
+}
+
+// A long document paginates under the wait box, which offers to cancel and
+// follows its rows to the end. Cancelled there, nothing changes: no
+// preview and the pages before; in the preview, new paper keeps the pages
+// shown and the paper they are on.
+void TstReportPreview::longLayoutCancels() {
+  QFETCH(bool, grid);
+  // A wait box that cancels at its first step after cancelAt of them.
+  struct Box : LongWork {
+    void begin(QObject *, const QString &, bool c) override {
+      ++begun;
+      cancellable = c;
+    }
+    void progress(qint64 done, qint64 total) override { steps << QPair<qint64, qint64>(done, total); }
+    bool cancelled() const override { return cancelAt >= 0 && steps.size() > cancelAt; }
+    void end() override { ++ended; }
+    int begun = 0, ended = 0, cancelAt = -1;
+    bool cancellable = false;
+    QList<QPair<qint64, qint64>> steps;
+  } box;
+  struct Restore {
+    LongWork *was;
+    qint64 lines;
+    ~Restore() {
+      LongWork::install(was);
+      LongWork::setLongList(lines);
+    }
+  } restore{LongWork::installed(), LongWork::longList()};
+  LongWork::install(&box);
+  LongWork::setLongList(100);
+
+  constexpr int rows = 150;
+  Report report;
+  GridPrintTable table;
+  table.titles = QStringList{QStringLiteral("编号"), QStringLiteral("商品名称")};
+  for (int i = 1; i <= rows; ++i)
+    table.rows << QStringList{QString::number(i), QStringLiteral("商品%1").arg(i)};
+  GridPrinter printer(table, GridPrintSettings());
+  buildList(report, rows);
+  report.setLongWork(true);
+  PrintableDocument &doc = grid ? static_cast<PrintableDocument &>(printer) : report;
+  int previews = 0;
+  PrintableDocument::setPreviewHook([&](PrintableDocument &, QWidget *) { ++previews; });
+  MessageRecorder messages;
+
+  doc.showPreview();
+  QCOMPARE(previews, 1);
+  QCOMPARE(box.begun, 1);
+  QVERIFY(box.cancellable);
+  QCOMPARE(box.steps.last(), (QPair<qint64, qint64>(rows, rows)));
+  const PageSourcePtr before = doc.pages();
+  const int n = before->pageCount();
+  QVERIFY(n > 2);
+
+  box.cancelAt = 0;
+  box.steps.clear();
+  doc.showPreview();
+  QCOMPARE(previews, 1);
+  QCOMPARE(doc.pages(), before);
+  QCOMPARE(box.ended, box.begun);
+
+  ReportPreviewWindow w(doc);
+  w.lastPage();
+  PageSetup landscape;
+  landscape.landscape = true;
+  box.steps.clear();
+  QVERIFY(!w.applyPageSetup(landscape));
+  QCOMPARE(doc.pageSetup(), PageSetup());
+  QCOMPARE(w.pageCount(), n);
+  QCOMPARE(w.currentPage(), n);
+  box.cancelAt = -1;
+  QVERIFY(w.applyPageSetup(landscape));
+  QVERIFY(doc.pageSetup().landscape);
+  QVERIFY(w.pageCount() != n);
+  QCOMPARE(box.ended, box.begun);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
 }
 
 QTEST_MAIN(TstReportPreview)

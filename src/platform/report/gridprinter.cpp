@@ -631,7 +631,10 @@ QString TableViewPrintSource::footerText(int column) const {
 // ---------------------------------------------------------------- GridPrinter
 
 GridPrinter::GridPrinter(const GridPrintSource &source, const GridPrintSettings &settings)
-    : m_table(std::make_shared<GridPrintTable>(source)), m_settings(settings) {}
+    : m_table(std::make_shared<GridPrintTable>(source)), m_settings(settings) {
+  // A long list paginates under the wait box, as a report of one does.
+  setLongWork(m_table->rowCount() >= LongWork::longList());
+}
 
 QString GridPrinter::documentTitle() const {
   return m_settings.title.isEmpty() ? QStringLiteral("打印") : m_settings.title;

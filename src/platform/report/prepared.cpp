@@ -414,21 +414,25 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
   return painter.end();
 }
 
-void PrintableDocument::showPreview(QWidget *parent) {
-  {
-    const LongWork::Run work(parent, m_longWork, QString(), true);
-    struct During {
-      const LongWork::Run *&work;
-      ~During() { work = nullptr; }
-    } during{m_work};
-    m_work = &work;
-    m_sinceEvents.invalidate();
-    try {
-      prepare();
-    } catch (const Cancelled &) {
-      return; // the user stopped it: no preview, the pages before stay
-    }
+bool PrintableDocument::prepareLong(QObject *owner) {
+  const LongWork::Run work(owner, m_longWork, QString(), true);
+  struct During {
+    const LongWork::Run *&work;
+    ~During() { work = nullptr; }
+  } during{m_work};
+  m_work = &work;
+  m_sinceEvents.invalidate();
+  try {
+    prepare();
+  } catch (const Cancelled &) {
+    return false; // the user stopped it: the pages before stay
   }
+  return true;
+}
+
+void PrintableDocument::showPreview(QWidget *parent) {
+  if (!prepareLong(parent))
+    return;
   if (previewHook())
     previewHook()(*this, parent);
   else

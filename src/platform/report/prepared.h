@@ -187,6 +187,10 @@ public:
   // and the pages prepared before stay.
   void showPreview(QWidget *parent = nullptr);
   void setLongWork(bool on) { m_longWork = on; }
+  // prepare() as showPreview() runs it: under the wait box over owner's
+  // window when the document is long. False when the user cancelled it
+  // there; the pages before stay.
+  bool prepareLong(QObject *owner);
 
   // Thrown by prepare() when the user cancelled it at the wait box.
   struct Cancelled {};

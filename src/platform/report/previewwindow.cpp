@@ -306,12 +306,21 @@ bool ReportPreviewWindow::pageSetup() {
 }
 
 bool ReportPreviewWindow::applyPageSetup(const PageSetup &setup) {
+  const PageSetup before = m_doc.pageSetup();
   m_doc.setPageSetup(setup);
-  return refresh();
+  const Laid laid = layOutAgain();
+  if (laid == Laid::Cancelled)
+    m_doc.setPageSetup(before); // the pages shown are still on it
+  return laid == Laid::Done;
 }
 
-bool ReportPreviewWindow::refresh() {
-  const bool ok = msg::guarded(this, [this] { m_doc.prepare(); });
+bool ReportPreviewWindow::refresh() { return layOutAgain() == Laid::Done; }
+
+ReportPreviewWindow::Laid ReportPreviewWindow::layOutAgain() {
+  bool done = false;
+  const bool ok = msg::guarded(this, [this, &done] { done = m_doc.prepareLong(this); });
+  if (ok && !done)
+    return Laid::Cancelled;
   m_pages = m_doc.pages();
   m_shown = PreparedPage();
   m_shownPage = 0;
@@ -319,7 +328,7 @@ bool ReportPreviewWindow::refresh() {
   m_page = n == 0 ? 0 : std::clamp(m_page, 1, n);
   setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
   render();
-  return ok;
+  return ok ? Laid::Done : Laid::Failed;
 }
 
 QString ReportPreviewWindow::proposedFile(const QString &extension) const {

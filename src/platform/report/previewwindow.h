@@ -69,7 +69,8 @@ public:
   // document again as the changed template lays it out.
   void design();
   // Lays the document out again and shows it (the page number is kept
-  // when it still exists).
+  // when it still exists); a long document under the wait box, where 取消
+  // keeps the pages shown.
   bool refresh();
 
 protected:
@@ -83,6 +84,8 @@ private:
   void renderPage();
   void updateControls();
   double fitZoom(Fit fit) const;
+  enum class Laid { Done, Failed, Cancelled };
+  Laid layOutAgain();
 
   std::unique_ptr<Ui::ReportPreviewWindow> ui;
   PrintableDocument &m_doc;
