@@ -44,8 +44,8 @@ bool isUserInput(QEvent::Type t) {
 }
 
 // While a cancellable run lets the windows repaint, what the user does
-// reaches the box only: the list and the window under the work must stay
-// as they are until it ends.
+// (mouse, keys, closing a window) reaches the box only: the list and the
+// window under the work must stay as they are until it ends.
 class OnlyTheBox : public QObject {
 public:
   explicit OnlyTheBox(QWidget *box) : m_box(box) { qApp->installEventFilter(this); }
@@ -53,7 +53,10 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (!isUserInput(event->type()))
+    // What the program sends itself passes; the user's mouse, keys and
+    // shortcuts (sent on from a key the user pressed) do not.
+    const QEvent::Type t = event->type();
+    if (!isUserInput(t) || (!event->spontaneous() && t != QEvent::Shortcut && t != QEvent::ShortcutOverride))
       return false;
     if (watched == m_box->windowHandle())
       return false;

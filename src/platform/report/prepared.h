@@ -123,7 +123,8 @@ QFont fontToFit(const QString &text, const QFont &font, const QSizeF &box, bool 
 // The pages of one preparation, laid out one at a time as they are asked
 // for (shown, printed, saved): the pages of a long list are never all held
 // at once. A source keeps what it needs, so it stays valid whatever
-// prepares its document next; it must not outlive its document.
+// prepares its document next; a report's refuses to lay pages out (Error)
+// once the report is gone.
 class PageSource {
 public:
   virtual ~PageSource() = default;
@@ -216,6 +217,6 @@ private:
   bool m_prepared = false;
   PageSourcePtr m_pages;
   mutable std::optional<QList<PreparedPage>> m_allPages;
-  const LongWork::Run *m_work = nullptr; // while showPreview() prepares
+  const LongWork::Run *m_work = nullptr; // while prepareLong() prepares
   QElapsedTimer m_sinceEvents;            // since the windows last repainted
 };
