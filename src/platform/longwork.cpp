@@ -3,6 +3,9 @@
 namespace {
 LongWork *installedWork = nullptr;
 qint64 longLines = 100000;
+// A page is laid out and painted in a few milliseconds: some hundred of
+// them take a second.
+int longPageCount = 200;
 int openRuns = 0; // runs begun and not ended
 } // namespace
 
@@ -13,6 +16,10 @@ LongWork *LongWork::installed() { return installedWork; }
 qint64 LongWork::longList() { return longLines; }
 
 void LongWork::setLongList(qint64 lines) { longLines = lines; }
+
+int LongWork::longPages() { return longPageCount; }
+
+void LongWork::setLongPages(int pages) { longPageCount = pages; }
 
 LongWork::Run::Run(QObject *owner, bool isLong, const QString &text, bool cancellable)
     : m_owner(owner), m_text(text), m_cancellable(cancellable) {

@@ -31,6 +31,10 @@ public:
   // runs under the box. Tests lower it to keep their lists small.
   static qint64 longList();
   static void setLongList(qint64 lines);
+  // The number of pages from which printing or saving a document is long:
+  // its pages go out under the box. Tests lower it too.
+  static int longPages();
+  static void setLongPages(int pages);
 
   // One run. Only the outermost run of a nest shows; the ones inside it
   // neither begin nor move its progress.

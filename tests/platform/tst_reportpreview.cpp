@@ -8,9 +8,11 @@
 #include "platform/report/previewwindow.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdesigner.h"
+#include "platform/report/reportexcel.h"
 #include "platform/report/reportwindows.h"
 #include "support/fixtures.h"
 #include "support/hooks.h"
+#include "support/waitbox.h"
 #include "support/xlsxreader.h"
 
 #include <QAction>
@@ -103,6 +105,8 @@ private slots:
   void installedAsPreview();
   void longLayoutCancels_data();
   void longLayoutCancels();
+  void longSendingCancels_data();
+  void longSendingCancels();
 };
 
 void TstReportPreview::cleanup() { resetHooks(); }
@@ -802,6 +806,108 @@ void TstReportPreview::longLayoutCancels() {
   QVERIFY(w.pageCount() != n);
   QCOMPARE(box.ended, box.begun);
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+void TstReportPreview::longSendingCancels_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<bool>("longList"); // the document prints a long list
+  QTest::addColumn<int>("longPages");
+  QTest::addColumn<int>("cancelAt"); // steps shown before 取消; -1: never
+  for (const char *way : {"打印 to a PDF printer", "PDF", "保存为Excel"}) {
+    QTest::addRow("%s: many pages, to the end", way) << QString::fromUtf8(way) << false << 2 << -1;
+    QTest::addRow("%s: many pages, 取消 midway", way) << QString::fromUtf8(way) << false << 2 << 0;
+    QTest::addRow("%s: a long list's, to the end", way) << QString::fromUtf8(way) << true << 10000 << -1;
+    QTest::addRow("%s: a long list's, 取消 midway", way) << QString::fromUtf8(way) << true << 10000 << 0;
+    QTest::addRow("%s: short", way) << QString::fromUtf8(way) << false << 10000 << -1;
+  }
+}
+
+// A long document's pages go to the printer, a PDF file or a workbook under
+// the wait box, its bar following the pages sent to the last. 取消 there
+// stops them without a message and leaves no file; a short document shows
+// no box.
+void TstReportPreview::longSendingCancels() {
+  QFETCH(QString, way);
+  QFETCH(bool, longList);
+  QFETCH(int, longPages);
+  QFETCH(int, cancelAt);
+  RecordingWaitBox box(100000, longPages);
+  QTemporaryDir dir;
+  const bool excel = way == QStringLiteral("保存为Excel");
+  const QString path = dir.filePath(excel ? QStringLiteral("报表.xlsx") : QStringLiteral("报表.pdf"));
+  Report r;
+  buildList(r, 500);
+  r.setLongWork(longList);
+  r.prepare();
+  const int n = r.pages()->pageCount();
+  QVERIFY(n > 10);
+  reportwindows::Prompts prompts;
+  prompts.choosePrinter = [&](QPrinter &printer, int, int, const QString &, QWidget *) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
+  };
+  prompts.chooseExcelFile = [&](const QString &, QWidget *) { return path; };
+  int opened = 0;
+  prompts.openFile = [&](const QString &) { return ++opened > 0; };
+  reportwindows::setPrompts(prompts);
+  MessageRecorder messages;
+  box.cancelAt = cancelAt;
+
+  ReportPreviewWindow w(r);
+  bool sent = false;
+  if (way == QStringLiteral("PDF")) {
+    try {
+      sent = r.printToPdf(path);
+    } catch (const PrintableDocument::Cancelled &c) {
+      QCOMPARE(c.leftBehind, QString());
+    }
+  } else {
+    sent = excel ? w.saveToExcel() : w.print();
+  }
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+  QCOMPARE(box.ended, box.begun);
+  if (!longList && longPages > n) {
+    QCOMPARE(box.begun, 0);
+  } else {
+    QCOMPARE(box.begun, 1);
+    QVERIFY(box.cancellable);
+  }
+  if (cancelAt >= 0) {
+    QVERIFY(!sent);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(opened, 0);
+    return;
+  }
+  QVERIFY(sent);
+  if (box.begun) {
+    // Pages sent of all of them, up to the end.
+    QVERIFY(box.steps.size() >= 1);
+    QCOMPARE(box.steps.last(), (QPair<qint64, qint64>(n, n)));
+    for (const auto &[done, total] : box.steps)
+      QCOMPARE(total, qint64(n));
+  }
+  // The file holds every page.
+  const QString first = QStringLiteral("第1页 共%1页").arg(n), last = QStringLiteral("第%1页 共%1页").arg(n);
+  if (excel) {
+    QCOMPARE(opened, 1);
+    const int sheets = (n + reportexcel::defaultPagesPerSheet - 1) / reportexcel::defaultPagesPerSheet;
+    QStringList texts;
+    for (int sheet : {1, sheets}) {
+      const XlsxSheet s(path, sheet);
+      QVERIFY2(s.ok(), qPrintable(s.error()));
+      for (int row : s.rows())
+        texts += s.row(row);
+    }
+    QVERIFY(texts.contains(first));
+    QVERIFY(texts.contains(last));
+    QVERIFY(!XlsxSheet(path, sheets + 1).ok());
+  } else {
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), "no text read from the PDF: is pdftotext (poppler-utils) there?");
+    QVERIFY(text.contains(first));
+    QVERIFY(text.contains(last));
+  }
 }
 
 QTEST_MAIN(TstReportPreview)

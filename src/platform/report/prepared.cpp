@@ -1,8 +1,12 @@
 #include "platform/report/prepared.h"
 #include "platform/longwork.h"
+#include "platform/messages.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPageSize>
@@ -104,7 +108,10 @@ void plainPreview(PrintableDocument &doc, QWidget *parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog pd(&printer, &dlg);
     if (pd.exec() == QDialog::Accepted)
-      doc.printPrepared(&printer, shown);
+      sendGuarded(&dlg, [&] {
+        if (!doc.printPrepared(&printer, shown, &dlg))
+          msg::info(&dlg, QStringLiteral("打印失败：无法打开打印机或文件。"));
+      });
   });
   layout->addWidget(buttons);
   dlg.resize(900, 700);
@@ -341,8 +348,8 @@ bool PrintableDocument::printToPdf(const QString &path) {
 }
 
 bool PrintableDocument::print(QPrinter *printer) {
-  if (!m_prepared)
-    prepare();
+  if (!m_prepared && !prepareLong(nullptr))
+    throw Cancelled{};
   return printPrepared(printer, m_pages);
 }
 
@@ -371,23 +378,69 @@ void PrintableDocument::forgetPages() {
   m_prepared = false;
 }
 
-void PrintableDocument::layoutProgress(qint64 done, qint64 total) {
-  if (!m_work || !m_work->begun())
+namespace {
+
+// One step of work under the wait box: the box paints, and lets the
+// windows repaint, a few times a second, not for every row or page done.
+void pacedStep(const LongWork::Run &work, QElapsedTimer &sinceEvents, qint64 done, qint64 total) {
+  if (!work.begun())
     return;
-  if (m_work->cancelled())
-    throw Cancelled{};
-  // The box paints, and lets the windows repaint, a few times a second:
-  // not for every row laid out.
+  if (work.cancelled())
+    throw PrintableDocument::Cancelled{};
   constexpr qint64 everyMs = 50;
-  if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < everyMs && done < total)
+  if (sinceEvents.isValid() && sinceEvents.elapsed() < everyMs && done < total)
     return;
-  m_work->progress(done, total);
-  m_sinceEvents.start();
-  if (m_work->cancelled())
-    throw Cancelled{};
+  work.progress(done, total);
+  sinceEvents.start();
+  if (work.cancelled())
+    throw PrintableDocument::Cancelled{};
 }
 
-bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &given) {
+// Ends a print stopped midway (cancelled or failed): the job aborted where
+// the printer can, a PDF file removed. Returns what is left behind, for
+// the user; empty when nothing is.
+QString stopPrint(QPainter &painter, QPrinter &printer, int sent) {
+  const bool aborted = printer.abort();
+  const QString file = printer.outputFileName();
+  painter.end();
+  if (!file.isEmpty()) {
+    if (!QFileInfo::exists(file) || QFile::remove(file))
+      return QString();
+    return QStringLiteral("文件“%1”没有写完（只有前 %2 页），也无法删除，请不要使用它。")
+        .arg(QDir::toNativeSeparators(file))
+        .arg(sent);
+  }
+  if (aborted || sent == 0)
+    return QString();
+  return QStringLiteral("打印机已收到的前 %1 页无法收回，仍会打印。").arg(sent);
+}
+
+} // namespace
+
+bool sendGuarded(QWidget *parent, const std::function<void()> &fn) {
+  try {
+    return msg::guarded(parent, fn);
+  } catch (const PrintableDocument::Cancelled &c) {
+    if (!c.leftBehind.isEmpty())
+      msg::info(parent, QStringLiteral("已取消。") + c.leftBehind);
+  }
+  return false;
+}
+
+PagesWork::PagesWork(QObject *owner, bool isLong) : m_run(owner, isLong, QString(), true) {}
+
+void PagesWork::step(qint64 done, qint64 total) { pacedStep(m_run, m_sinceEvents, done, total); }
+
+void PrintableDocument::layoutProgress(qint64 done, qint64 total) {
+  if (m_work)
+    pacedStep(*m_work, m_sinceEvents, done, total);
+}
+
+bool PrintableDocument::isLong(const PageSource &pages) const {
+  return m_longWork || pages.pageCount() >= LongWork::longPages();
+}
+
+bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &given, QObject *owner) {
   // Held here: the print event may lay the document out again.
   const PageSourcePtr pages = given ? given : std::make_shared<PageList>();
   printer->setFullPage(true);
@@ -396,20 +449,32 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
   QPainter painter;
   if (!painter.begin(printer))
     return false;
-  aboutToPrint();
   // The page range chosen in the print dialog (0: from the first, to the
   // last). Pages are laid out one at a time and let go once painted.
+  const int n = pages->pageCount();
   const int from = printer->fromPage(), to = printer->toPage();
-  bool firstPage = true;
-  for (int i = 0, n = pages->pageCount(); i < n; ++i) {
-    const int number = i + 1;
-    if ((from > 0 && number < from) || (to > 0 && number > to))
-      continue;
-    const PreparedPage p = pages->page(i);
-    if (!firstPage)
-      printer->newPage();
-    firstPage = false;
-    paintPreparedPage(painter, p);
+  const int first = from > 0 ? from - 1 : 0;
+  const int end = to > 0 ? std::min(n, to) : n;
+  const qint64 total = std::max(0, end - first);
+  int sent = 0;
+  try {
+    aboutToPrint();
+    PagesWork work(owner, isLong(*pages));
+    for (int i = first; i < end; ++i) {
+      const PreparedPage p = pages->page(i);
+      if (sent > 0)
+        printer->newPage();
+      paintPreparedPage(painter, p);
+      ++sent;
+      work.step(sent, total);
+    }
+  } catch (const Cancelled &) {
+    throw Cancelled{stopPrint(painter, *printer, sent)};
+  } catch (...) {
+    // A page that cannot be laid out fails the print: what was sent of it
+    // is taken back as far as it can be, and the failure says its cause.
+    stopPrint(painter, *printer, sent);
+    throw;
   }
   return painter.end();
 }

@@ -167,10 +167,17 @@ public:
   // printer cannot be opened.
   virtual bool print(QPrinter *printer);
   // Sends pages this document prepared earlier (a preview's own) to a
-  // printer, one at a time, with the document's print event.
-  bool printPrepared(QPrinter *printer, const PageSourcePtr &pages);
+  // printer, one at a time, with the document's print event. A long
+  // document's (isLong()) go out under the wait box over owner's window;
+  // 取消 there aborts the print job, removes a PDF file half written and
+  // throws Cancelled, saying what could not be taken back.
+  bool printPrepared(QPrinter *printer, const PageSourcePtr &pages, QObject *owner = nullptr);
   // The same, to a PDF file.
   bool printToPdf(const QString &path);
+  // Whether printing or saving these pages is long work: the document's
+  // rows are a long list (prepareLong() shows the box), or the pages are
+  // many (LongWork::longPages()).
+  bool isLong(const PageSource &pages) const;
 
   virtual PageSetup pageSetup() const = 0;
   // Takes effect at the next prepare().
@@ -193,8 +200,13 @@ public:
   // there; the pages before stay.
   bool prepareLong(QObject *owner);
 
-  // Thrown by prepare() when the user cancelled it at the wait box.
-  struct Cancelled {};
+  // Thrown by prepare() and a print when the user cancelled it at the wait
+  // box. leftBehind: what a stopped print could not take back (pages the
+  // printer got, a file that could not be removed), for the user; empty
+  // when nothing is left.
+  struct Cancelled {
+    QString leftBehind;
+  };
 
   // The preview window in use. The program installs the full preview window;
   // tests install a recorder. nullptr restores the built-in plain preview.
@@ -220,3 +232,24 @@ private:
   const LongWork::Run *m_work = nullptr; // while prepareLong() prepares
   QElapsedTimer m_sinceEvents;            // since the windows last repainted
 };
+
+// Work over a document's pages (printing, saving) under the wait box when
+// long: the bar follows the pages done, and the box and the windows repaint
+// a few times a second, as while the pages are laid out. Not long: no box.
+class PagesWork {
+public:
+  PagesWork(QObject *owner, bool isLong);
+  // done of total pages; throws PrintableDocument::Cancelled once the user
+  // pressed 取消.
+  void step(qint64 done, qint64 total);
+  bool shown() const { return m_run.begun(); }
+
+private:
+  LongWork::Run m_run;
+  QElapsedTimer m_sinceEvents;
+};
+
+// Runs a print or a save of pages for a window (parent): a failure shows its
+// cause; a cancel at the wait box shows nothing, unless it left something
+// behind the user must know of. True when fn ran to its end.
+bool sendGuarded(QWidget *parent, const std::function<void()> &fn);

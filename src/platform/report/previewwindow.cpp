@@ -292,7 +292,7 @@ bool ReportPreviewWindow::print() {
 
 bool ReportPreviewWindow::printTo(QPrinter *printer) {
   bool ok = false;
-  const bool ran = msg::guarded(this, [&] { ok = m_doc.printPrepared(printer, m_pages); });
+  const bool ran = sendGuarded(this, [&] { ok = m_doc.printPrepared(printer, m_pages, this); });
   if (ran && !ok)
     msg::info(this, QStringLiteral("打印失败：无法打开打印机或文件。"));
   return ran && ok;
@@ -345,7 +345,9 @@ bool ReportPreviewWindow::saveToExcel() {
 }
 
 bool ReportPreviewWindow::saveToExcel(const QString &path) {
-  return msg::guarded(this, [&] { reportexcel::exportPages(*m_pages, path); });
+  return sendGuarded(this, [&] {
+    reportexcel::exportPages(*m_pages, path, reportexcel::defaultPagesPerSheet, this, m_doc.isLong(*m_pages));
+  });
 }
 
 void ReportPreviewWindow::design() {

@@ -51,6 +51,8 @@ public:
   // ---- actions
   // Print dialog, then the chosen printer or PDF file (a report fires its
   // print event). False when cancelled or the printer failed (reported).
+  // A long document prints under the wait box, whose 取消 stops it
+  // (PrintableDocument::printPrepared()).
   bool print();
   // Prints on a printer already set up (no dialog).
   bool printTo(QPrinter *printer);
@@ -63,7 +65,8 @@ public:
   // Asks the file name, writes the pages (ten a sheet) and opens the file
   // (saying where it is when no program can open it).
   bool saveToExcel();
-  // Writes the pages to path; errors are reported, false returned.
+  // Writes the pages to path; errors are reported, false returned. A long
+  // document's under the wait box, where 取消 leaves no file.
   bool saveToExcel(const QString &path);
   // Opens the designer (when the document can be designed) and shows the
   // document again as the changed template lays it out.

@@ -116,9 +116,10 @@ void writeSheet(excel::Workbook &book, const QList<PreparedPage> &pages) {
 
 } // namespace
 
-void exportPages(PageSource &pages, const QString &path, int pagesPerSheet) {
+void exportPages(PageSource &pages, const QString &path, int pagesPerSheet, QObject *owner, bool isLong) {
   pagesPerSheet = std::max(1, pagesPerSheet);
   const int count = pages.pageCount();
+  PagesWork work(owner, isLong || count >= LongWork::longPages());
   const int sheets = std::max(1, (count + pagesPerSheet - 1) / pagesPerSheet);
   auto nameOf = [&](int sheet) {
     const int first = sheet * pagesPerSheet + 1;
@@ -129,9 +130,11 @@ void exportPages(PageSource &pages, const QString &path, int pagesPerSheet) {
     if (s > 0)
       book.addSheet(nameOf(s));
     QList<PreparedPage> sheet;
-    for (int i = s * pagesPerSheet; i < std::min(count, (s + 1) * pagesPerSheet); ++i)
+    const int end = std::min(count, (s + 1) * pagesPerSheet);
+    for (int i = s * pagesPerSheet; i < end; ++i)
       sheet << pages.page(i);
     writeSheet(book, sheet);
+    work.step(end, count);
   }
   book.close();
 }
