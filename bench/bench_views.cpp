@@ -9,8 +9,10 @@
 //
 // --trace MS prints every SQL statement that took MS ms or more (from its
 // start to its reset, so a statement read lazily counts its reading too).
-// --only print times the report of every sales line (left out otherwise:
-// minutes and gigabytes on a million lines).
+// --only print times the report of every sales line, twice, with the peak
+// resident memory of each print (paginated, previewed on its first and last
+// page) and the memory left once its preview closed (left out otherwise:
+// minutes on a million lines).
 #include "shopgen.h"
 
 #include "accounts/OLEExpExcel.h"
@@ -33,6 +35,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/messages.h"
 #include "platform/report/prepared.h"
+#include "platform/report/previewwindow.h"
 #include "platform/widgets/combobox.h"
 
 #include <QAbstractButton>
@@ -77,6 +80,14 @@ std::pair<double, double> residentMb() {
     }
   }
   return {now, peak};
+}
+
+// Starts the peak (VmHWM) again from the resident memory now, so that the
+// next reading is the peak of what follows (Linux: clear_refs 5).
+void resetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly))
+    f.write("5");
 }
 
 double median(std::vector<double> v) {
@@ -498,28 +509,52 @@ int run(const QApplication &app) {
                .arg(sortPeak, 0, 'f', 0)
         << Qt::endl;
   }
-  // The report of every sales record (once, and only with --only print: it
-  // lays out every page of a million lines, minutes and gigabytes).
+  // The report of every sales record, printed twice (only with --only
+  // print: it paginates a million lines). Each print's peak is its own:
+  // the high-water mark is reset before it. The preview is the program's
+  // window, shown on its first page and moved to the last before it closes.
   if (only == QLatin1String("print")) {
-    int pages = 0;
-    PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) { pages = int(d.preparedPages().size()); });
     w.runHandler(QStringLiteral("SBXschClick"));
     w.runHandler(QStringLiteral("qbxsjlClick"));
     const double bMs = scanB();
-    QElapsedTimer t;
-    t.start();
-    w.runHandler(QStringLiteral("cButton_spintClick"));
-    const double ms = shopgen::msSince(t);
-    PrintableDocument::setPreviewHook(nullptr);
-    const auto [now, peak] = residentMb();
-    out << QStringLiteral("| sales list, report of every record (%6 pages) | %1 | %2 | %3× | %4 (%5) |")
-               .arg(ms, 0, 'f', 0)
-               .arg(bMs, 0, 'f', 0)
-               .arg(bMs > 0 ? ms / bMs : 0, 0, 'f', 1)
-               .arg(now, 0, 'f', 0)
-               .arg(peak, 0, 'f', 0)
-               .arg(pages)
-        << Qt::endl << "(messages: " << sink.last << ")" << Qt::endl;
+    for (int round = 1; round <= 2; ++round) {
+      QCoreApplication::processEvents();
+      resetPeak();
+      const auto [before, beforePeak] = residentMb();
+      Q_UNUSED(beforePeak);
+      int pages = 0;
+      double shownMb = 0;
+      PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *parent) {
+        ReportPreviewWindow preview(d, parent);
+        preview.lastPage();
+        pages = preview.pageCount();
+        shownMb = residentMb().first;
+      });
+      QElapsedTimer t;
+      t.start();
+      w.runHandler(QStringLiteral("cButton_spintClick"));
+      const double ms = shopgen::msSince(t);
+      PrintableDocument::setPreviewHook(nullptr);
+      QCoreApplication::processEvents();
+      const auto [after, peak] = residentMb();
+      out << QStringLiteral("| sales list, report of every record, print %7 (%6 pages) | %1 | %2 | %3× | %4 (%5) |")
+                 .arg(ms, 0, 'f', 0)
+                 .arg(bMs, 0, 'f', 0)
+                 .arg(bMs > 0 ? ms / bMs : 0, 0, 'f', 1)
+                 .arg(after, 0, 'f', 0)
+                 .arg(peak, 0, 'f', 0)
+                 .arg(pages)
+                 .arg(round)
+          << Qt::endl
+          << QStringLiteral("(print %1: resident %2 MB before, %3 MB while previewed, peak %4 MB, %5 MB after the "
+                            "preview closed)")
+                 .arg(round)
+                 .arg(before, 0, 'f', 0)
+                 .arg(shownMb, 0, 'f', 0)
+                 .arg(peak, 0, 'f', 0)
+                 .arg(after, 0, 'f', 0)
+          << Qt::endl << "(messages: " << sink.last << ")" << Qt::endl;
+    }
   }
   // Every sales record exported to Excel through the sheet's button (once:
   // it writes a million rows).

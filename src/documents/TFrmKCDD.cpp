@@ -13,6 +13,61 @@
 
 namespace {
 QString ownWords() { return QStringLiteral("正在计算中，请等待......."); }
+
+bool isUserInput(QEvent::Type t) {
+  switch (t) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::NonClientAreaMouseButtonPress:
+  case QEvent::NonClientAreaMouseButtonRelease:
+  case QEvent::NonClientAreaMouseButtonDblClick:
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::ShortcutOverride:
+  case QEvent::Shortcut:
+  case QEvent::Wheel:
+  case QEvent::ContextMenu:
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+  case QEvent::TabletPress:
+  case QEvent::TabletRelease:
+  case QEvent::DragEnter:
+  case QEvent::Drop:
+  case QEvent::Close:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// While a cancellable run lets the windows repaint, what the user does
+// (mouse, keys, closing a window) reaches the box only: the list and the
+// window under the work must stay as they are until it ends.
+class OnlyTheBox : public QObject {
+public:
+  explicit OnlyTheBox(QWidget *box) : m_box(box) { qApp->installEventFilter(this); }
+  ~OnlyTheBox() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    // What the program sends itself passes; the user's mouse, keys and
+    // shortcuts (sent on from a key the user pressed) do not.
+    const QEvent::Type t = event->type();
+    if (!isUserInput(t) || (!event->spontaneous() && t != QEvent::Shortcut && t != QEvent::ShortcutOverride))
+      return false;
+    if (watched == m_box->windowHandle())
+      return false;
+    if (auto *w = qobject_cast<QWidget *>(watched); w && (w == m_box || m_box->isAncestorOf(w)))
+      return event->type() == QEvent::Close; // the box goes with its run only
+    return true;
+  }
+
+private:
+  QWidget *m_box;
+};
 } // namespace
 
 TFrmKCDD::TFrmKCDD(QWidget *parent)
@@ -22,6 +77,8 @@ TFrmKCDD::TFrmKCDD(QWidget *parent)
   // focus, and gets it back untouched when the box hides.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  ui->btnCancel->hide();
+  connect(ui->btnCancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
 }
 
 TFrmKCDD::~TFrmKCDD() = default;
@@ -29,8 +86,21 @@ TFrmKCDD::~TFrmKCDD() = default;
 void TFrmKCDD::setProgress(int done, int total) {
   ui->pbdd->setRange(0, std::max(1, total));
   ui->pbdd->setValue(std::clamp(done, 0, std::max(1, total)));
-  if (isVisible())
+  if (!isVisible())
+    return;
+  if (m_cancellable) {
+    const OnlyTheBox gate(this);
+    QApplication::processEvents();
+  } else {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void TFrmKCDD::setCancellable(bool on) {
+  m_cancellable = on;
+  m_cancelled = false;
+  ui->btnCancel->setVisible(on);
+  adjustSize();
 }
 
 int TFrmKCDD::progress() const { return ui->pbdd->value(); }
@@ -48,10 +118,11 @@ TFrmKCDD *TFrmKCDD::of(QWidget *window) {
   return new TFrmKCDD(window);
 }
 
-TFrmKCDD::Run::Run(QWidget *window, const QString &text)
+TFrmKCDD::Run::Run(QWidget *window, const QString &text, bool cancellable)
     : m_box(window ? TFrmKCDD::of(window) : new TFrmKCDD(nullptr)), m_alone(!window),
       m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {
   m_box->setText(text);
+  m_box->setCancellable(cancellable);
   if (m_alone) {
     m_box->adjustSize();
     if (const QScreen *s = QGuiApplication::primaryScreen())
@@ -65,6 +136,7 @@ TFrmKCDD::Run::~Run() {
   if (m_box) {
     m_box->hide();
     m_box->setText(QString());
+    m_box->setCancellable(false);
     if (m_alone)
       delete m_box;
   }
@@ -87,9 +159,9 @@ namespace {
 
 class ProgramWaitBox : public LongWork {
 public:
-  void begin(QObject *owner, const QString &text) override {
+  void begin(QObject *owner, const QString &text, bool cancellable) override {
     if (!owner) {
-      m_run.emplace(nullptr, text);
+      m_run.emplace(nullptr, text, cancellable);
       return;
     }
     auto *widget = qobject_cast<QWidget *>(owner);
@@ -97,7 +169,7 @@ public:
     // Only over a window already on the screen (as for a long list's load):
     // while a window is still being built its first lists wait for it.
     if (window && window->windowHandle() && window->windowHandle()->isExposed())
-      m_run.emplace(window, text);
+      m_run.emplace(window, text, cancellable);
   }
   void progress(qint64 done, qint64 total) override {
     if (!m_run || total <= 0)
@@ -109,6 +181,7 @@ public:
     else
       m_run->setProgress(int(done * 100 / total), 100);
   }
+  bool cancelled() const override { return m_run && m_run->cancelled(); }
   void end() override { m_run.reset(); }
 
 private:

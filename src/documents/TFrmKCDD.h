@@ -26,17 +26,22 @@ public:
   // The box's words: the text, or its own words when empty.
   void setText(const QString &text);
   QString text() const;
+  // A cancellable run's box shows 取消; while it shows the progress, the
+  // windows repaint and only the box takes clicks.
+  void setCancellable(bool on);
+  bool cancelled() const { return m_cancelled; }
 
   // Shows the box for the length of a run and hides it at the end, handing
   // the focus back to the widget the user was in. Without a window (at
   // start-up) the box stands alone in the middle of the screen.
   class Run {
   public:
-    explicit Run(QWidget *window, const QString &text = QString());
+    explicit Run(QWidget *window, const QString &text = QString(), bool cancellable = false);
     ~Run();
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
     void setProgress(int done, int total) const;
+    bool cancelled() const { return m_box && m_box->cancelled(); }
 
   private:
     QPointer<TFrmKCDD> m_box;
@@ -47,6 +52,8 @@ public:
 
 private:
   std::unique_ptr<Ui::TFrmKCDD> ui;
+  bool m_cancellable = false;
+  bool m_cancelled = false;
 };
 
 // The shop holds a long list of lines (LongWork::longList() sales or

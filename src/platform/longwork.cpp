@@ -3,6 +3,9 @@
 namespace {
 LongWork *installedWork = nullptr;
 qint64 longLines = 100000;
+// A page is laid out and painted in a few milliseconds: some hundred of
+// them take a second.
+int longPageCount = 200;
 int openRuns = 0; // runs begun and not ended
 } // namespace
 
@@ -14,7 +17,12 @@ qint64 LongWork::longList() { return longLines; }
 
 void LongWork::setLongList(qint64 lines) { longLines = lines; }
 
-LongWork::Run::Run(QObject *owner, bool isLong, const QString &text) : m_owner(owner), m_text(text) {
+int LongWork::longPages() { return longPageCount; }
+
+void LongWork::setLongPages(int pages) { longPageCount = pages; }
+
+LongWork::Run::Run(QObject *owner, bool isLong, const QString &text, bool cancellable)
+    : m_owner(owner), m_text(text), m_cancellable(cancellable) {
   if (isLong)
     begin();
 }
@@ -24,7 +32,7 @@ void LongWork::Run::begin() {
     return;
   m_work = installedWork;
   ++openRuns;
-  m_work->begin(m_owner, m_text);
+  m_work->begin(m_owner, m_text, m_cancellable);
 }
 
 LongWork::Run::~Run() {

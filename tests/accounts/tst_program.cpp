@@ -15,6 +15,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/longwork.h"
 #include "platform/report/prepared.h"
+#include "platform/report/previewwindow.h"
 #include "platform/widgets/combobox.h"
 #include "support/fixtures.h"
 #include "support/hooks.h"
@@ -24,8 +25,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -93,6 +95,8 @@ private slots:
   void longRunsUnderTheBox_data();
   void longRunsUnderTheBox();
   void changesKeepWhatWasReceived();
+  void longListPrintMovesAndCancels();
+  void longListPreviewSavesUnderTheBox();
 };
 
 void TestProgram::logsInToTheWholeProgram() {
@@ -298,6 +302,151 @@ void TestProgram::longRunsUnderTheBox() {
     QVERIFY(progressed);
   }
   TOLEExcel::setOutputFolder(QString());
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// 报表打印 of a long list paginates under the wait box, whose bar moves
+// with the rows laid out up to the end. Its 取消 stops the layout: no
+// preview, no message; a click on the list meanwhile goes nowhere; the
+// next print shows every page.
+void TestProgram::longListPrintMovesAndCancels() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  salesShop(400);
+  const LongFrom longFrom(50);
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  QVERIFY(w->runHandler(QStringLiteral("qbxsjlClick")));
+  DataGrid *g = XsSheet::of(w)->DBGridEh2();
+  // A current line, none selected: every line prints.
+  const int column = g->horizontalHeader()->logicalIndex(0);
+  g->selectionModel()->setCurrentIndex(g->model()->index(3, column), QItemSelectionModel::NoUpdate);
+  const QVariant key = g->currentKey();
+  QVERIFY(key.isValid());
+  int previews = 0, pages = 0;
+  PrintableDocument::setPreviewHook([&](PrintableDocument &d, QWidget *) {
+    ++previews;
+    pages = d.pages()->pageCount();
+  });
+  WaitBoxWatch watch;
+  // Clicks a line of the list and presses 取消 as soon as a box offers it.
+  bool press = true, pressed = false;
+  QVariant keyAfterClick;
+  QTimer presser;
+  presser.setInterval(0);
+  connect(&presser, &QTimer::timeout, this, [&] {
+    if (!press || pressed)
+      return;
+    for (QDialog *box : w->findChildren<QDialog *>())
+      if (qstrcmp(box->metaObject()->className(), "TFrmKCDD") == 0)
+        if (auto *cancel = box->findChild<QPushButton *>(QStringLiteral("btnCancel")); cancel && cancel->isVisible()) {
+          QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(6, column)).center());
+          keyAfterClick = g->currentKey();
+          QTest::mouseClick(cancel, Qt::LeftButton);
+          pressed = true;
+        }
+  });
+  presser.start();
+  QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
+  QVERIFY(pressed);
+  QCOMPARE(keyAfterClick, key);
+  QCOMPARE(previews, 0);
+  QVERIFY(!watch.shown().isEmpty());
+  for (const WaitBoxWatch::Shown &s : watch.shown())
+    QVERIFY(s.hidden);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+
+  press = false;
+  watch.clear();
+  QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
+  QCOMPARE(previews, 1);
+  QVERIFY(pages > 5);
+  // The layout's own bar: up from nothing to the end, by more than a step.
+  const QList<int> laidOut = watch.shown().last().progress;
+  QVERIFY2(laidOut.size() >= 2, qPrintable(QString::number(laidOut.size())));
+  QVERIFY(std::is_sorted(laidOut.begin(), laidOut.end()));
+  QCOMPARE(laidOut.last(), 100);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+// 保存为Excel from the preview of a long list's 报表打印 writes its pages
+// under the wait box over the preview, the bar up to the end; 取消 there
+// leaves no file and no message.
+void TestProgram::longListPreviewSavesUnderTheBox() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  salesShop(400);
+  const LongFrom longFrom(50);
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  QVERIFY(w->runHandler(QStringLiteral("qbxsjlClick")));
+  const QString path = folder.file(QStringLiteral("报表.xlsx"));
+  WaitBoxWatch watch;
+  // The program's own preview: once it shows, its pages are saved, then it
+  // closes. With cancel, 取消 is pressed as soon as the box offers it.
+  bool cancel = true, saving = false, pressed = false;
+  int previews = 0, pages = 0;
+  bool saved = false;
+  QTimer driver, presser;
+  presser.setInterval(0);
+  connect(&presser, &QTimer::timeout, this, [&] {
+    if (!saving || !cancel || pressed)
+      return;
+    for (QWidget *box : QApplication::allWidgets())
+      if (qstrcmp(box->metaObject()->className(), "TFrmKCDD") == 0 && box->isVisible())
+        if (auto *b = box->findChild<QPushButton *>(QStringLiteral("btnCancel")); b && b->isVisible()) {
+          QTest::mouseClick(b, Qt::LeftButton);
+          pressed = true;
+        }
+  });
+  presser.start();
+  driver.setInterval(0);
+  connect(&driver, &QTimer::timeout, this, [&] {
+    if (saving)
+      return;
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *preview = qobject_cast<ReportPreviewWindow *>(top); preview && preview->isVisible()) {
+        if (!QTest::qWaitForWindowExposed(preview))
+          return;
+        ++previews;
+        pages = preview->pageCount();
+        watch.clear();
+        saving = true;
+        saved = preview->saveToExcel(path);
+        saving = false;
+        preview->reject();
+        return;
+      }
+  });
+  driver.start();
+  QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
+  QCOMPARE(previews, 1);
+  QVERIFY(pressed);
+  QVERIFY(!saved);
+  QVERIFY(!QFile::exists(path));
+  // The save's box (the list's own reading follows once the preview closed).
+  QVERIFY(!watch.shown().isEmpty());
+  QVERIFY(watch.shown().first().hidden);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+
+  cancel = false;
+  QVERIFY(w->runHandler(QStringLiteral("cButton_spintClick")));
+  QCOMPARE(previews, 2);
+  QVERIFY(saved);
+  QVERIFY(pages > 10);
+  QVERIFY(!watch.shown().isEmpty());
+  const WaitBoxWatch::Shown &shown = watch.shown().first();
+  QVERIFY(shown.hidden);
+  QVERIFY(std::is_sorted(shown.progress.begin(), shown.progress.end()));
+  QCOMPARE(shown.progress.last(), 100);
+  QVERIFY(shown.progress.size() >= 2);
+  QVERIFY(QFileInfo(path).size() > 0);
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
 }
 

@@ -103,6 +103,7 @@ private slots:
   void linkOverModel();
   void eventsAndPrinting();
   void sumsOnEveryRow();
+  void pagesLaidOutWhenAsked();
   void textsNeverCut_data();
   void textsNeverCut();
   void pdfShowsChinese();
@@ -620,6 +621,79 @@ void TstReport::sumsOnEveryRow() {
     }
   }
   QCOMPARE(line, n);
+}
+
+// Pages are laid out when asked for, in any order, as their start events
+// left the memo texts and the links no band walks; the pages of one prepare
+// stay as they were through a later prepare of a changed template, and
+// refuse to be laid out once their report is gone.
+void TstReport::pagesLaidOutWhenAsked() {
+  TempProgramFolder folder;
+  seed::freshDatabase();
+  seedSales(95);
+  auto r = std::make_unique<Report>();
+  buildList(*r);
+  ReportDataLink *rows = r->addDataLink(link1);
+  rows->setQuery(QStringLiteral("select * from ypck order by ID"));
+  ReportDataLink *partners = r->addDataLink(link2);
+  partners->setRows({QStringLiteral("name"), QStringLiteral("phone")},
+                    {{customers[0], QStringLiteral("电话0")}, {customers[1], QStringLiteral("电话1")},
+                     {customers[2], QStringLiteral("电话2")}});
+  ReportDataLink *rates = r->addDataLink(QStringLiteral("RMDBDataSet3"));
+  rates->setRows({QStringLiteral("rate")}, {{1}, {10}});
+  r->findBand(QStringLiteral("PageHeader1"))
+      ->addMemo(QStringLiteral("mphone"), QRectF(150, 8, 40, 6), QStringLiteral("[RMDBDataSet2.\"phone\"]"));
+  r->findBand(QStringLiteral("MasterData1"))
+      ->addMemo(QStringLiteral("vrate"), QRectF(140, 0, 30, 6), QStringLiteral("[RMDBDataSet3.\"rate\"]"));
+  int events = 0;
+  connect(r.get(), &Report::beginPage, this, [&](int page) {
+    ++events;
+    r->setMemoText(QStringLiteral("MDJH"), QStringLiteral("首行:") + rows->value(QStringLiteral("ID")).toString());
+    partners->setValueFilter(QStringLiteral("name"), rows->value(QStringLiteral("客户")));
+    rates->setCurrentRow((page - 1) % 2);
+  });
+  auto textsOf = [](const PreparedPage &p) {
+    QStringList out;
+    for (const PlacedText &t : p.texts)
+      out << QStringLiteral("%1@%2,%3:%4").arg(t.objectName).arg(t.rect.left()).arg(t.rect.top()).arg(t.text);
+    return out;
+  };
+
+  r->prepare();
+  const int n = int(r->pages()->pageCount());
+  QVERIFY(n >= 3);
+  QCOMPARE(events, n);
+  QList<QStringList> inOrder;
+  for (const PreparedPage &p : r->preparedPages()) {
+    const QString first = p.textsOf(QStringLiteral("vid")).value(0);
+    QCOMPARE(p.text(QStringLiteral("MDJH")), QStringLiteral("首行:") + first);
+    const QString customer = db::scalar(QStringLiteral("select 客户 from ypck where ID = ?"), {first}).toString();
+    QCOMPARE(p.text(QStringLiteral("mphone")), QStringLiteral("电话%1").arg(customers.indexOf(customer)));
+    for (const QString &rate : p.textsOf(QStringLiteral("vrate")))
+      QCOMPARE(rate, p.number % 2 ? QStringLiteral("1") : QStringLiteral("10"));
+    inOrder << textsOf(p);
+  }
+  QCOMPARE(events, n); // laying pages out fires no event
+
+  // Last page first, the middle one twice.
+  r->prepare();
+  const PageSourcePtr pages = r->pages();
+  for (int i : {n - 1, 1, 0, n / 2, n / 2})
+    QCOMPARE(textsOf(pages->page(i)), inOrder[i]);
+
+  // Another template prepared: the pages before are as they were.
+  ReportBand *md = r->findBand(QStringLiteral("MasterData1"));
+  for (const char *memo : {"vid", "vname"})
+    md->removeMemo(r->findMemo(QString::fromLatin1(memo)));
+  md->setHeight(30);
+  r->setMemoText(QStringLiteral("mcaption"), QStringLiteral("另一个标题"));
+  r->prepare();
+  QVERIFY(r->pages()->pageCount() > n);
+  for (int i : {n - 1, 0})
+    QCOMPARE(textsOf(pages->page(i)), inOrder[i]);
+
+  r.reset();
+  QVERIFY_THROWS_EXCEPTION(Error, pages->page(0));
 }
 
 void TstReport::pdfShowsChinese() {

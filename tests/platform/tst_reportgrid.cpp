@@ -276,6 +276,32 @@ void TstReportGrid::textsNeverCut() {
   QCOMPARE(gridSmaller, smaller);
   QCOMPARE(someColumnsLater, continues);
   QCOMPARE(pages.size() > 1, split || continues);
+
+  // Each page is laid out when asked for, in any order, the same; the
+  // pages of a prepare stay so through the next one on other paper.
+  const QList<PreparedPage> inOrder = pages;
+  auto same = [](const PreparedPage &a, const PreparedPage &b) {
+    if (a.number != b.number || a.size != b.size || a.texts.size() != b.texts.size())
+      return false;
+    for (int i = 0; i < a.texts.size(); ++i) {
+      const PlacedText &x = a.texts[i], &y = b.texts[i];
+      if (x.objectName != y.objectName || x.rect != y.rect || x.text != y.text || x.font != y.font ||
+          x.alignment != y.alignment || x.field != y.field)
+        return false;
+    }
+    return true;
+  };
+  printer.prepare();
+  const PageSourcePtr source = printer.pages();
+  QCOMPARE(source->pageCount(), inOrder.size());
+  for (int i = int(inOrder.size()) - 1; i >= 0; --i)
+    QVERIFY2(same(source->page(i), inOrder[i]), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+  PageSetup landscape = s.page;
+  landscape.landscape = true;
+  printer.setPageSetup(landscape);
+  printer.prepare();
+  QVERIFY(same(source->page(0), inOrder.first()));
+  QVERIFY(same(source->page(int(inOrder.size()) - 1), inOrder.last()));
 }
 
 QTEST_MAIN(TstReportGrid)

@@ -2,14 +2,17 @@
 // zoom, the print path (one print event, the pages the dialog chose), page
 // set-up, save to Excel (ten pages a sheet, read back), the design button,
 // and the window as the preview of every printable document.
+#include "platform/longwork.h"
 #include "platform/report/gridprinter.h"
 #include "platform/report/pagesetupdialog.h"
 #include "platform/report/previewwindow.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdesigner.h"
+#include "platform/report/reportexcel.h"
 #include "platform/report/reportwindows.h"
 #include "support/fixtures.h"
 #include "support/hooks.h"
+#include "support/waitbox.h"
 #include "support/xlsxreader.h"
 
 #include <QAction>
@@ -100,6 +103,10 @@ private slots:
   void designerPreviewLeavesPagesAlone_data();
   void designerPreviewLeavesPagesAlone();
   void installedAsPreview();
+  void longLayoutCancels_data();
+  void longLayoutCancels();
+  void longSendingCancels_data();
+  void longSendingCancels();
 };
 
 void TstReportPreview::cleanup() { resetHooks(); }
@@ -716,6 +723,191 @@ void TstReportPreview::installedAsPreview() {
   grid.showPreview();
   QCOMPARE(shown, (QStringList{QStringLiteral("%1 pages, design 1").arg(r.preparedPages().size()),
                                QStringLiteral("1 pages, design 0")}));
+}
+
+void TstReportPreview::longLayoutCancels_data() {
+  QTest::addColumn<bool>("grid");
+  QTest::newRow("report of a long list") << false;
+  QTest::newRow("grid print of a long list") << true;
+}
+
+// A long document paginates under the wait box, which offers to cancel and
+// follows its rows to the end. Cancelled there, nothing changes: no
+// preview and the pages before; in the preview, new paper keeps the pages
+// shown and the paper they are on.
+void TstReportPreview::longLayoutCancels() {
+  QFETCH(bool, grid);
+  // A wait box that cancels at its first step after cancelAt of them.
+  struct Box : LongWork {
+    void begin(QObject *, const QString &, bool c) override {
+      ++begun;
+      cancellable = c;
+    }
+    void progress(qint64 done, qint64 total) override { steps << QPair<qint64, qint64>(done, total); }
+    bool cancelled() const override { return cancelAt >= 0 && steps.size() > cancelAt; }
+    void end() override { ++ended; }
+    int begun = 0, ended = 0, cancelAt = -1;
+    bool cancellable = false;
+    QList<QPair<qint64, qint64>> steps;
+  } box;
+  struct Restore {
+    LongWork *was;
+    qint64 lines;
+    ~Restore() {
+      LongWork::install(was);
+      LongWork::setLongList(lines);
+    }
+  } restore{LongWork::installed(), LongWork::longList()};
+  LongWork::install(&box);
+  LongWork::setLongList(100);
+
+  constexpr int rows = 150;
+  Report report;
+  GridPrintTable table;
+  table.titles = QStringList{QStringLiteral("编号"), QStringLiteral("商品名称")};
+  for (int i = 1; i <= rows; ++i)
+    table.rows << QStringList{QString::number(i), QStringLiteral("商品%1").arg(i)};
+  GridPrinter printer(table, GridPrintSettings());
+  buildList(report, rows);
+  report.setLongWork(true);
+  PrintableDocument &doc = grid ? static_cast<PrintableDocument &>(printer) : report;
+  int previews = 0;
+  PrintableDocument::setPreviewHook([&](PrintableDocument &, QWidget *) { ++previews; });
+  MessageRecorder messages;
+
+  doc.showPreview();
+  QCOMPARE(previews, 1);
+  QCOMPARE(box.begun, 1);
+  QVERIFY(box.cancellable);
+  QCOMPARE(box.steps.last(), (QPair<qint64, qint64>(rows, rows)));
+  const PageSourcePtr before = doc.pages();
+  const int n = before->pageCount();
+  QVERIFY(n > 2);
+
+  box.cancelAt = 0;
+  box.steps.clear();
+  doc.showPreview();
+  QCOMPARE(previews, 1);
+  QCOMPARE(doc.pages(), before);
+  QCOMPARE(box.ended, box.begun);
+
+  ReportPreviewWindow w(doc);
+  w.lastPage();
+  PageSetup landscape;
+  landscape.landscape = true;
+  box.steps.clear();
+  QVERIFY(!w.applyPageSetup(landscape));
+  QCOMPARE(doc.pageSetup(), PageSetup());
+  QCOMPARE(w.pageCount(), n);
+  QCOMPARE(w.currentPage(), n);
+  box.cancelAt = -1;
+  QVERIFY(w.applyPageSetup(landscape));
+  QVERIFY(doc.pageSetup().landscape);
+  QVERIFY(w.pageCount() != n);
+  QCOMPARE(box.ended, box.begun);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+}
+
+void TstReportPreview::longSendingCancels_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<bool>("longList"); // the document prints a long list
+  QTest::addColumn<int>("longPages");
+  QTest::addColumn<int>("cancelAt"); // steps shown before 取消; -1: never
+  for (const char *way : {"打印 to a PDF printer", "PDF", "保存为Excel"}) {
+    QTest::addRow("%s: many pages, to the end", way) << QString::fromUtf8(way) << false << 2 << -1;
+    QTest::addRow("%s: many pages, 取消 midway", way) << QString::fromUtf8(way) << false << 2 << 0;
+    QTest::addRow("%s: a long list's, to the end", way) << QString::fromUtf8(way) << true << 10000 << -1;
+    QTest::addRow("%s: a long list's, 取消 midway", way) << QString::fromUtf8(way) << true << 10000 << 0;
+    QTest::addRow("%s: short", way) << QString::fromUtf8(way) << false << 10000 << -1;
+  }
+}
+
+// A long document's pages go to the printer, a PDF file or a workbook under
+// the wait box, its bar following the pages sent to the last. 取消 there
+// stops them without a message and leaves no file; a short document shows
+// no box.
+void TstReportPreview::longSendingCancels() {
+  QFETCH(QString, way);
+  QFETCH(bool, longList);
+  QFETCH(int, longPages);
+  QFETCH(int, cancelAt);
+  RecordingWaitBox box(100000, longPages);
+  QTemporaryDir dir;
+  const bool excel = way == QStringLiteral("保存为Excel");
+  const QString path = dir.filePath(excel ? QStringLiteral("报表.xlsx") : QStringLiteral("报表.pdf"));
+  Report r;
+  buildList(r, 500);
+  r.setLongWork(longList);
+  r.prepare();
+  const int n = r.pages()->pageCount();
+  QVERIFY(n > 10);
+  reportwindows::Prompts prompts;
+  prompts.choosePrinter = [&](QPrinter &printer, int, int, const QString &, QWidget *) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
+  };
+  prompts.chooseExcelFile = [&](const QString &, QWidget *) { return path; };
+  int opened = 0;
+  prompts.openFile = [&](const QString &) { return ++opened > 0; };
+  reportwindows::setPrompts(prompts);
+  MessageRecorder messages;
+  box.cancelAt = cancelAt;
+
+  ReportPreviewWindow w(r);
+  bool sent = false;
+  if (way == QStringLiteral("PDF")) {
+    try {
+      sent = r.printToPdf(path);
+    } catch (const PrintableDocument::Cancelled &c) {
+      QCOMPARE(c.leftBehind, QString());
+    }
+  } else {
+    sent = excel ? w.saveToExcel() : w.print();
+  }
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+  QCOMPARE(box.ended, box.begun);
+  if (!longList && longPages > n) {
+    QCOMPARE(box.begun, 0);
+  } else {
+    QCOMPARE(box.begun, 1);
+    QVERIFY(box.cancellable);
+  }
+  if (cancelAt >= 0) {
+    QVERIFY(!sent);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(opened, 0);
+    return;
+  }
+  QVERIFY(sent);
+  if (box.begun) {
+    // Pages sent of all of them, up to the end.
+    QVERIFY(box.steps.size() >= 1);
+    QCOMPARE(box.steps.last(), (QPair<qint64, qint64>(n, n)));
+    for (const auto &[done, total] : box.steps)
+      QCOMPARE(total, qint64(n));
+  }
+  // The file holds every page.
+  const QString first = QStringLiteral("第1页 共%1页").arg(n), last = QStringLiteral("第%1页 共%1页").arg(n);
+  if (excel) {
+    QCOMPARE(opened, 1);
+    const int sheets = (n + reportexcel::defaultPagesPerSheet - 1) / reportexcel::defaultPagesPerSheet;
+    QStringList texts;
+    for (int sheet : {1, sheets}) {
+      const XlsxSheet s(path, sheet);
+      QVERIFY2(s.ok(), qPrintable(s.error()));
+      for (int row : s.rows())
+        texts += s.row(row);
+    }
+    QVERIFY(texts.contains(first));
+    QVERIFY(texts.contains(last));
+    QVERIFY(!XlsxSheet(path, sheets + 1).ok());
+  } else {
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), "no text read from the PDF: is pdftotext (poppler-utils) there?");
+    QVERIFY(text.contains(first));
+    QVERIFY(text.contains(last));
+  }
 }
 
 QTEST_MAIN(TstReportPreview)

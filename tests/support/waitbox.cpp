@@ -34,3 +34,16 @@ bool WaitBoxWatch::eventFilter(QObject *watched, QEvent *event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+RecordingWaitBox::RecordingWaitBox(qint64 longList, int longPages)
+    : m_was(LongWork::installed()), m_longList(LongWork::longList()), m_longPages(LongWork::longPages()) {
+  LongWork::install(this);
+  LongWork::setLongList(longList);
+  LongWork::setLongPages(longPages);
+}
+
+RecordingWaitBox::~RecordingWaitBox() {
+  LongWork::install(m_was);
+  LongWork::setLongList(m_longList);
+  LongWork::setLongPages(m_longPages);
+}

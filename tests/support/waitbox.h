@@ -4,8 +4,11 @@
 // is seen whichever code shows it.
 #pragma once
 
+#include "platform/longwork.h"
+
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class WaitBoxWatch : public QObject {
@@ -25,4 +28,30 @@ protected:
 
 private:
   QList<Shown> m_shown;
+};
+
+// A wait box for the layers below the program's own box: installed while it
+// lives, with lists long from longList lines and documents from longPages
+// pages; it records its runs and the steps its bar took, and its 取消 is
+// pressed once cancelAt steps showed (-1: never).
+class RecordingWaitBox : public LongWork {
+public:
+  RecordingWaitBox(qint64 longList, int longPages);
+  ~RecordingWaitBox() override;
+  void begin(QObject *, const QString &, bool c) override {
+    ++begun;
+    cancellable = c;
+  }
+  void progress(qint64 done, qint64 total) override { steps << QPair<qint64, qint64>(done, total); }
+  bool cancelled() const override { return cancelAt >= 0 && steps.size() > cancelAt; }
+  void end() override { ++ended; }
+
+  int begun = 0, ended = 0, cancelAt = -1;
+  bool cancellable = false;
+  QList<QPair<qint64, qint64>> steps;
+
+private:
+  LongWork *m_was;
+  qint64 m_longList;
+  int m_longPages;
 };

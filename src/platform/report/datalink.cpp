@@ -231,6 +231,28 @@ bool ReportDataLink::sameValue(const QVariant &a, const QVariant &b) {
   return report::displayText(a).compare(report::displayText(b), Qt::CaseInsensitive) == 0;
 }
 
+void ReportDataLink::invalidate() {
+  // One count for every link: a version is never seen again, so a view put
+  // back brings its own version and whatever was worked out for it.
+  static quint64 versions = 0;
+  m_dirty = true;
+  m_version = ++versions;
+}
+
+ReportDataLink::View ReportDataLink::view() const {
+  ensureRows();
+  return {m_filter, m_rows, m_keyOfRows, m_current, m_version};
+}
+
+void ReportDataLink::setView(const View &view) {
+  m_filter = view.filter;
+  m_rows = view.rows;
+  m_keyOfRows = view.keyOfRows;
+  m_current = view.current;
+  m_version = view.version;
+  m_dirty = false;
+}
+
 void ReportDataLink::setIdFilter(const QList<qint64> &ids, const QString &idField) {
   const QSet<qint64> set(ids.begin(), ids.end());
   setFilter([set, idField](const ReportDataLink &link, int r) {

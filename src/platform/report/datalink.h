@@ -51,10 +51,23 @@ public:
   // filter and master key applied anew. prepare() of a report does this.
   void refresh();
 
-  // Counts the changes of the rows and fields a link shows (a new source,
-  // filter or master, a change its model signalled); moving the current
-  // row is none.
+  // Tells the rows and fields a link shows apart: it changes with each new
+  // source, filter or master and each change its model signalled, to a
+  // number no link had before; moving the current row is no change.
   quint64 version() const { return m_version; }
+
+  // What the link shows at one moment: its filter, its rows and current
+  // row (the source and the master stay). A report keeps the view each
+  // page's start event left and puts it back when it lays that page out.
+  struct View {
+    std::function<bool(const ReportDataLink &, int)> filter;
+    QList<int> rows;
+    QVariant keyOfRows;
+    int current = -1;
+    quint64 version = 0;
+  };
+  View view() const;
+  void setView(const View &view);
 
   // Rows that pass the filter (and the master key).
   int rowCount() const;
@@ -99,10 +112,7 @@ public:
 
 private:
   void disconnectModel();
-  void invalidate() {
-    m_dirty = true;
-    ++m_version;
-  }
+  void invalidate();
   void ensureRows() const;
   int sourceRowCount() const;
   QVariant masterKey() const;

@@ -198,81 +198,177 @@ ColumnPlan planColumns(const GridPrintTable &table, const GridPrintSettings &s, 
 // A table wider than the page prints its columns in groups, each group's
 // rows on pages of their own; a row taller than a page continues on the
 // next one.
+//
+// Paginating keeps only what each page holds (blocks, title rows, rows and
+// parts of rows, with their places); a page's texts are made from that
+// when the page is asked for.
 class PageFlow {
 public:
+  // What a page holds, in placing order.
+  struct Item {
+    enum Kind : quint8 { Block, Titles, Row, Footer } kind;
+    quint8 block = 0;  // Block: which text (FreeBlock)
+    bool shrunk = false; // Block: cut to the room left, printed smaller
+    int group = 0;     // Titles, Row, Footer: the group of columns
+    int row = -1;      // Row: the table's row
+    int part = -1;     // Row, Footer: the part of a row taller than a page (-1: whole)
+    double y = 0, h = 0;
+  };
+  enum FreeBlock : quint8 { TitleBlock, BeforeGridBlock, AfterGridBlock };
+
   PageFlow(const GridPrintTable &table, const GridPrintSettings &s, const QRectF &area, double top, double bottom)
       : m_table(table), m_settings(s), m_area(area), m_top(top), m_bottom(bottom),
         m_plan(planColumns(table, s, area.width())), m_gridMetrics(m_plan.font),
         m_footerMetrics(m_plan.footerFont) {
     for (int c = 0; c < table.columnCount(); ++c)
       m_titles << titleLines(table.columnTitle(c));
-    newPage();
   }
 
-  QList<PreparedPage> pages;
+  // ---- paginating
+  QList<QList<Item>> pages;
+  std::function<void(qint64, qint64)> progress;
+
+  void start() { newPage(); }
 
   // Text across the page's width (nothing for an empty text); smaller when
   // a page cannot hold it.
-  void freeBlock(const QString &object, const QString &band, const QString &text, const QFont &font,
-                 Qt::Alignment align) {
+  void freeBlock(FreeBlock block) {
+    const QString text = blockText(block);
     if (text.isEmpty())
       return;
-    QFont f = font;
-    double h = TextMetrics(f).size(text, m_area.width()).height();
+    double h = TextMetrics(blockFont(block)).size(text, m_area.width()).height();
     if (m_y + h > m_bottom && m_y > m_top)
       newPage();
+    bool shrunk = false;
     if (h > m_bottom - m_y) {
       h = m_bottom - m_y;
-      f = fontToFit(text, font, QSizeF(m_area.width(), h), true);
+      shrunk = true;
     }
-    place(object, band, QRectF(m_area.left(), m_y, m_area.width(), h), text, f, align | Qt::AlignVCenter,
-          FrameNone);
-    m_y += h + gap;
+    Item it{Item::Block};
+    it.block = block;
+    it.shrunk = shrunk;
+    record(it, h);
+    m_y += gap;
   }
 
   // The column titles, the rows and the footer row of each group of columns.
   void grid() {
     if (m_plan.groups.isEmpty())
       return;
+    const qint64 total = qint64(m_plan.groups.size()) * m_table.rowCount();
     for (int g = 0; g < m_plan.groups.size(); ++g) {
       if (g > 0)
         newPage();
-      setGroup(m_plan.groups[g]);
+      setGroup(g);
       columnTitles();
-      for (int r = 0; r < m_table.rowCount(); ++r)
-        gridRow(QStringLiteral("cell"), QStringLiteral("Data"), m_gridMetrics, m_plan.font,
-                [&](int c) { return m_table.text(r, c); });
+      for (int r = 0; r < m_table.rowCount(); ++r) {
+        if (progress)
+          progress(qint64(g) * m_table.rowCount() + r, total);
+        gridRow(Item::Row, r, m_gridMetrics, [&](int c) { return m_table.text(r, c); });
+      }
       if (m_table.hasFooter())
-        gridRow(QStringLiteral("footer"), QStringLiteral("Footer"), m_footerMetrics, m_plan.footerFont,
-                [&](int c) { return m_table.footerText(c); });
+        gridRow(Item::Footer, -1, m_footerMetrics, [&](int c) { return m_table.footerText(c); });
     }
+    if (progress)
+      progress(total, total);
     m_y += gap;
+  }
+
+  // ---- laying a page out
+  void build(const QList<Item> &items, PreparedPage &page) {
+    m_page = &page;
+    for (const Item &it : items) {
+      m_y = it.y;
+      switch (it.kind) {
+      case Item::Block: {
+        const QString text = blockText(FreeBlock(it.block));
+        const QFont font = blockFont(FreeBlock(it.block));
+        const QFont f = it.shrunk ? fontToFit(text, font, QSizeF(m_area.width(), it.h), true) : font;
+        const Qt::Alignment align = it.block == TitleBlock ? Qt::AlignHCenter : Qt::AlignLeft;
+        place(blockObject(FreeBlock(it.block)), blockBand(FreeBlock(it.block)), QRectF(m_area.left(), it.y, m_area.width(), it.h),
+              text, f, align | Qt::AlignVCenter, FrameNone);
+        break;
+      }
+      case Item::Titles:
+        setGroup(it.group);
+        placeRow(QStringLiteral("columnTitle"), QStringLiteral("ColumnHeader"), it.h, m_gridMetrics, m_plan.font,
+                 titleTexts(), true);
+        break;
+      case Item::Row:
+      case Item::Footer: {
+        setGroup(it.group);
+        const bool footer = it.kind == Item::Footer;
+        const TextMetrics &m = footer ? m_footerMetrics : m_gridMetrics;
+        QStringList texts = rowTexts(m, [&](int c) { return footer ? m_table.footerText(c) : m_table.text(it.row, c); });
+        if (it.part >= 0)
+          texts = rowParts(m, texts).value(it.part);
+        placeRow(footer ? QStringLiteral("footer") : QStringLiteral("cell"), footer ? QStringLiteral("Footer") : QStringLiteral("Data"),
+                 it.h, m, footer ? m_plan.footerFont : m_plan.font, texts, false);
+        break;
+      }
+      }
+    }
+    m_page = nullptr;
   }
 
 private:
   using TextOf = std::function<QString(int)>;
 
+  QString blockText(FreeBlock b) const {
+    return b == TitleBlock ? m_settings.title : b == BeforeGridBlock ? m_settings.beforeGridText : m_settings.afterGridText;
+  }
+  // The texts around the grid keep the asked size where the grid shrinks.
+  QFont blockFont(FreeBlock b) const {
+    return b == TitleBlock ? fontOf(m_settings.titleFontSize, true) : fontOf(m_settings.fontSize);
+  }
+  static QString blockObject(FreeBlock b) {
+    return b == TitleBlock ? QStringLiteral("title") : b == BeforeGridBlock ? QStringLiteral("beforeGrid") : QStringLiteral("afterGrid");
+  }
+  static QString blockBand(FreeBlock b) {
+    return b == TitleBlock ? QStringLiteral("Title") : b == BeforeGridBlock ? QStringLiteral("BeforeGrid") : QStringLiteral("AfterGrid");
+  }
+
   void newPage() {
-    PreparedPage p;
-    p.number = int(pages.size()) + 1;
-    p.size = m_settings.page.size();
-    pages << p;
+    pages.append(QList<Item>());
     m_y = m_top;
   }
 
-  void setGroup(const QList<int> &columns) {
-    m_columns = columns;
+  // An item placed at the flow's place, h high.
+  void record(Item it, double h) {
+    it.group = m_group;
+    it.y = m_y;
+    it.h = h;
+    pages.last() << it;
+    m_y += h;
+  }
+
+  void setGroup(int g) {
+    if (g == m_group && !m_lefts.isEmpty())
+      return;
+    m_group = g;
+    m_columns = m_plan.groups[g];
     m_lefts.clear();
     double x = m_area.left();
     for (int c : m_columns) {
       m_lefts << x;
       x += m_plan.widths[c];
     }
+    m_titleRowH = 0;
+    m_titleRowH = rowHeight(m_gridMetrics, titleTexts());
+  }
+
+  QStringList titleTexts() const {
     QStringList titles;
     for (int c : m_columns)
       titles << cellText(m_gridMetrics, m_titles[c], c);
-    m_titleRowH = 0;
-    m_titleRowH = rowHeight(m_gridMetrics, titles);
+    return titles;
+  }
+
+  QStringList rowTexts(const TextMetrics &m, const TextOf &textOf) const {
+    QStringList texts;
+    for (int c : m_columns)
+      texts << cellText(m, textOf(c), c);
+    return texts;
   }
 
   void place(const QString &object, const QString &band, const QRectF &r, const QString &text, const QFont &font,
@@ -286,7 +382,7 @@ private:
     t.alignment = align;
     t.frame = frame;
     t.field = field;
-    pages.last().texts << t;
+    m_page->texts << t;
   }
 
   // A cell's text as it prints in column c: as it is, or, where a word is
@@ -326,33 +422,28 @@ private:
     m_y += h;
   }
 
-  void columnTitles() {
-    QStringList titles;
-    for (int c : m_columns)
-      titles << cellText(m_gridMetrics, m_titles[c], c);
-    placeRow(QStringLiteral("columnTitle"), QStringLiteral("ColumnHeader"), std::min(m_titleRowH, tallestRow()),
-             m_gridMetrics, m_plan.font, titles, true);
-  }
+  void columnTitles() { record(Item{Item::Titles}, std::min(m_titleRowH, tallestRow())); }
 
-  void gridRow(const QString &object, const QString &band, const TextMetrics &m, const QFont &font,
-               const TextOf &textOf) {
-    QStringList texts;
-    for (int c : m_columns)
-      texts << cellText(m, textOf(c), c);
+  void gridRow(Item::Kind kind, int row, const TextMetrics &m, const TextOf &textOf) {
+    const QStringList texts = rowTexts(m, textOf);
     const double h = rowHeight(m, texts);
+    Item it{kind};
+    it.row = row;
     if (h <= tallestRow() + 1e-6)
-      return placeRowOnPage(object, band, h, m, font, texts);
-    for (const QStringList &part : rowParts(m, texts))
-      placeRowOnPage(object, band, rowHeight(m, part), m, font, part);
+      return placeRowOnPage(it, h);
+    const QList<QStringList> parts = rowParts(m, texts);
+    for (int p = 0; p < parts.size(); ++p) {
+      it.part = p;
+      placeRowOnPage(it, rowHeight(m, parts[p]));
+    }
   }
 
-  void placeRowOnPage(const QString &object, const QString &band, double h, const TextMetrics &m, const QFont &font,
-                      const QStringList &texts) {
+  void placeRowOnPage(const Item &it, double h) {
     if (m_y + h > m_bottom + 1e-6 && m_y > m_top + m_titleRowH + 1e-6) {
       newPage();
       columnTitles();
     }
-    placeRow(object, band, h, m, font, texts, false);
+    record(it, h);
   }
 
   // A row taller than a page as it prints: its cells' lines in parts a
@@ -385,15 +476,17 @@ private:
   const ColumnPlan m_plan;
   const TextMetrics m_gridMetrics;
   const TextMetrics m_footerMetrics;
+  int m_group = -1;
   QList<int> m_columns; // of the group being printed
   QList<double> m_lefts;
   QList<QString> m_titles;
   double m_titleRowH = 0;
   double m_y = 0;
+  PreparedPage *m_page = nullptr; // being laid out
 };
 
-// Every page's header and footer texts, now that the page count is known.
-void addPageTexts(QList<PreparedPage> &pages, const GridPrintSettings &s, const QRectF &area, double headerH,
+// A page's header and footer texts, now that the page count is known.
+void addPageTexts(PreparedPage &p, int count, const GridPrintSettings &s, const QRectF &area, double headerH,
                   double footerH) {
   const QFont headerFont = fontOf(s.pageHeaderFontSize);
   const QFont footerFont = fontOf(s.pageFooterFontSize);
@@ -415,21 +508,65 @@ void addPageTexts(QList<PreparedPage> &pages, const GridPrintSettings &s, const 
       {"pageFooterCenter", footer, s.pageFooterCenter, footerFont, fy, footerH, Qt::AlignHCenter},
       {"pageFooterRight", footer, s.pageFooterRight, footerFont, fy, footerH, Qt::AlignRight},
   };
-  const int count = int(pages.size());
-  for (PreparedPage &p : pages)
-    for (const Corner &c : corners) {
-      if (c.text.isEmpty())
-        continue;
-      PlacedText t;
-      t.objectName = QLatin1String(c.object);
-      t.bandName = c.band;
-      t.rect = QRectF(area.left(), c.y, area.width(), c.h);
-      t.text = expandMacros(c.text, p.number, count);
-      t.font = c.font;
-      t.alignment = c.align | Qt::AlignVCenter;
-      p.texts << t;
-    }
+  for (const Corner &c : corners) {
+    if (c.text.isEmpty())
+      continue;
+    PlacedText t;
+    t.objectName = QLatin1String(c.object);
+    t.bandName = c.band;
+    t.rect = QRectF(area.left(), c.y, area.width(), c.h);
+    t.text = expandMacros(c.text, p.number, count);
+    t.font = c.font;
+    t.alignment = c.align | Qt::AlignVCenter;
+    p.texts << t;
+  }
 }
+
+// The pages of one grid print: its table and settings as they were
+// printed, where each page starts, and its texts made when asked for.
+class GridPages : public PageSource {
+public:
+  GridPages(std::shared_ptr<const GridPrintTable> table, const GridPrintSettings &settings,
+            const std::function<void(qint64, qint64)> &progress)
+      : m_table(std::move(table)), m_settings(settings) {
+    const GridPrintSettings &s = m_settings;
+    m_area = s.page.printableRect();
+    m_headerH = blockHeight(TextMetrics(fontOf(s.pageHeaderFontSize)),
+                            {s.pageHeaderLeft, s.pageHeaderCenter, s.pageHeaderRight}, m_area.width());
+    m_footerH = blockHeight(TextMetrics(fontOf(s.pageFooterFontSize)),
+                            {s.pageFooterLeft, s.pageFooterCenter, s.pageFooterRight}, m_area.width());
+    m_flow = std::make_unique<PageFlow>(*m_table, m_settings, m_area,
+                                        m_area.top() + (m_headerH > 0 ? m_headerH + gap : 0),
+                                        m_area.bottom() - (m_footerH > 0 ? m_footerH + gap : 0));
+    m_flow->progress = progress;
+    m_flow->start();
+    m_flow->freeBlock(PageFlow::TitleBlock);
+    m_flow->freeBlock(PageFlow::BeforeGridBlock);
+    m_flow->grid();
+    m_flow->freeBlock(PageFlow::AfterGridBlock);
+    m_flow->progress = nullptr;
+  }
+
+  int pageCount() const override { return int(m_flow->pages.size()); }
+
+  PreparedPage page(int index) override {
+    PreparedPage p;
+    if (index < 0 || index >= pageCount())
+      return p;
+    p.number = index + 1;
+    p.size = m_settings.page.size();
+    m_flow->build(m_flow->pages[index], p);
+    addPageTexts(p, pageCount(), m_settings, m_area, m_headerH, m_footerH);
+    return p;
+  }
+
+private:
+  std::shared_ptr<const GridPrintTable> m_table;
+  const GridPrintSettings m_settings;
+  QRectF m_area;
+  double m_headerH = 0, m_footerH = 0;
+  std::unique_ptr<PageFlow> m_flow;
+};
 
 } // namespace
 
@@ -494,36 +631,16 @@ QString TableViewPrintSource::footerText(int column) const {
 // ---------------------------------------------------------------- GridPrinter
 
 GridPrinter::GridPrinter(const GridPrintSource &source, const GridPrintSettings &settings)
-    : m_table(source), m_settings(settings) {}
+    : m_table(std::make_shared<GridPrintTable>(source)), m_settings(settings) {
+  // A long list paginates under the wait box, as a report of one does.
+  setLongWork(m_table->rowCount() >= LongWork::longList());
+}
 
 QString GridPrinter::documentTitle() const {
   return m_settings.title.isEmpty() ? QStringLiteral("打印") : m_settings.title;
 }
 
-bool GridPrinter::print(QPrinter *printer) {
-  if (!m_prepared)
-    prepare();
-  return printPrepared(printer, m_pages);
-}
-
 void GridPrinter::prepare() {
-  const GridPrintSettings &s = m_settings;
-  const QRectF area = s.page.printableRect();
-  const double headerH = blockHeight(TextMetrics(fontOf(s.pageHeaderFontSize)),
-                                     {s.pageHeaderLeft, s.pageHeaderCenter, s.pageHeaderRight}, area.width());
-  const double footerH = blockHeight(TextMetrics(fontOf(s.pageFooterFontSize)),
-                                     {s.pageFooterLeft, s.pageFooterCenter, s.pageFooterRight}, area.width());
-  PageFlow flow(m_table, s, area, area.top() + (headerH > 0 ? headerH + gap : 0),
-                area.bottom() - (footerH > 0 ? footerH + gap : 0));
-  flow.freeBlock(QStringLiteral("title"), QStringLiteral("Title"), s.title, fontOf(s.titleFontSize, true),
-                 Qt::AlignHCenter);
-  // The texts around the grid keep the asked size where the grid shrinks.
-  flow.freeBlock(QStringLiteral("beforeGrid"), QStringLiteral("BeforeGrid"), s.beforeGridText, fontOf(s.fontSize),
-                 Qt::AlignLeft);
-  flow.grid();
-  flow.freeBlock(QStringLiteral("afterGrid"), QStringLiteral("AfterGrid"), s.afterGridText, fontOf(s.fontSize),
-                 Qt::AlignLeft);
-  addPageTexts(flow.pages, s, area, headerH, footerH);
-  m_pages = flow.pages;
-  m_prepared = true;
+  setPages(std::make_shared<GridPages>(m_table, m_settings,
+                                       [this](qint64 done, qint64 total) { layoutProgress(done, total); }));
 }

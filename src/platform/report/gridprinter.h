@@ -19,6 +19,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QTableView;
 
@@ -115,16 +116,13 @@ public:
   GridPrinter(const GridPrintSource &source, const GridPrintSettings &settings);
 
   void prepare() override;
-  const QList<PreparedPage> &preparedPages() const override { return m_pages; }
-  bool print(QPrinter *printer) override;
   PageSetup pageSetup() const override { return m_settings.page; }
   void setPageSetup(const PageSetup &setup) override { m_settings.page = setup; }
   QString documentTitle() const override;
   const GridPrintSettings &settings() const { return m_settings; }
 
 private:
-  GridPrintTable m_table;
+  // Shared with the pages of each prepare(), which outlive a new one.
+  std::shared_ptr<const GridPrintTable> m_table;
   GridPrintSettings m_settings;
-  QList<PreparedPage> m_pages;
-  bool m_prepared = false;
 };

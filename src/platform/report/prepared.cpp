@@ -1,8 +1,12 @@
 #include "platform/report/prepared.h"
 #include "platform/longwork.h"
+#include "platform/messages.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPageSize>
@@ -15,6 +19,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 
 namespace {
@@ -62,6 +69,14 @@ void paintWhole(QPainter &painter, const QRectF &box, const QSizeF &room, int fl
   painter.drawText(box, flags | Qt::TextDontClip, t.text);
 }
 
+// The heap a long document's pages took, given back to the system once the
+// preview closed: glibc keeps freed memory of many small blocks otherwise.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 PrintableDocument::PreviewHook &previewHook() {
   static PrintableDocument::PreviewHook hook;
   return hook;
@@ -77,10 +92,10 @@ void plainPreview(PrintableDocument &doc, QWidget *parent) {
   auto *pages = new QWidget;
   auto *pagesLayout = new QVBoxLayout(pages);
   // The pages shown are the pages printed, whatever prepares the document next.
-  const QList<PreparedPage> shown = doc.preparedPages();
-  for (const PreparedPage &p : shown) {
+  const PageSourcePtr shown = doc.pages();
+  for (int i = 0; i < shown->pageCount(); ++i) {
     auto *label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(renderPreparedPage(p, 96)));
+    label->setPixmap(QPixmap::fromImage(renderPreparedPage(shown->page(i), 96)));
     pagesLayout->addWidget(label);
   }
   scroll->setWidget(pages);
@@ -93,7 +108,10 @@ void plainPreview(PrintableDocument &doc, QWidget *parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog pd(&printer, &dlg);
     if (pd.exec() == QDialog::Accepted)
-      doc.printPrepared(&printer, shown);
+      sendGuarded(&dlg, [&] {
+        if (!doc.printPrepared(&printer, shown, &dlg))
+          msg::info(&dlg, QStringLiteral("打印失败：无法打开打印机或文件。"));
+      });
   });
   layout->addWidget(buttons);
   dlg.resize(900, 700);
@@ -329,39 +347,163 @@ bool PrintableDocument::printToPdf(const QString &path) {
   return print(&printer);
 }
 
-bool PrintableDocument::printPrepared(QPrinter *printer, const QList<PreparedPage> &given) {
+bool PrintableDocument::print(QPrinter *printer) {
+  if (!m_prepared && !prepareLong(nullptr))
+    throw Cancelled{};
+  return printPrepared(printer, m_pages);
+}
+
+PageSourcePtr PrintableDocument::pages() const { return m_pages ? m_pages : std::make_shared<PageList>(); }
+
+const QList<PreparedPage> &PrintableDocument::preparedPages() const {
+  if (!m_allPages) {
+    QList<PreparedPage> all;
+    if (m_pages)
+      for (int i = 0, n = m_pages->pageCount(); i < n; ++i)
+        all << m_pages->page(i);
+    m_allPages = std::move(all);
+  }
+  return *m_allPages;
+}
+
+void PrintableDocument::setPages(PageSourcePtr pages) {
+  m_pages = std::move(pages);
+  m_allPages.reset();
+  m_prepared = true;
+}
+
+void PrintableDocument::forgetPages() {
+  m_pages.reset();
+  m_allPages.reset();
+  m_prepared = false;
+}
+
+namespace {
+
+// One step of work under the wait box: the box paints, and lets the
+// windows repaint, a few times a second, not for every row or page done.
+void pacedStep(const LongWork::Run &work, QElapsedTimer &sinceEvents, qint64 done, qint64 total) {
+  if (!work.begun())
+    return;
+  if (work.cancelled())
+    throw PrintableDocument::Cancelled{};
+  constexpr qint64 everyMs = 50;
+  if (sinceEvents.isValid() && sinceEvents.elapsed() < everyMs && done < total)
+    return;
+  work.progress(done, total);
+  sinceEvents.start();
+  if (work.cancelled())
+    throw PrintableDocument::Cancelled{};
+}
+
+// Ends a print stopped midway (cancelled or failed): the job aborted where
+// the printer can, a PDF file removed. Returns what is left behind, for
+// the user; empty when nothing is.
+QString stopPrint(QPainter &painter, QPrinter &printer, int sent) {
+  const bool aborted = printer.abort();
+  const QString file = printer.outputFileName();
+  painter.end();
+  if (!file.isEmpty()) {
+    if (!QFileInfo::exists(file) || QFile::remove(file))
+      return QString();
+    return QStringLiteral("文件“%1”没有写完（只有前 %2 页），也无法删除，请不要使用它。")
+        .arg(QDir::toNativeSeparators(file))
+        .arg(sent);
+  }
+  if (aborted || sent == 0)
+    return QString();
+  return QStringLiteral("打印机已收到的前 %1 页无法收回，仍会打印。").arg(sent);
+}
+
+} // namespace
+
+bool sendGuarded(QWidget *parent, const std::function<void()> &fn) {
+  try {
+    return msg::guarded(parent, fn);
+  } catch (const PrintableDocument::Cancelled &c) {
+    if (!c.leftBehind.isEmpty())
+      msg::info(parent, QStringLiteral("已取消。") + c.leftBehind);
+  }
+  return false;
+}
+
+PagesWork::PagesWork(QObject *owner, bool isLong) : m_run(owner, isLong, QString(), true) {}
+
+void PagesWork::step(qint64 done, qint64 total) { pacedStep(m_run, m_sinceEvents, done, total); }
+
+void PrintableDocument::layoutProgress(qint64 done, qint64 total) {
+  if (m_work)
+    pacedStep(*m_work, m_sinceEvents, done, total);
+}
+
+bool PrintableDocument::isLong(const PageSource &pages) const {
+  return m_longWork || pages.pageCount() >= LongWork::longPages();
+}
+
+bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &given, QObject *owner) {
   // Held here: the print event may lay the document out again.
-  const QList<PreparedPage> pages = given;
+  const PageSourcePtr pages = given ? given : std::make_shared<PageList>();
   printer->setFullPage(true);
   printer->setPageLayout(pageSetup().pageLayout());
   printer->setDocName(documentTitle());
   QPainter painter;
   if (!painter.begin(printer))
     return false;
-  aboutToPrint();
-  // The page range chosen in the print dialog (0: from the first, to the last).
+  // The page range chosen in the print dialog (0: from the first, to the
+  // last). Pages are laid out one at a time and let go once painted.
+  const int n = pages->pageCount();
   const int from = printer->fromPage(), to = printer->toPage();
-  bool firstPage = true;
-  for (const PreparedPage &p : pages) {
-    if ((from > 0 && p.number < from) || (to > 0 && p.number > to))
-      continue;
-    if (!firstPage)
-      printer->newPage();
-    firstPage = false;
-    paintPreparedPage(painter, p);
+  const int first = from > 0 ? from - 1 : 0;
+  const int end = to > 0 ? std::min(n, to) : n;
+  const qint64 total = std::max(0, end - first);
+  int sent = 0;
+  try {
+    aboutToPrint();
+    PagesWork work(owner, isLong(*pages));
+    for (int i = first; i < end; ++i) {
+      const PreparedPage p = pages->page(i);
+      if (sent > 0)
+        printer->newPage();
+      paintPreparedPage(painter, p);
+      ++sent;
+      work.step(sent, total);
+    }
+  } catch (const Cancelled &) {
+    throw Cancelled{stopPrint(painter, *printer, sent)};
+  } catch (...) {
+    // A page that cannot be laid out fails the print: what was sent of it
+    // is taken back as far as it can be, and the failure says its cause.
+    stopPrint(painter, *printer, sent);
+    throw;
   }
   return painter.end();
 }
 
-void PrintableDocument::showPreview(QWidget *parent) {
-  {
-    const LongWork::Run work(parent, m_longWork);
+bool PrintableDocument::prepareLong(QObject *owner) {
+  const LongWork::Run work(owner, m_longWork, QString(), true);
+  struct During {
+    const LongWork::Run *&work;
+    ~During() { work = nullptr; }
+  } during{m_work};
+  m_work = &work;
+  m_sinceEvents.invalidate();
+  try {
     prepare();
+  } catch (const Cancelled &) {
+    return false; // the user stopped it: the pages before stay
   }
+  return true;
+}
+
+void PrintableDocument::showPreview(QWidget *parent) {
+  if (!prepareLong(parent))
+    return;
   if (previewHook())
     previewHook()(*this, parent);
   else
     plainPreview(*this, parent);
+  if (m_longWork)
+    releaseFreedMemory();
 }
 
 void PrintableDocument::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }

@@ -4,6 +4,9 @@
 // or a preview image.
 #pragma once
 
+#include "platform/longwork.h"
+
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -15,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -116,27 +120,64 @@ bool textFits(const TextMetrics &metrics, const QString &text, const QSizeF &box
 // smallest size tried (4 points) when nothing fits.
 QFont fontToFit(const QString &text, const QFont &font, const QSizeF &box, bool wrap);
 
+// The pages of one preparation, laid out one at a time as they are asked
+// for (shown, printed, saved): the pages of a long list are never all held
+// at once. A source keeps what it needs, so it stays valid whatever
+// prepares its document next; a report's refuses to lay pages out (Error)
+// once the report is gone.
+class PageSource {
+public:
+  virtual ~PageSource() = default;
+  virtual int pageCount() const = 0;
+  // The page at index (from 0) laid out; throws Error when it cannot be.
+  virtual PreparedPage page(int index) = 0;
+};
+using PageSourcePtr = std::shared_ptr<PageSource>;
+
+// Pages held whole: pages made in code and tests.
+class PageList : public PageSource {
+public:
+  explicit PageList(const QList<PreparedPage> &pages = {}) : m_pages(pages) {}
+  int pageCount() const override { return int(m_pages.size()); }
+  PreparedPage page(int index) override { return m_pages.value(index); }
+
+private:
+  QList<PreparedPage> m_pages;
+};
+
 // What a preview window shows and prints: a report or a grid print.
 class PrintableDocument {
 public:
   virtual ~PrintableDocument() = default;
 
-  // Lays out the pages again (throws Error when a report cannot be prepared).
-  // The pages of the last prepare() are let go: whoever shows or sends
-  // pages keeps a copy of its own (a QList of pages is shared, so a copy is
-  // cheap and stays valid through any later prepare()).
+  // Paginates the document again (throws Error when it cannot be prepared,
+  // Cancelled when the user stopped it at the wait box): only where each
+  // page starts is kept, a page's texts are laid out when the page is
+  // asked for. The pages of the last prepare() are let go: whoever shows or
+  // sends pages keeps the source of its own (pages()).
   virtual void prepare() = 0;
-  // The pages of the last prepare().
-  virtual const QList<PreparedPage> &preparedPages() const = 0;
+  // The pages of the last prepare() (none before the first).
+  PageSourcePtr pages() const;
+  bool isPrepared() const { return m_prepared; }
+  // Every page of the last prepare() laid out at once and kept until the
+  // next prepare(): for tests and short documents only.
+  const QList<PreparedPage> &preparedPages() const;
   // Sends the pages to a printer (a PDF file chosen in the print dialog is a
   // printer too); prepares first when nothing is prepared. False when the
   // printer cannot be opened.
-  virtual bool print(QPrinter *printer) = 0;
-  // Sends pages this document prepared earlier (a preview's copy) to a
-  // printer, with the document's print event.
-  bool printPrepared(QPrinter *printer, const QList<PreparedPage> &pages);
+  virtual bool print(QPrinter *printer);
+  // Sends pages this document prepared earlier (a preview's own) to a
+  // printer, one at a time, with the document's print event. A long
+  // document's (isLong()) go out under the wait box over owner's window;
+  // 取消 there aborts the print job, removes a PDF file half written and
+  // throws Cancelled, saying what could not be taken back.
+  bool printPrepared(QPrinter *printer, const PageSourcePtr &pages, QObject *owner = nullptr);
   // The same, to a PDF file.
   bool printToPdf(const QString &path);
+  // Whether printing or saving these pages is long work: the document's
+  // rows are a long list (prepareLong() shows the box), or the pages are
+  // many (LongWork::longPages()).
+  bool isLong(const PageSource &pages) const;
 
   virtual PageSetup pageSetup() const = 0;
   // Takes effect at the next prepare().
@@ -150,19 +191,65 @@ public:
   // Prepares the document and shows it in the preview window; returns when
   // the window is closed. Preparing errors are thrown before anything shows.
   // A long document (a report of a long list) is prepared under the wait
-  // box (platform/longwork.h).
+  // box (platform/longwork.h), which offers to cancel: then nothing shows
+  // and the pages prepared before stay.
   void showPreview(QWidget *parent = nullptr);
   void setLongWork(bool on) { m_longWork = on; }
+  // prepare() as showPreview() runs it: under the wait box over owner's
+  // window when the document is long. False when the user cancelled it
+  // there; the pages before stay.
+  bool prepareLong(QObject *owner);
+
+  // Thrown by prepare() and a print when the user cancelled it at the wait
+  // box. leftBehind: what a stopped print could not take back (pages the
+  // printer got, a file that could not be removed), for the user; empty
+  // when nothing is left.
+  struct Cancelled {
+    QString leftBehind;
+  };
 
   // The preview window in use. The program installs the full preview window;
   // tests install a recorder. nullptr restores the built-in plain preview.
   using PreviewHook = std::function<void(PrintableDocument &document, QWidget *parent)>;
   static void setPreviewHook(PreviewHook hook);
 
-private:
-  bool m_longWork = false;
-
 protected:
   // Runs after the printer opened and before the first page is painted.
   virtual void aboutToPrint() {}
+  // A prepare() that finished hands its pages over.
+  void setPages(PageSourcePtr pages);
+  void forgetPages();
+  // prepare() says how far it is (done of total); under the wait box this
+  // moves its bar and lets the windows repaint now and then, and throws
+  // Cancelled once the user pressed its 取消.
+  void layoutProgress(qint64 done, qint64 total);
+
+private:
+  bool m_longWork = false;
+  bool m_prepared = false;
+  PageSourcePtr m_pages;
+  mutable std::optional<QList<PreparedPage>> m_allPages;
+  const LongWork::Run *m_work = nullptr; // while prepareLong() prepares
+  QElapsedTimer m_sinceEvents;            // since the windows last repainted
 };
+
+// Work over a document's pages (printing, saving) under the wait box when
+// long: the bar follows the pages done, and the box and the windows repaint
+// a few times a second, as while the pages are laid out. Not long: no box.
+class PagesWork {
+public:
+  PagesWork(QObject *owner, bool isLong);
+  // done of total pages; throws PrintableDocument::Cancelled once the user
+  // pressed 取消.
+  void step(qint64 done, qint64 total);
+  bool shown() const { return m_run.begun(); }
+
+private:
+  LongWork::Run m_run;
+  QElapsedTimer m_sinceEvents;
+};
+
+// Runs a print or a save of pages for a window (parent): a failure shows its
+// cause; a cancel at the wait box shows nothing, unless it left something
+// behind the user must know of. True when fn ran to its end.
+bool sendGuarded(QWidget *parent, const std::function<void()> &fn);

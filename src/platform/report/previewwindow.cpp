@@ -34,10 +34,10 @@ QString percent(double zoom) { return QStringLiteral("%1%").arg(qRound(zoom * 10
 // the text above its grid), its text in the largest font (the caption, often
 // with the shop's name before it), its first line. The document's own title
 // when the page has no text.
-QString printedTitle(const PrintableDocument &doc, const QList<PreparedPage> &pages) {
+QString printedTitle(const PrintableDocument &doc, PageSource &pages) {
   const PlacedText *title = nullptr;
-  if (!pages.isEmpty())
-    for (const PlacedText &t : pages.first().texts) {
+  const PreparedPage first = pages.pageCount() > 0 ? pages.page(0) : PreparedPage();
+  for (const PlacedText &t : first.texts) {
       if (t.text.trimmed().isEmpty())
         continue;
       if (!title)
@@ -53,7 +53,7 @@ QString printedTitle(const PrintableDocument &doc, const QList<PreparedPage> &pa
 
 ReportPreviewWindow::ReportPreviewWindow(PrintableDocument &document, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewWindow>()), m_doc(document),
-      m_pages(document.preparedPages()) {
+      m_pages(document.pages()) {
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   buildUi();
   setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
@@ -119,20 +119,32 @@ void ReportPreviewWindow::connectActions() {
     a->setShortcut(k);
     a->setToolTip(QStringLiteral("%1 (%2)").arg(a->text(), k.toString(QKeySequence::NativeText)));
   }
-  connect(ui->actPrint, &QAction::triggered, this, [this] { print(); });
-  connect(ui->actPageSetup, &QAction::triggered, this, [this] { pageSetup(); });
-  connect(ui->actExcel, &QAction::triggered, this, [this] { saveToExcel(); });
-  connect(ui->actDesign, &QAction::triggered, this, &ReportPreviewWindow::design);
-  connect(ui->actZoomOut, &QAction::triggered, this, &ReportPreviewWindow::zoomOut);
-  connect(ui->actZoomIn, &QAction::triggered, this, &ReportPreviewWindow::zoomIn);
-  connect(ui->actFirst, &QAction::triggered, this, &ReportPreviewWindow::firstPage);
-  connect(ui->actPrevious, &QAction::triggered, this, &ReportPreviewWindow::previousPage);
-  connect(ui->actNext, &QAction::triggered, this, &ReportPreviewWindow::nextPage);
-  connect(ui->actLast, &QAction::triggered, this, &ReportPreviewWindow::lastPage);
+  // Pages are laid out as they are shown, printed or saved: a page that
+  // cannot be is reported.
+  connect(ui->actPrint, &QAction::triggered, this, msg::guardedSlot(this, [this] { print(); }));
+  connect(ui->actPageSetup, &QAction::triggered, this, msg::guardedSlot(this, [this] { pageSetup(); }));
+  connect(ui->actExcel, &QAction::triggered, this, msg::guardedSlot(this, [this] { saveToExcel(); }));
+  connect(ui->actDesign, &QAction::triggered, this, msg::guardedSlot(this, [this] { design(); }));
+  connect(ui->actZoomOut, &QAction::triggered, this, msg::guardedSlot(this, [this] { zoomOut(); }));
+  connect(ui->actZoomIn, &QAction::triggered, this, msg::guardedSlot(this, [this] { zoomIn(); }));
+  connect(ui->actFirst, &QAction::triggered, this, msg::guardedSlot(this, [this] { firstPage(); }));
+  connect(ui->actPrevious, &QAction::triggered, this, msg::guardedSlot(this, [this] { previousPage(); }));
+  connect(ui->actNext, &QAction::triggered, this, msg::guardedSlot(this, [this] { nextPage(); }));
+  connect(ui->actLast, &QAction::triggered, this, msg::guardedSlot(this, [this] { lastPage(); }));
   connect(ui->actClose, &QAction::triggered, this, &ReportPreviewWindow::reject);
 }
 
-int ReportPreviewWindow::pageCount() const { return int(m_pages.size()); }
+int ReportPreviewWindow::pageCount() const { return m_pages->pageCount(); }
+
+const PreparedPage &ReportPreviewWindow::shownPage() {
+  if (m_shownPage != m_page) {
+    m_shown = PreparedPage();
+    m_shownPage = 0;
+    m_shown = m_pages->page(m_page - 1);
+    m_shownPage = m_page;
+  }
+  return m_shown;
+}
 
 void ReportPreviewWindow::setCurrentPage(int page) {
   const int n = pageCount();
@@ -146,8 +158,8 @@ void ReportPreviewWindow::setCurrentPage(int page) {
 
 double ReportPreviewWindow::fitZoom(Fit fit) const {
   QSizeF mm(210, 297);
-  if (m_page > 0)
-    mm = m_pages[m_page - 1].size;
+  if (m_page > 0 && m_shownPage == m_page)
+    mm = m_shown.size;
   else
     mm = m_doc.pageSetup().size();
   const QSize view = ui->pageArea->viewport()->size();
@@ -205,10 +217,12 @@ void ReportPreviewWindow::render() {
 }
 
 void ReportPreviewWindow::renderPage() {
+  // The page is laid out first: a fit is made for its size.
+  const bool built = m_page > 0 && msg::guarded(this, [this] { shownPage(); });
   if (m_fit != Fit::None)
     m_zoom = fitZoom(m_fit);
-  if (m_page > 0) {
-    const QImage img = renderPreparedPage(m_pages[m_page - 1], screenDpi * m_zoom);
+  if (built) {
+    const QImage img = renderPreparedPage(m_shown, screenDpi * m_zoom);
     ui->pageImage->setPixmap(QPixmap::fromImage(img));
   } else {
     ui->pageImage->setPixmap(QPixmap());
@@ -278,7 +292,7 @@ bool ReportPreviewWindow::print() {
 
 bool ReportPreviewWindow::printTo(QPrinter *printer) {
   bool ok = false;
-  const bool ran = msg::guarded(this, [&] { ok = m_doc.printPrepared(printer, m_pages); });
+  const bool ran = sendGuarded(this, [&] { ok = m_doc.printPrepared(printer, m_pages, this); });
   if (ran && !ok)
     msg::info(this, QStringLiteral("打印失败：无法打开打印机或文件。"));
   return ran && ok;
@@ -292,22 +306,33 @@ bool ReportPreviewWindow::pageSetup() {
 }
 
 bool ReportPreviewWindow::applyPageSetup(const PageSetup &setup) {
+  const PageSetup before = m_doc.pageSetup();
   m_doc.setPageSetup(setup);
-  return refresh();
+  const Laid laid = layOutAgain();
+  if (laid == Laid::Cancelled)
+    m_doc.setPageSetup(before); // the pages shown are still on it
+  return laid == Laid::Done;
 }
 
-bool ReportPreviewWindow::refresh() {
-  const bool ok = msg::guarded(this, [this] { m_doc.prepare(); });
-  m_pages = m_doc.preparedPages();
+bool ReportPreviewWindow::refresh() { return layOutAgain() == Laid::Done; }
+
+ReportPreviewWindow::Laid ReportPreviewWindow::layOutAgain() {
+  bool done = false;
+  const bool ok = msg::guarded(this, [this, &done] { done = m_doc.prepareLong(this); });
+  if (ok && !done)
+    return Laid::Cancelled;
+  m_pages = m_doc.pages();
+  m_shown = PreparedPage();
+  m_shownPage = 0;
   const int n = pageCount();
   m_page = n == 0 ? 0 : std::clamp(m_page, 1, n);
   setWindowTitle(QStringLiteral("打印预览 - ") + m_doc.documentTitle());
   render();
-  return ok;
+  return ok ? Laid::Done : Laid::Failed;
 }
 
 QString ReportPreviewWindow::proposedFile(const QString &extension) const {
-  return outputfiles::proposedPath(printedTitle(m_doc, m_pages), QStringLiteral("打印"), extension);
+  return outputfiles::proposedPath(printedTitle(m_doc, *m_pages), QStringLiteral("打印"), extension);
 }
 
 bool ReportPreviewWindow::saveToExcel() {
@@ -320,7 +345,9 @@ bool ReportPreviewWindow::saveToExcel() {
 }
 
 bool ReportPreviewWindow::saveToExcel(const QString &path) {
-  return msg::guarded(this, [&] { reportexcel::exportPages(m_pages, path); });
+  return sendGuarded(this, [&] {
+    reportexcel::exportPages(*m_pages, path, reportexcel::defaultPagesPerSheet, this, m_doc.isLong(*m_pages));
+  });
 }
 
 void ReportPreviewWindow::design() {

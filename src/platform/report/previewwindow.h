@@ -51,6 +51,8 @@ public:
   // ---- actions
   // Print dialog, then the chosen printer or PDF file (a report fires its
   // print event). False when cancelled or the printer failed (reported).
+  // A long document prints under the wait box, whose 取消 stops it
+  // (PrintableDocument::printPrepared()).
   bool print();
   // Prints on a printer already set up (no dialog).
   bool printTo(QPrinter *printer);
@@ -63,13 +65,15 @@ public:
   // Asks the file name, writes the pages (ten a sheet) and opens the file
   // (saying where it is when no program can open it).
   bool saveToExcel();
-  // Writes the pages to path; errors are reported, false returned.
+  // Writes the pages to path; errors are reported, false returned. A long
+  // document's under the wait box, where 取消 leaves no file.
   bool saveToExcel(const QString &path);
   // Opens the designer (when the document can be designed) and shows the
   // document again as the changed template lays it out.
   void design();
   // Lays the document out again and shows it (the page number is kept
-  // when it still exists).
+  // when it still exists); a long document under the wait box, where 取消
+  // keeps the pages shown.
   bool refresh();
 
 protected:
@@ -83,13 +87,19 @@ private:
   void renderPage();
   void updateControls();
   double fitZoom(Fit fit) const;
+  enum class Laid { Done, Failed, Cancelled };
+  Laid layOutAgain();
 
   std::unique_ptr<Ui::ReportPreviewWindow> ui;
   PrintableDocument &m_doc;
   // The pages this window shows, prints and saves: its own, so that another
   // preparation of the document (its designer's preview) cannot free them.
-  // Only refresh() takes the document's new pages.
-  QList<PreparedPage> m_pages;
+  // Only refresh() takes the document's new pages. They are laid out one at
+  // a time: the page shown is kept while it shows.
+  PageSourcePtr m_pages;
+  PreparedPage m_shown;
+  int m_shownPage = 0; // the page m_shown holds (0: none)
+  const PreparedPage &shownPage();
   int m_page = 0;
   double m_zoom = 1.0;
   Fit m_fit = Fit::Width;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QHash>
+#include <QPointer>
 #include <QTime>
 #include <algorithm>
 
@@ -112,8 +113,7 @@ Report::~Report() = default;
 void Report::clear() {
   m_bands.clear();
   m_page = PageSetup();
-  m_pages.clear();
-  m_prepared = false;
+  forgetPages();
 }
 
 ReportBand *Report::addBand(BandType type, const QString &name) {
@@ -214,19 +214,20 @@ void Report::design(QWidget *parent) {
     designerHook()(*this, parent);
 }
 
-bool Report::print(QPrinter *printer) {
-  if (!m_prepared)
-    prepare();
-  return printPrepared(printer, m_pages);
-}
-
 // ---------------------------------------------------------------- preparing
 
-class Report::Preparer : public report::EvalContext {
+// Paginates a report, then lays each page out when it is asked for. It
+// works on its own copy of the template and page set-up, so that the pages
+// stay as they were prepared whatever changes the template later (the
+// designer opened from a preview); the links are the report's.
+class Report::Preparer : public report::EvalContext, public PageSource {
 public:
-  explicit Preparer(Report &r) : m_r(r) {}
+  explicit Preparer(Report &r);
 
-  void run();
+  // Paginates; progress(done, total) is called as the rows go by.
+  void run(const std::function<void(qint64, qint64)> &progress);
+  int pageCount() const override { return int(m_plans.size()); }
+  PreparedPage page(int index) override;
 
   QVariant field(const QString &link, const QString &field) override;
   QVariant variable(const QString &name) override;
@@ -250,14 +251,29 @@ private:
   struct PagePlan {
     QList<Placement> items;
     int startMasterRow = -1;
+    // The template's memo texts and the views of the links no data band
+    // walks as the page's start event left them (shared with the page
+    // before while they stay the same).
+    QStringList memoTexts;
+    QList<ReportDataLink::View> views;
   };
 
   const ReportBand *first(BandType t) const {
-    for (const auto &b : m_r.m_bands)
+    for (const auto &b : m_bands)
       if (b->type() == t)
         return b.get();
     return nullptr;
   }
+  const ReportBand *findBand(const QString &name) const {
+    for (const auto &b : m_bands)
+      if (b->name().compare(name, Qt::CaseInsensitive) == 0)
+        return b.get();
+    return nullptr;
+  }
+  // Emits the page's start event and keeps what it left.
+  void startEvent(int masterRow);
+  // Puts back what the page's start event left.
+  void restoreStart(const PagePlan &plan);
   ReportDataLink *linkOf(const ReportBand *band) const;
   int masterCount() const { return m_master ? (m_masterLink ? m_masterLink->rowCount() : 1) : 0; }
   int detailCountForCurrent() const { return m_detail ? (m_detailLink ? m_detailLink->rowCount() : 1) : 0; }
@@ -281,6 +297,13 @@ private:
   void placeBand(PreparedPage &page, const Placement &p);
 
   Report &m_r;
+  QPointer<Report> m_alive;
+  PageSetup m_page;
+  std::vector<std::unique_ptr<ReportBand>> m_bands; // the template as prepared
+  QList<ReportMemo *> m_memos;                      // its memos in order
+  QList<ReportMemo *> m_liveMemos;                  // the report's, while run() lasts
+  QStringList m_textsNow;                           // the memo texts m_memos hold
+  QList<ReportDataLink *> m_otherLinks;             // links no data band walks
   const ReportBand *m_master = nullptr;
   const ReportBand *m_detail = nullptr;
   ReportDataLink *m_masterLink = nullptr;
@@ -296,12 +319,69 @@ private:
   QList<qint64> m_aggregatesState;
   QList<qint64> linksState() const;
 
+  std::function<void(qint64, qint64)> m_progress; // while run() lasts
+
   // While texts are evaluated.
   const ReportBand *m_band = nullptr;
   int m_pageIndex = 0;
   int m_masterRow = -1;
   int m_detailRow = -1;
 };
+
+Report::Preparer::Preparer(Report &r) : m_r(r), m_alive(&r), m_page(r.m_page) {
+  for (const auto &b : r.m_bands) {
+    auto copy = std::make_unique<ReportBand>(b->type(), b->name());
+    copy->setHeight(b->height());
+    copy->setDataLink(b->dataLink());
+    for (const auto &m : b->memos()) {
+      m_liveMemos << m.get();
+      m_memos << copy->insertMemo(std::make_unique<ReportMemo>(*m));
+    }
+    m_bands.push_back(std::move(copy));
+  }
+}
+
+void Report::Preparer::startEvent(int masterRow) {
+  setRows(masterRow, -1);
+  emit m_r.beginPage(m_pageIndex + 1);
+  PagePlan &plan = m_plans[m_pageIndex];
+  const PagePlan *before = m_pageIndex > 0 ? &m_plans[m_pageIndex - 1] : nullptr;
+  bool changed = !before;
+  for (int i = 0; i < m_memos.size(); ++i)
+    if (m_memos[i]->text != m_liveMemos[i]->text) {
+      m_memos[i]->text = m_liveMemos[i]->text;
+      changed = true;
+    }
+  if (changed) {
+    m_textsNow.clear();
+    for (const ReportMemo *m : m_memos)
+      m_textsNow << m->text;
+  }
+  plan.memoTexts = m_textsNow;
+  bool moved = !before;
+  for (int i = 0; i < m_otherLinks.size() && !moved; ++i)
+    moved = m_otherLinks[i]->version() != before->views[i].version ||
+            m_otherLinks[i]->currentRow() != before->views[i].current;
+  if (!moved) {
+    plan.views = before->views;
+    return;
+  }
+  for (const ReportDataLink *l : m_otherLinks)
+    plan.views << l->view();
+}
+
+void Report::Preparer::restoreStart(const PagePlan &plan) {
+  if (!m_textsNow.isSharedWith(plan.memoTexts)) {
+    for (int i = 0; i < m_memos.size(); ++i)
+      m_memos[i]->text = plan.memoTexts.value(i);
+    m_textsNow = plan.memoTexts;
+  }
+  for (int i = 0; i < m_otherLinks.size() && i < plan.views.size(); ++i) {
+    const ReportDataLink::View &v = plan.views[i];
+    if (m_otherLinks[i]->version() != v.version || m_otherLinks[i]->currentRow() != v.current)
+      m_otherLinks[i]->setView(v);
+  }
+}
 
 ReportDataLink *Report::Preparer::linkOf(const ReportBand *band) const {
   if (!band || band->dataLink().isEmpty())
@@ -320,7 +400,7 @@ void Report::Preparer::setRows(int masterRow, int detailRow) {
 }
 
 void Report::Preparer::plan() {
-  const QRectF area = m_r.m_page.printableRect();
+  const QRectF area = m_page.printableRect();
   const ReportBand *pageFooter = first(BandType::PageFooter);
   const double bottom = area.bottom() - (pageFooter ? pageFooter->height() : 0);
   const ReportBand *title = first(BandType::ReportTitle);
@@ -338,6 +418,7 @@ void Report::Preparer::plan() {
     m_plans.append(PagePlan());
     m_plans.last().startMasterRow = masterRow;
     m_pageIndex = int(m_plans.size()) - 1;
+    startEvent(masterRow);
     y = area.top();
     bodyOnPage = false;
     double titleHeight = 0;
@@ -364,6 +445,8 @@ void Report::Preparer::plan() {
   const int masters = masterCount();
   startPage(masters > 0 ? 0 : -1);
   for (int m = 0; m < masters; ++m) {
+    if (m_progress)
+      m_progress(m, masters);
     setRows(m, -1);
     put(m_master, m, -1);
     const int details = detailCountForCurrent();
@@ -376,6 +459,8 @@ void Report::Preparer::plan() {
     if (const ReportBand *f = first(BandType::DetailFooter))
       put(f, m, -1);
   }
+  if (m_progress)
+    m_progress(masters, masters);
   const int last = masters - 1;
   if (const ReportBand *f = first(BandType::MasterFooter))
     put(f, last, -1);
@@ -502,7 +587,7 @@ double Report::Preparer::heightOn(const ReportBand *band, int masterRow, int det
 }
 
 void Report::Preparer::placeBand(PreparedPage &page, const Placement &where) {
-  const double left = m_r.m_page.margins.left();
+  const double left = m_page.margins.left();
   QList<MemoPlace> memos;
   layOut(where.band, where.height, memos);
   for (const MemoPlace &p : memos) {
@@ -522,40 +607,51 @@ void Report::Preparer::placeBand(PreparedPage &page, const Placement &where) {
   }
 }
 
-void Report::Preparer::run() {
+void Report::Preparer::run(const std::function<void(qint64, qint64)> &progress) {
+  m_progress = progress;
   for (const auto &l : m_r.m_links)
     l->refresh();
   m_master = first(BandType::MasterData);
   m_detail = first(BandType::DetailData);
   m_masterLink = linkOf(m_master);
   m_detailLink = linkOf(m_detail);
+  for (const auto &l : m_r.m_links)
+    if (l.get() != m_masterLink && l.get() != m_detailLink)
+      m_otherLinks << l.get();
   plan();
+  m_liveMemos.clear();
+  m_progress = nullptr;
+  // The pages are laid out one at a time from here: what the measures
+  // remembered is let go, pages build it again as far as they need it.
+  m_sizes.clear();
+  m_fittingSizes.clear();
+  m_remembered = 0;
+}
 
-  const QRectF area = m_r.m_page.printableRect();
-  const ReportBand *pageFooter = first(BandType::PageFooter);
-  QList<PreparedPage> pages;
-  for (int i = 0; i < m_plans.size(); ++i) {
-    const PagePlan &plan = m_plans[i];
-    m_pageIndex = i;
-    PreparedPage page;
-    page.number = i + 1;
-    page.size = m_r.m_page.size();
-    setRows(plan.startMasterRow, -1);
-    emit m_r.beginPage(page.number);
-    for (const Placement &p : plan.items) {
-      setRows(p.masterRow, p.detailRow);
-      m_masterRow = p.masterRow;
-      m_detailRow = p.detailRow;
-      placeBand(page, p);
-    }
-    if (pageFooter) {
-      m_detailRow = -1;
-      placeBand(page, {pageFooter, area.bottom() - pageFooter->height(), pageFooter->height(), -1, -1});
-    }
-    pages.append(page);
+PreparedPage Report::Preparer::page(int index) {
+  if (!m_alive)
+    throw Error(QStringLiteral("报表已关闭，无法排出它的页"));
+  PreparedPage page;
+  if (index < 0 || index >= m_plans.size())
+    return page;
+  const PagePlan &plan = m_plans[index];
+  restoreStart(plan);
+  m_pageIndex = index;
+  page.number = index + 1;
+  page.size = m_page.size();
+  setRows(plan.startMasterRow, -1);
+  for (const Placement &p : plan.items) {
+    setRows(p.masterRow, p.detailRow);
+    m_masterRow = p.masterRow;
+    m_detailRow = p.detailRow;
+    placeBand(page, p);
   }
-  m_r.m_pages = pages;
-  m_r.m_prepared = true;
+  if (const ReportBand *pageFooter = first(BandType::PageFooter)) {
+    m_detailRow = -1;
+    const double top = m_page.printableRect().bottom() - pageFooter->height();
+    placeBand(page, {pageFooter, top, pageFooter->height(), -1, -1});
+  }
+  return page;
 }
 
 QVariant Report::Preparer::field(const QString &link, const QString &field) {
@@ -603,7 +699,7 @@ QVariant Report::Preparer::aggregate(const report::Expression &call) {
   const BandType here = m_band ? m_band->type() : BandType::Summary;
   const ReportBand *target = nullptr;
   if (!bandName.isEmpty()) {
-    target = m_r.findBand(bandName);
+    target = findBand(bandName);
     if (!target || (target->type() != BandType::MasterData && target->type() != BandType::DetailData))
       throw Error(QStringLiteral("数据带 %1 不存在").arg(bandName));
   } else {
@@ -676,6 +772,11 @@ QVariant Report::Preparer::aggregate(const report::Expression &call) {
 }
 
 void Report::prepare() {
-  Preparer p(*this);
-  p.run();
+  auto pages = std::make_shared<Preparer>(*this);
+  pages->run([this](qint64 done, qint64 total) { layoutProgress(done, total); });
+  // The page footer is first worked out on a page: the first page is laid
+  // out now, so that its errors show before any window.
+  if (pages->pageCount() > 0)
+    pages->page(0);
+  setPages(std::move(pages));
 }

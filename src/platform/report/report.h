@@ -209,16 +209,14 @@ public:
   QList<ReportDataLink *> dataLinks() const;
 
   // ---- preparing, preview, printing
-  // Lays the pages out again from the template and the links; emits
-  // beginPage for every page. Throws Error on a bad expression, an unknown
-  // link or field.
+  // Paginates the template over the links again, emitting beginPage at the
+  // start of every page; a page's texts are laid out when it is asked for,
+  // as its start left the memo texts and the links no data band walks.
+  // Throws Error on a bad expression, an unknown link or field.
   void prepare() override;
-  const QList<PreparedPage> &preparedPages() const override { return m_pages; }
-  bool isPrepared() const { return m_prepared; }
-  // Emits beforePrint once, after the printer opened and before the first
-  // page; prepares first when nothing is prepared. Previews and exports
-  // never emit it.
-  bool print(QPrinter *printer) override;
+  // The print event (beforePrint) comes once, after the printer opened and
+  // before the first page; print() prepares first when nothing is
+  // prepared. Previews and exports never emit it.
   PageSetup pageSetup() const override { return m_page; }
   void setPageSetup(const PageSetup &setup) override { m_page = setup; }
   QString documentTitle() const override;
@@ -234,7 +232,9 @@ public:
 signals:
   // Start of a page while preparing, before the page is laid out; the master
   // band's link is on the first master row of the page (the last row on a
-  // page after the last row). Memo texts set here show on this page.
+  // page after the last row). Memo texts set here (setMemoText(),
+  // setMemoData()), the filter and current row set here on a link that no
+  // data band walks, show on this page.
   void beginPage(int pageNumber);
   // The prepared report is about to go to a printer or a PDF file from the
   // print path.
@@ -257,6 +257,4 @@ private:
   QString m_fileName;
   QString m_refused;
   QString m_error;
-  QList<PreparedPage> m_pages;
-  bool m_prepared = false;
 };

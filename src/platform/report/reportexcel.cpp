@@ -116,9 +116,10 @@ void writeSheet(excel::Workbook &book, const QList<PreparedPage> &pages) {
 
 } // namespace
 
-void exportPages(const QList<PreparedPage> &pages, const QString &path, int pagesPerSheet) {
+void exportPages(PageSource &pages, const QString &path, int pagesPerSheet, QObject *owner, bool isLong) {
   pagesPerSheet = std::max(1, pagesPerSheet);
-  const int count = int(pages.size());
+  const int count = pages.pageCount();
+  PagesWork work(owner, isLong || count >= LongWork::longPages());
   const int sheets = std::max(1, (count + pagesPerSheet - 1) / pagesPerSheet);
   auto nameOf = [&](int sheet) {
     const int first = sheet * pagesPerSheet + 1;
@@ -128,9 +129,19 @@ void exportPages(const QList<PreparedPage> &pages, const QString &path, int page
   for (int s = 0; s < sheets; ++s) {
     if (s > 0)
       book.addSheet(nameOf(s));
-    writeSheet(book, pages.mid(s * pagesPerSheet, pagesPerSheet));
+    QList<PreparedPage> sheet;
+    const int end = std::min(count, (s + 1) * pagesPerSheet);
+    for (int i = s * pagesPerSheet; i < end; ++i)
+      sheet << pages.page(i);
+    writeSheet(book, sheet);
+    work.step(end, count);
   }
   book.close();
+}
+
+void exportPages(const QList<PreparedPage> &pages, const QString &path, int pagesPerSheet) {
+  PageList list(pages);
+  exportPages(list, path, pagesPerSheet);
 }
 
 } // namespace reportexcel

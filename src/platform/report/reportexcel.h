@@ -24,7 +24,14 @@ namespace reportexcel {
 inline constexpr int defaultPagesPerSheet = 10;
 
 // Writes the workbook (sheets named "第1-10页", "第11-20页", ...; one sheet
-// for no pages). Throws Error when the file cannot be written.
+// for no pages), laying out one sheet's pages at a time. Throws Error when
+// the file cannot be written or a page cannot be laid out. Long (isLong, or
+// LongWork::longPages() pages or more), the pages go under the wait box over
+// owner's window; 取消 there throws PrintableDocument::Cancelled. The file
+// is written whole at the end: stopped or failed before, none is written
+// (one there before stays as it was).
+void exportPages(PageSource &pages, const QString &path, int pagesPerSheet = defaultPagesPerSheet,
+                 QObject *owner = nullptr, bool isLong = false);
 void exportPages(const QList<PreparedPage> &pages, const QString &path,
                  int pagesPerSheet = defaultPagesPerSheet);
 

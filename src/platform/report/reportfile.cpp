@@ -292,8 +292,7 @@ bool Report::fromJson(const QJsonObject &root, bool textsToo) {
   }
   m_page = page;
   m_bands = std::move(bands);
-  m_pages.clear();
-  m_prepared = false;
+  forgetPages();
   return true;
 }
 
