@@ -1,4 +1,5 @@
 #include "documents/batchdoc.h"
+#include "documents/batchdocsteps.h"
 #include "platform/dberror.h"
 
 #include "core/schema.h"
@@ -21,11 +22,6 @@ namespace {
 std::function<void(SaveStep)> &saveHook() {
   static std::function<void(SaveStep)> hook;
   return hook;
-}
-
-void step(SaveStep s) {
-  if (saveHook())
-    saveHook()(s);
 }
 
 Kind makeKind(Side side) {
@@ -51,16 +47,6 @@ Kind makeKind(Side side) {
   k.stockVerb = QString::fromUtf8(w.stockVerb);
   k.stockQtyWord = QString::fromUtf8(w.stockQtyWord);
   return k;
-}
-
-// A magnitude with the sign a line of the mode carries: returns negative.
-double signedFor(bool returning, double x) {
-  const double m = std::fabs(x);
-  return returning && m != 0 ? -m : m;
-}
-qint64 signedFor(bool returning, qint64 x) {
-  const qint64 m = x < 0 ? -x : x;
-  return returning ? -m : m;
 }
 
 // A return line shows its quantity and total as stored, negative; given
@@ -116,7 +102,28 @@ Result stored(qint64 id, const QString &message = {}) {
   return r;
 }
 
-Checkout checkoutRefusal(const QString &message, addline::Result::Box box = addline::Result::Box::Info) {
+Result failResult(const QString &m, addline::Result::Box b) { return refused(m, b); }
+
+} // namespace
+
+namespace detail {
+
+void step(SaveStep s) {
+  if (saveHook())
+    saveHook()(s);
+}
+
+// A magnitude with the sign a line of the mode carries: returns negative.
+double signedFor(bool returning, double x) {
+  const double m = std::fabs(x);
+  return returning && m != 0 ? -m : m;
+}
+qint64 signedFor(bool returning, qint64 x) {
+  const qint64 m = x < 0 ? -x : x;
+  return returning ? -m : m;
+}
+
+Checkout checkoutRefusal(const QString &message, addline::Result::Box box) {
   Checkout c;
   c.kind = Checkout::Kind::Refused;
   c.box = box;
@@ -124,22 +131,11 @@ Checkout checkoutRefusal(const QString &message, addline::Result::Box box = addl
   return c;
 }
 
-// Runs a change; a database or conversion error becomes an Error refusal.
-template <typename R, typename F>
-R guardedRun(F fn, R (*fail)(const QString &, addline::Result::Box)) {
-  try {
-    return fn();
-  } catch (const Error &e) {
-    return fail(e.message(), addline::Result::Box::Error);
-  } catch (const std::exception &e) {
-    return fail(dberror::failure({}, e), addline::Result::Box::Error);
-  }
-}
-
-Result failResult(const QString &m, addline::Result::Box b) { return refused(m, b); }
 Checkout failCheckout(const QString &m, addline::Result::Box b) { return checkoutRefusal(m, b); }
 
-} // namespace
+} // namespace detail
+
+using namespace detail;
 
 // --- descriptor ------------------------------------------------------------------
 
@@ -616,208 +612,6 @@ Result Document::addProducts(const QList<Product> &products, const QString &part
         return stored(last);
       },
       &failResult);
-}
-
-// --- checkout ------------------------------------------------------------------------
-
-std::optional<Checkout> Document::checkAmounts(const CheckoutInput &in, double &total, double &paid) const {
-  const Kind &k = kind();
-  const QString paidCaption = returning() ? (k.side == Side::Purchase ? QStringLiteral("供货商退还金额")
-                                                                     : QStringLiteral("退还给客户金额"))
-                                          : QStringLiteral("已付金额");
-  const std::optional<double> totalValue = numtext::tryStrToFloat(in.total);
-  if (!totalValue)
-    return checkoutRefusal(QStringLiteral("总金额输入有误,应为数字！"));
-  const std::optional<double> paidValue = numtext::tryStrToFloat(in.paid);
-  if (!paidValue)
-    return checkoutRefusal(paidCaption + QStringLiteral("输入有误,应为数字！"));
-  total = *totalValue;
-  paid = *paidValue;
-  for (const auto &[caption, v] : {std::pair{QStringLiteral("总金额"), total}, std::pair{paidCaption, paid}}) {
-    if (const QString m = rangeRefusal(caption, v); !m.isEmpty())
-      return checkoutRefusal(m);
-    if (v < 0)
-      return checkoutRefusal(caption + QStringLiteral("不能为负数，请重新录入"));
-  }
-  if (units(paid) > units(total))
-    return checkoutRefusal(QStringLiteral("您录入的已付金额") + in.paid + QStringLiteral("大于总金额") + in.total +
-                           QStringLiteral(",请重新录入"));
-
-  if (returning()) {
-    const QString owed = in.owed.trimmed();
-    if (owed != QLatin1String("0") && !owed.isEmpty()) {
-      const std::optional<double> o = numtext::tryStrToFloat(owed);
-      if (!o)
-        return checkoutRefusal(QStringLiteral("抵扣欠款输入有误,应为数字！"));
-      if (numtext::round6(*o) > numtext::round6(in.yyqk)) {
-        Checkout c;
-        c.kind = Checkout::Kind::Question;
-        c.message = k.side == Side::Purchase
-                        ? QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该供货商的往期欠款") +
-                              numtext::floatToStr(in.yyqk) +
-                              QStringLiteral(",是否让系统将自动产生正确的供货商退还金额和抵扣欠款")
-                        : QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该客户的累计欠款金额") +
-                              numtext::floatToStr(in.yyqk) +
-                              QStringLiteral("，是否让系统将自动产生正确的退还客户金额和抵扣欠款");
-        // A negative debt sets nothing off: the whole total is paid back.
-        const qint64 refund = units(total) - units(numtext::round6(std::max(in.yyqk, 0.0)));
-        c.paid = numtext::floatToStr(fromUnits(std::max<qint64>(refund, 0)));
-        return c;
-      }
-    }
-  }
-
-  return std::nullopt;
-}
-
-Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
-  return guardedRun<Checkout>(
-      [&]() -> Checkout {
-        const Kind &k = kind();
-        QList<Line> ls = lines();
-        QHash<qint64, qsizetype> shown;
-        for (qsizetype i = 0; i < in.order.size(); ++i)
-          shown.insert(in.order[i], i);
-        std::stable_sort(ls.begin(), ls.end(), [&shown](const Line &a, const Line &b) {
-          return shown.value(a.id, shown.size()) < shown.value(b.id, shown.size());
-        });
-        if (ls.isEmpty())
-          return checkoutRefusal(QStringLiteral("您尚未选择商品,请重新录入"));
-
-        double total = 0, paid = 0;
-        if (std::optional<Checkout> refused = checkAmounts(in, total, paid))
-          return *refused;
-
-        std::vector<qint64> totals;
-        totals.reserve(size_t(ls.size()));
-        for (const Line &l : ls) {
-          if (const QString m = rangeRefusal(QStringLiteral("合计"), l.total); !m.isEmpty())
-            return checkoutRefusal(m);
-          totals.push_back(signedFor(returning(), units(l.total)));
-        }
-        const qint64 T = units(total);
-        const Discount d = discountSpread(totals, T, returning());
-        if (d.refused)
-          return checkoutRefusal(QStringLiteral("您录入的总金额") + in.total.trimmed() +
-                                 QStringLiteral("不能大于实际该付合计金额") + numtext::floatToStr(fromUnits(d.sum)) +
-                                 QStringLiteral("，请重新输入总金额"));
-
-        if (ctx.fkcflag && m_mode == k.stockMode)
-          if (std::optional<QString> fail = checkDocumentStock())
-            return checkoutRefusal(*fail);
-
-        // One partner and note for the document, within their column sizes.
-        addline::Entry lengths;
-        lengths.partner = in.partner;
-        lengths.note = in.note.trimmed();
-        addline::Context lctx;
-        lctx.side = k.side;
-        lctx.mode = m_mode;
-        if (std::optional<addline::Result> fail = addline::checkLengths(lengths, lctx))
-          return checkoutRefusal(fail->message);
-
-        const qint64 P = units(paid);
-        const bool partpaid = P < T;
-        // An edit that leaves the lines and the amounts as stored keeps each
-        // line's paid and owed amount: a repayment may have laid them
-        // otherwise than a spread from the first line would.
-        const bool keepAmounts = T == d.sum && amountsAsStored(P);
-        QVariantList added;
-        try {
-          added = save(ls, d.totals, in, P, partpaid, keepAmounts);
-        } catch (const Error &e) {
-          return checkoutRefusal(QStringLiteral("数据处理失败！") + e.message(), addline::Result::Box::Error);
-        } catch (const std::exception &e) {
-          return checkoutRefusal(dberror::failure(QStringLiteral("数据处理失败！"), e),
-                                 addline::Result::Box::Error);
-        }
-        Checkout c;
-        c.kind = Checkout::Kind::Saved;
-        c.partpaid = partpaid;
-        c.number = m_number;
-        // An edit also took lines away: its list is summed afresh.
-        if (!m_edit)
-          c.added = added;
-        return c;
-      },
-      &failCheckout);
-}
-
-QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
-                            bool partpaid, bool keepAmounts) {
-  const Kind &k = kind();
-  const QString partner = in.partner.trimmed(), note = in.note.trimmed();
-  db::Transaction tx;
-
-  step(SaveStep::Discount);
-  for (int i = 0; i < ls.size(); ++i)
-    if (units(ls[i].total) != totals[size_t(i)])
-      db::exec(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ? WHERE ID = ?").arg(k.staging),
-               {fromUnits(totals[size_t(i)]), fromUnits(totals[size_t(i)]), ls[i].id});
-
-  step(SaveStep::PaidSpread);
-  QSqlQuery upd(db::connection());
-  if (keepAmounts) {
-    upd.prepare(QStringLiteral("UPDATE %1 SET 备注 = ? WHERE ID = ?").arg(k.staging));
-    for (const Line &l : ls) {
-      upd.addBindValue(note);
-      upd.addBindValue(l.id);
-      if (!upd.exec())
-        dberror::raise(upd.lastError(), upd.lastQuery());
-    }
-  } else {
-    const std::vector<Paid> spread = paidSpread(totals, P, partpaid, returning());
-    upd.prepare(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ?, 欠款金额 = ?, 备注 = ? WHERE ID = ?").arg(k.staging));
-    for (int i = 0; i < ls.size(); ++i) {
-      const Paid &p = spread[size_t(i)];
-      upd.addBindValue(fromUnits(p.total));
-      upd.addBindValue(fromUnits(p.paid));
-      upd.addBindValue(fromUnits(p.owed));
-      upd.addBindValue(note);
-      upd.addBindValue(ls[i].id);
-      if (!upd.exec())
-        dberror::raise(upd.lastError(), upd.lastQuery());
-    }
-  }
-  // One partner for every line of the document, of either sign.
-  db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE 单据号 = ?").arg(k.staging, k.cols.partnerCol), {partner, m_number});
-
-  step(SaveStep::DeleteStored);
-  if (m_edit) {
-    if (m_storedLine)
-      db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(k.cols.table), {m_storedLine});
-    else
-      db::exec(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(k.cols.table), {m_number});
-  }
-
-  step(SaveStep::Insert);
-  // The lines are stored in the order the list showed them, the order the
-  // paid amount went over them: an edit lists them in it again, and a save
-  // that changes nothing spreads the same amounts on the same lines. Lines
-  // of the other sign follow in the order they were staged.
-  QString shown = QStringLiteral(",");
-  for (const Line &l : ls)
-    shown += QString::number(l.id) + QLatin1Char(',');
-  const QString cols = addline::storedColumns(k.side).join(QStringLiteral(", "));
-  QSqlQuery ins = db::exec(QStringLiteral("INSERT INTO %1 (%2, 单据号) SELECT %2, 单据号 FROM %3 WHERE 单据号 = ? "
-                                          "ORDER BY instr(?, ',' || ID || ',') = 0, instr(?, ',' || ID || ','), ID")
-                               .arg(k.cols.table, cols, k.staging),
-                           {m_number, shown, shown});
-  // One statement under the exclusive lock: the new ids run up to the last.
-  QVariantList added;
-  const qint64 last = ins.lastInsertId().toLongLong(), n = ins.numRowsAffected();
-  for (qint64 id = last - n + 1; n > 0 && id <= last; ++id)
-    added << id;
-
-  step(SaveStep::Partner);
-  addline::addPartnerIfNew(k.side, partner);
-
-  step(SaveStep::StagingDelete);
-  db::exec(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(k.staging), {m_number});
-
-  step(SaveStep::Commit);
-  tx.commit();
-  return added;
 }
 
 } // namespace batchdoc
