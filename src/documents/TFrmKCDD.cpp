@@ -4,6 +4,7 @@
 #include "ui_TFrmKCDD.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QWindow>
@@ -48,7 +49,7 @@ bool isUserInput(QEvent::Type t) {
 // window under the work must stay as they are until it ends.
 class OnlyTheBox : public QObject {
 public:
-  explicit OnlyTheBox(QWidget *box) : m_box(box) { qApp->installEventFilter(this); }
+  explicit OnlyTheBox(TFrmKCDD *box) : m_box(box) { qApp->installEventFilter(this); }
   ~OnlyTheBox() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -60,13 +61,17 @@ protected:
       return false;
     if (watched == m_box->windowHandle())
       return false;
+    // The box never takes the focus: Esc, wherever the user is, is its
+    // 取消 for the keyboard.
+    if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+      m_box->cancel();
     if (auto *w = qobject_cast<QWidget *>(watched); w && (w == m_box || m_box->isAncestorOf(w)))
       return event->type() == QEvent::Close; // the box goes with its run only
     return true;
   }
 
 private:
-  QWidget *m_box;
+  TFrmKCDD *m_box;
 };
 } // namespace
 
@@ -78,7 +83,7 @@ TFrmKCDD::TFrmKCDD(QWidget *parent)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   ui->btnCancel->hide();
-  connect(ui->btnCancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+  connect(ui->btnCancel, &QPushButton::clicked, this, &TFrmKCDD::cancel);
 }
 
 TFrmKCDD::~TFrmKCDD() = default;

@@ -30,6 +30,11 @@ public:
   // windows repaint and only the box takes clicks.
   void setCancellable(bool on);
   bool cancelled() const { return m_cancelled; }
+  // 取消 pressed, or Esc while a cancellable run shows the box.
+  void cancel() {
+    if (m_cancellable)
+      m_cancelled = true;
+  }
 
   // Shows the box for the length of a run and hides it at the end, handing
   // the focus back to the widget the user was in. Without a window (at

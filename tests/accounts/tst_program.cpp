@@ -95,6 +95,7 @@ private slots:
   void longRunsUnderTheBox_data();
   void longRunsUnderTheBox();
   void changesKeepWhatWasReceived();
+  void longListPrintMovesAndCancels_data();
   void longListPrintMovesAndCancels();
   void longListPreviewSavesUnderTheBox();
 };
@@ -308,8 +309,16 @@ void TestProgram::longRunsUnderTheBox() {
 // 报表打印 of a long list paginates under the wait box, whose bar moves
 // with the rows laid out up to the end. Its 取消 stops the layout: no
 // preview, no message; a click on the list meanwhile goes nowhere; the
-// next print shows every page.
+// next print shows every page. The keyboard's 取消 is Esc, wherever the
+// focus is (the box never takes it).
+void TestProgram::longListPrintMovesAndCancels_data() {
+  QTest::addColumn<bool>("byEsc");
+  QTest::newRow("取消 clicked") << false;
+  QTest::newRow("Esc on the list") << true;
+}
+
 void TestProgram::longListPrintMovesAndCancels() {
+  QFETCH(bool, byEsc);
   TempProgramFolder folder;
   MessageRecorder messages;
   salesShop(400);
@@ -345,7 +354,10 @@ void TestProgram::longListPrintMovesAndCancels() {
         if (auto *cancel = box->findChild<QPushButton *>(QStringLiteral("btnCancel")); cancel && cancel->isVisible()) {
           QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(6, column)).center());
           keyAfterClick = g->currentKey();
-          QTest::mouseClick(cancel, Qt::LeftButton);
+          if (byEsc)
+            QTest::keyClick(g, Qt::Key_Escape);
+          else
+            QTest::mouseClick(cancel, Qt::LeftButton);
           pressed = true;
         }
   });
