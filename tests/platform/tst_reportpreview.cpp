@@ -810,15 +810,21 @@ void TstReportPreview::longLayoutCancels() {
 
 void TstReportPreview::longSendingCancels_data() {
   QTest::addColumn<QString>("way");
+  QTest::addColumn<bool>("grid");     // a grid print, else a report
   QTest::addColumn<bool>("longList"); // the document prints a long list
   QTest::addColumn<int>("longPages");
   QTest::addColumn<int>("cancelAt"); // steps shown before 取消; -1: never
   for (const char *way : {"打印 to a PDF printer", "PDF", "保存为Excel"}) {
-    QTest::addRow("%s: many pages, to the end", way) << QString::fromUtf8(way) << false << 2 << -1;
-    QTest::addRow("%s: many pages, 取消 midway", way) << QString::fromUtf8(way) << false << 2 << 0;
-    QTest::addRow("%s: a long list's, to the end", way) << QString::fromUtf8(way) << true << 10000 << -1;
-    QTest::addRow("%s: a long list's, 取消 midway", way) << QString::fromUtf8(way) << true << 10000 << 0;
-    QTest::addRow("%s: short", way) << QString::fromUtf8(way) << false << 10000 << -1;
+    for (const bool grid : {false, true}) {
+      const char *kind = grid ? "grid print" : "report";
+      QTest::addRow("%s, %s: many pages, to the end", way, kind) << QString::fromUtf8(way) << grid << false << 2 << -1;
+      QTest::addRow("%s, %s: many pages, 取消 midway", way, kind) << QString::fromUtf8(way) << grid << false << 2 << 0;
+      QTest::addRow("%s, %s: a long list's, to the end", way, kind)
+          << QString::fromUtf8(way) << grid << true << 10000 << -1;
+      QTest::addRow("%s, %s: a long list's, 取消 midway", way, kind)
+          << QString::fromUtf8(way) << grid << true << 10000 << 0;
+      QTest::addRow("%s, %s: short", way, kind) << QString::fromUtf8(way) << grid << false << 10000 << -1;
+    }
   }
 }
 
@@ -828,18 +834,27 @@ void TstReportPreview::longSendingCancels_data() {
 // no box.
 void TstReportPreview::longSendingCancels() {
   QFETCH(QString, way);
+  QFETCH(bool, grid);
   QFETCH(bool, longList);
   QFETCH(int, longPages);
   QFETCH(int, cancelAt);
-  RecordingWaitBox box(100000, longPages);
+  constexpr int rows = 1000;
+  // A grid print's list is long from the lines it holds.
+  RecordingWaitBox box(longList ? rows : rows + 1, longPages);
   QTemporaryDir dir;
   const bool excel = way == QStringLiteral("保存为Excel");
   const QString path = dir.filePath(excel ? QStringLiteral("报表.xlsx") : QStringLiteral("报表.pdf"));
-  Report r;
-  buildList(r, 500);
-  r.setLongWork(longList);
-  r.prepare();
-  const int n = r.pages()->pageCount();
+  Report report;
+  buildList(report, rows);
+  report.setLongWork(longList);
+  GridPrintTable table;
+  table.titles = QStringList{QStringLiteral("编号"), QStringLiteral("商品名称")};
+  for (int i = 1; i <= rows; ++i)
+    table.rows << QStringList{QString::number(i), QStringLiteral("商品%1").arg(i)};
+  GridPrinter printer(table, GridPrintSettings());
+  PrintableDocument &doc = grid ? static_cast<PrintableDocument &>(printer) : report;
+  doc.prepare();
+  const int n = doc.pages()->pageCount();
   QVERIFY(n > 10);
   reportwindows::Prompts prompts;
   prompts.choosePrinter = [&](QPrinter &printer, int, int, const QString &, QWidget *) {
@@ -854,11 +869,11 @@ void TstReportPreview::longSendingCancels() {
   MessageRecorder messages;
   box.cancelAt = cancelAt;
 
-  ReportPreviewWindow w(r);
+  ReportPreviewWindow w(doc);
   bool sent = false;
   if (way == QStringLiteral("PDF")) {
     try {
-      sent = r.printToPdf(path);
+      sent = doc.printToPdf(path);
     } catch (const PrintableDocument::Cancelled &c) {
       QCOMPARE(c.leftBehind, QString());
     }
@@ -887,26 +902,26 @@ void TstReportPreview::longSendingCancels() {
     for (const auto &[done, total] : box.steps)
       QCOMPARE(total, qint64(n));
   }
-  // The file holds every page.
-  const QString first = QStringLiteral("第1页 共%1页").arg(n), last = QStringLiteral("第%1页 共%1页").arg(n);
+  // The file holds every page: as many pages, or sheets of ten; the last
+  // line's text on the last.
+  const QString last = grid ? QStringLiteral("商品%1").arg(rows) : QStringLiteral("第%1页 共%1页").arg(n);
   if (excel) {
     QCOMPARE(opened, 1);
     const int sheets = (n + reportexcel::defaultPagesPerSheet - 1) / reportexcel::defaultPagesPerSheet;
+    const XlsxSheet s(path, sheets);
+    QVERIFY2(s.ok(), qPrintable(s.error()));
     QStringList texts;
-    for (int sheet : {1, sheets}) {
-      const XlsxSheet s(path, sheet);
-      QVERIFY2(s.ok(), qPrintable(s.error()));
-      for (int row : s.rows())
-        texts += s.row(row);
-    }
-    QVERIFY(texts.contains(first));
+    for (int row : s.rows())
+      texts += s.row(row);
     QVERIFY(texts.contains(last));
     QVERIFY(!XlsxSheet(path, sheets + 1).ok());
   } else {
-    const QString text = pdfText(path);
-    QVERIFY2(!text.isEmpty(), "no text read from the PDF: is pdftotext (poppler-utils) there?");
-    QVERIFY(text.contains(first));
-    QVERIFY(text.contains(last));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.waitForFinished(30000), "is pdfinfo (poppler-utils) there?");
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(n))));
+    QVERIFY(pdfText(path).contains(last));
   }
 }
 

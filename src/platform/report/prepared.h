@@ -163,8 +163,9 @@ public:
   // next prepare(): for tests and short documents only.
   const QList<PreparedPage> &preparedPages() const;
   // Sends the pages to a printer (a PDF file chosen in the print dialog is a
-  // printer too); prepares first when nothing is prepared. False when the
-  // printer cannot be opened.
+  // printer too); prepares first when nothing is prepared (prepareLong()).
+  // False when the printer cannot be opened; Cancelled when the user
+  // stopped it at the wait box.
   virtual bool print(QPrinter *printer);
   // Sends pages this document prepared earlier (a preview's own) to a
   // printer, one at a time, with the document's print event. A long
@@ -242,7 +243,6 @@ public:
   // done of total pages; throws PrintableDocument::Cancelled once the user
   // pressed 取消.
   void step(qint64 done, qint64 total);
-  bool shown() const { return m_run.begun(); }
 
 private:
   LongWork::Run m_run;
