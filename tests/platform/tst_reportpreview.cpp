@@ -814,17 +814,20 @@ void TstReportPreview::longSendingCancels_data() {
   QTest::addColumn<bool>("longList"); // the document prints a long list
   QTest::addColumn<int>("longPages");
   QTest::addColumn<int>("cancelAt"); // steps shown before 取消; -1: never
+  QTest::addColumn<bool>("fileThere"); // the chosen file holds an earlier one
   for (const char *way : {"打印 to a PDF printer", "PDF", "保存为Excel"}) {
     for (const bool grid : {false, true}) {
       const char *kind = grid ? "grid print" : "report";
-      QTest::addRow("%s, %s: many pages, to the end", way, kind) << QString::fromUtf8(way) << grid << false << 2 << -1;
-      QTest::addRow("%s, %s: many pages, 取消 midway", way, kind) << QString::fromUtf8(way) << grid << false << 2 << 0;
+      QTest::addRow("%s, %s: many pages, to the end", way, kind) << QString::fromUtf8(way) << grid << false << 2 << -1 << false;
+      QTest::addRow("%s, %s: many pages, 取消 midway", way, kind) << QString::fromUtf8(way) << grid << false << 2 << 0 << false;
       QTest::addRow("%s, %s: a long list's, to the end", way, kind)
-          << QString::fromUtf8(way) << grid << true << 10000 << -1;
+          << QString::fromUtf8(way) << grid << true << 10000 << -1 << false;
       QTest::addRow("%s, %s: a long list's, 取消 midway", way, kind)
-          << QString::fromUtf8(way) << grid << true << 10000 << 0;
-      QTest::addRow("%s, %s: short", way, kind) << QString::fromUtf8(way) << grid << false << 10000 << -1;
+          << QString::fromUtf8(way) << grid << true << 10000 << 0 << false;
+      QTest::addRow("%s, %s: short", way, kind) << QString::fromUtf8(way) << grid << false << 10000 << -1 << false;
     }
+    QTest::addRow("%s: over a file, to the end", way) << QString::fromUtf8(way) << false << false << 2 << -1 << true;
+    QTest::addRow("%s: over a file, 取消 midway", way) << QString::fromUtf8(way) << false << false << 2 << 0 << true;
   }
 }
 
@@ -838,6 +841,7 @@ void TstReportPreview::longSendingCancels() {
   QFETCH(bool, longList);
   QFETCH(int, longPages);
   QFETCH(int, cancelAt);
+  QFETCH(bool, fileThere);
   constexpr int rows = 1000;
   // A grid print's list is long from the lines it holds.
   RecordingWaitBox box(longList ? rows : rows + 1, longPages);
@@ -856,6 +860,18 @@ void TstReportPreview::longSendingCancels() {
   doc.prepare();
   const int n = doc.pages()->pageCount();
   QVERIFY(n > 10);
+  // A file chosen over an earlier one: the earlier one stays until the new
+  // one is whole.
+  const QByteArray earlier("an earlier file of the user's");
+  if (fileThere) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(earlier);
+  }
+  auto fileBytes = [&path] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
   reportwindows::Prompts prompts;
   prompts.choosePrinter = [&](QPrinter &printer, int, int, const QString &, QWidget *) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -888,13 +904,19 @@ void TstReportPreview::longSendingCancels() {
     QCOMPARE(box.begun, 1);
     QVERIFY(box.cancellable);
   }
+  // Nothing half written is left beside it.
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QFile::exists(path) ? QStringList{QFileInfo(path).fileName()} : QStringList());
   if (cancelAt >= 0) {
     QVERIFY(!sent);
-    QVERIFY(!QFile::exists(path));
+    if (fileThere)
+      QCOMPARE(fileBytes(), earlier);
+    else
+      QVERIFY(!QFile::exists(path));
     QCOMPARE(opened, 0);
     return;
   }
   QVERIFY(sent);
+  QVERIFY(fileBytes() != earlier);
   if (box.begun) {
     // Pages sent of all of them, up to the end.
     QVERIFY(box.steps.size() >= 1);

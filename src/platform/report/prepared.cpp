@@ -1,5 +1,7 @@
 #include "platform/report/prepared.h"
 #include "platform/longwork.h"
+#include "platform/dberror.h"
+#include "platform/errors.h"
 #include "platform/messages.h"
 
 #include <QDialog>
@@ -23,6 +25,8 @@
 #include <malloc.h>
 #endif
 #include <cmath>
+#include <cstdio>
+#include <cerrno>
 
 namespace {
 
@@ -396,6 +400,33 @@ void pacedStep(const LongWork::Run &work, QElapsedTimer &sinceEvents, qint64 don
     throw PrintableDocument::Cancelled{};
 }
 
+// A name beside a file that no file has: where a print to it is written
+// until it is whole. Empty when there is none.
+QString partialName(const QString &target) {
+  for (int n = 1; n < 100; ++n) {
+    const QString name = target + QStringLiteral(".part%1").arg(n == 1 ? QString() : QString::number(n));
+    if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
+      return name;
+  }
+  return QString();
+}
+
+// The whole file written beside the target takes its place in one step.
+void takePlace(const QString &written, const QString &target) {
+  if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0)
+    return;
+  const int err = errno;
+  QFile::remove(written);
+  throw Error(QStringLiteral("文件“%1”没有保存：%2").arg(QDir::toNativeSeparators(target), dberror::ioCause(err)));
+}
+
+// Gives the printer back the file name it came with.
+struct OutputName {
+  QPrinter *printer;
+  QString name;
+  ~OutputName() { printer->setOutputFileName(name); }
+};
+
 // Ends a print stopped midway (cancelled or failed): the job aborted where
 // the printer can, a PDF file removed. Returns what is left behind, for
 // the user; empty when nothing is.
@@ -446,9 +477,19 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
   printer->setFullPage(true);
   printer->setPageLayout(pageSetup().pageLayout());
   printer->setDocName(documentTitle());
+  // A print to a file is written beside it and takes its place only when
+  // whole: a cancelled or failed print leaves a file that was there as it was.
+  const QString target = printer->outputFileName();
+  const QString partial = target.isEmpty() ? QString() : partialName(target);
   QPainter painter;
-  if (!painter.begin(printer))
+  if (!partial.isEmpty()) {
+    printer->setOutputFileName(partial);
+    if (!painter.begin(printer))
+      printer->setOutputFileName(target); // no file beside it: straight into it, as before
+  }
+  if (!painter.isActive() && !painter.begin(printer))
     return false;
+  const OutputName restore{printer, target};
   // The page range chosen in the print dialog (0: from the first, to the
   // last). Pages are laid out one at a time and let go once painted.
   const int n = pages->pageCount();
@@ -476,7 +517,11 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
     stopPrint(painter, *printer, sent);
     throw;
   }
-  return painter.end();
+  if (!painter.end())
+    return false;
+  if (printer->outputFileName() != target)
+    takePlace(printer->outputFileName(), target);
+  return true;
 }
 
 bool PrintableDocument::prepareLong(QObject *owner) {
