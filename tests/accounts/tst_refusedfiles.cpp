@@ -33,17 +33,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 // Files beside path that keep a refused file.
 QStringList keptBeside(const QString &path) {
   const QFileInfo info(path);
@@ -108,7 +97,7 @@ void TestRefusedFiles::salesTemplate() {
                                               .replace("\"客户：\"", "\"" + longTerms.toUtf8() + "\"")
                                         : QByteArray("ReportMachine Report File 3.0\x01\x02");
   QVERIFY(own.contains(kind == "long" ? longTerms.toUtf8() : QByteArray("ReportMachine")));
-  writeAll(path, own);
+  writeFileBytes(path, own);
   QVERIFY(w->runHandler("SBXschClick"));
   messages.clear();
 
@@ -131,7 +120,7 @@ void TestRefusedFiles::salesTemplate() {
     QCOMPARE(messages.messages().first().kind, msg::Kind::Question);
     QVERIFY2(messages.last().contains(shown + QStringLiteral(".refused-")) && messages.last().contains(why),
              qPrintable(messages.last()));
-    QCOMPARE(readAll(path), own);
+    QCOMPARE(fileBytes(path), own);
     QVERIFY(keptBeside(path).isEmpty());
 
     messages.clear();
@@ -153,7 +142,7 @@ void TestRefusedFiles::salesTemplate() {
       QVERIFY2(messages.last().contains(shown) && messages.last().contains(why) &&
                    messages.last().contains(QStringLiteral("文件保留原样")),
                qPrintable(messages.last()));
-      QCOMPARE(readAll(path), own);
+      QCOMPARE(fileBytes(path), own);
       // The user agrees: their file goes aside under the name given, then
       // the default is saved.
       messages.clear();
@@ -163,7 +152,7 @@ void TestRefusedFiles::salesTemplate() {
       const QStringList kept = keptBeside(path);
       QCOMPARE(kept.size(), 1);
       const QString keptPath = folder.file(kept.first());
-      QCOMPARE(readAll(keptPath), own);
+      QCOMPARE(fileBytes(keptPath), own);
       QVERIFY(messages.messages().first().text.contains(QDir::toNativeSeparators(keptPath)));
       QVERIFY(messages.last().contains(QDir::toNativeSeparators(keptPath)));
       QVERIFY(!d->windowTitle().contains(QStringLiteral("默认模板")));
@@ -236,19 +225,19 @@ void TestRefusedFiles::listLayouts() {
   const QString path = folder.file(QStringLiteral("jxcplcolumn/") + file);
   QVERIFY(QDir().mkpath(folder.file(QStringLiteral("jxcplcolumn"))));
   const QByteArray own("{\"format\": \"corvane-grid-layout\", \"version\": 1, \"columns\": [{\"field\": \"客户\"");
-  writeAll(path, own);
+  writeFileBytes(path, own);
   messages.clear();
   QVERIFY(w->runHandler(opener));
   const QStringList kept = keptBeside(path);
   QCOMPARE(kept.size(), 1);
   const QString keptPath = folder.file(QStringLiteral("jxcplcolumn/") + kept.first());
-  QCOMPARE(readAll(keptPath), own);
+  QCOMPARE(fileBytes(keptPath), own);
   QCOMPARE(messages.messages().size(), 1);
   for (const QString &part : {QDir::toNativeSeparators(path), QStringLiteral("不是列宽设置文件"),
                               QDir::toNativeSeparators(keptPath)})
     QVERIFY2(messages.last().contains(part), qPrintable(part + QStringLiteral(" not in: ") + messages.last()));
-  QVERIFY(readAll(path).startsWith("{"));
-  QVERIFY(readAll(path) != own);
+  QVERIFY(fileBytes(path).startsWith("{"));
+  QVERIFY(fileBytes(path) != own);
   // The fresh file reads at the next list without a word.
   messages.clear();
   QVERIFY(w->runHandler(opener));

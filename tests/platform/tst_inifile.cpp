@@ -29,11 +29,6 @@ private slots:
 // The bytes of a literal, NUL bytes included, without its terminator.
 template <size_t N> static QByteArray literal(const char (&s)[N]) { return QByteArray(s, qsizetype(N - 1)); }
 
-static QByteArray readAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 static void writeFile(const QString &path, const QByteArray &text) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
@@ -136,7 +131,7 @@ void TestIniFile::unreadableLinesAreKeptAside() {
     QVERIFY(ini.writeString("Sys", "top3", "电话"));
     QCOMPARE(QFile::exists(bak), keptAside);
     if (keptAside) {
-      QCOMPARE(readAll(bak), text);
+      QCOMPARE(fileBytes(bak), text);
       QCOMPARE(rec.messages().size(), 1);
       QVERIFY2(rec.last().contains(QDir::toNativeSeparators(bak)), qPrintable(rec.last()));
     } else {
@@ -171,8 +166,8 @@ void TestIniFile::anEarlierCopyStays() {
     IniFile ini(path);
     QVERIFY(ini.writeString("Sys", "top3", "电话"));
   }
-  QCOMPARE(readAll(path + ".bak"), first);
-  QCOMPARE(readAll(path + ".bak-2"), second);
+  QCOMPARE(fileBytes(path + ".bak"), first);
+  QCOMPARE(fileBytes(path + ".bak-2"), second);
   QCOMPARE(rec.messages().size(), 1);
   QVERIFY2(rec.last().contains(QDir::toNativeSeparators(path + ".bak-2")), qPrintable(rec.last()));
 

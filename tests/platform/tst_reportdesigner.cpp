@@ -46,11 +46,6 @@ void loadDocument(Report &r) {
 
 using Hostile = std::function<void(Report &)>;
 
-QByteArray fileBytes(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Hostile)

@@ -737,29 +737,9 @@ void TstReportPreview::longLayoutCancels_data() {
 // shown and the paper they are on.
 void TstReportPreview::longLayoutCancels() {
   QFETCH(bool, grid);
-  // A wait box that cancels at its first step after cancelAt of them.
-  struct Box : LongWork {
-    void begin(QObject *, const QString &, bool c) override {
-      ++begun;
-      cancellable = c;
-    }
-    void progress(qint64 done, qint64 total) override { steps << QPair<qint64, qint64>(done, total); }
-    bool cancelled() const override { return cancelAt >= 0 && steps.size() > cancelAt; }
-    void end() override { ++ended; }
-    int begun = 0, ended = 0, cancelAt = -1;
-    bool cancellable = false;
-    QList<QPair<qint64, qint64>> steps;
-  } box;
-  struct Restore {
-    LongWork *was;
-    qint64 lines;
-    ~Restore() {
-      LongWork::install(was);
-      LongWork::setLongList(lines);
-    }
-  } restore{LongWork::installed(), LongWork::longList()};
-  LongWork::install(&box);
-  LongWork::setLongList(100);
+  // Lists long from 100 lines; the box cancels at its first step after
+  // cancelAt of them.
+  RecordingWaitBox box(100, LongWork::longPages());
 
   constexpr int rows = 150;
   Report report;
@@ -868,10 +848,6 @@ void TstReportPreview::longSendingCancels() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(earlier);
   }
-  auto fileBytes = [&path] {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
   reportwindows::Prompts prompts;
   prompts.choosePrinter = [&](QPrinter &printer, int, int, const QString &, QWidget *) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -909,14 +885,14 @@ void TstReportPreview::longSendingCancels() {
   if (cancelAt >= 0) {
     QVERIFY(!sent);
     if (fileThere)
-      QCOMPARE(fileBytes(), earlier);
+      QCOMPARE(fileBytes(path), earlier);
     else
       QVERIFY(!QFile::exists(path));
     QCOMPARE(opened, 0);
     return;
   }
   QVERIFY(sent);
-  QVERIFY(fileBytes() != earlier);
+  QVERIFY(fileBytes(path) != earlier);
   if (box.begun) {
     // Pages sent of all of them, up to the end.
     QVERIFY(box.steps.size() >= 1);

@@ -11,21 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QByteArray readAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
-} // namespace
-
 class TstReportTemplates : public QObject {
   Q_OBJECT
 
@@ -66,14 +51,14 @@ void TstReportTemplates::everyNameHasADefault() {
 void TstReportTemplates::installCopiesOnlyMissing() {
   // A template the user redesigned stays as it is.
   const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
-  writeAll(file(QStringLiteral("xsbb.chm")), own);
+  writeFileBytes(file(QStringLiteral("xsbb.chm")), own);
 
   QStringList expected = Report::templateFileNames();
   expected.removeOne(QStringLiteral("xsbb.chm"));
   QCOMPARE(reporttemplates::installMissing(), expected);
   for (const QString &name : expected)
-    QCOMPARE(readAll(file(name)), reporttemplates::defaultText(name));
-  QCOMPARE(readAll(file(QStringLiteral("xsbb.chm"))), own);
+    QCOMPARE(fileBytes(file(name)), reporttemplates::defaultText(name));
+  QCOMPARE(fileBytes(file(QStringLiteral("xsbb.chm"))), own);
   QCOMPARE(reporttemplates::installMissing(), QStringList());
 
   QTemporaryDir other;
@@ -184,9 +169,9 @@ void TstReportTemplates::loadRules() {
   const QByteArray own = reporttemplates::defaultText(QStringLiteral("xsbb.chm")).replace("销售出货报表", "本店出货清单");
   const QString path = file(name);
   if (onDisk == "=own")
-    writeAll(path, own);
+    writeFileBytes(path, own);
   else if (onDisk != "-")
-    writeAll(path, onDisk);
+    writeFileBytes(path, onDisk);
 
   // The report held another template before: none of it may stay.
   Report r;
@@ -207,11 +192,11 @@ void TstReportTemplates::loadRules() {
   if (fileAfter == "-")
     QVERIFY(!QFile::exists(path));
   else if (fileAfter == "=default")
-    QCOMPARE(readAll(path), reporttemplates::defaultText(name));
+    QCOMPARE(fileBytes(path), reporttemplates::defaultText(name));
   else if (fileAfter == "=own")
-    QCOMPARE(readAll(path), own);
+    QCOMPARE(fileBytes(path), own);
   else
-    QCOMPARE(readAll(path), fileAfter);
+    QCOMPARE(fileBytes(path), fileAfter);
   // Told once which file was replaced and that it was kept, not at every print.
   if (told) {
     QVERIFY(reporttemplates::loadTemplate(r, name));
@@ -234,7 +219,7 @@ void TstReportTemplates::loadRules() {
     QVERIFY2(r.errorString().contains(QDir::toNativeSeparators(path)) && r.errorString().contains(QStringLiteral("默认模板")),
              qPrintable(r.errorString()));
     QVERIFY(!r.saveToFile(path));
-    QCOMPARE(readAll(path), fileAfter);
+    QCOMPARE(fileBytes(path), fileAfter);
 
     // The designer still opens a file refused for its texts alone.
     Report edit;
@@ -246,11 +231,11 @@ void TstReportTemplates::loadRules() {
     } else {
       QVERIFY(edit.bands().empty());
     }
-    QCOMPARE(readAll(path), fileAfter);
+    QCOMPARE(fileBytes(path), fileAfter);
 
     const QString kept = path + QStringLiteral(".kept");
     QVERIFY2(r.saveOverRefused(kept), qPrintable(r.errorString()));
-    QCOMPARE(readAll(kept), fileAfter);
+    QCOMPARE(fileBytes(kept), fileAfter);
     QVERIFY(r.refusedReason().isEmpty());
   }
   // What the designer saves goes to the file beside the program, and that

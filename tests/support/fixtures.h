@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -47,6 +48,12 @@ private:
   QList<Message> m_messages;
   std::deque<msg::Answer> m_answers;
 };
+
+// A file's bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// Writes bytes as a file's whole content (the running test fails when the
+// file cannot be opened).
+void writeFileBytes(const QString &path, const QByteArray &bytes);
 
 // Fails the running test with the cause and leaves it by an exception: the
 // way out of a fixture that returns what it made. Qt Test stops the test
