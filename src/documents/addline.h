@@ -33,6 +33,11 @@ struct Entry {
   QString partner;         // customer or supplier
   QString clerk;           // seller or purchaser
   QString note;            // stored as typed
+  // The paid amount is the user's (typed, a refusal's correction taken, the
+  // offset button): a modify stores it as it stands. Otherwise a modify
+  // keeps what the stored line was paid, lowered only to the new total.
+  // An add stores the paid amount as it stands either way.
+  bool paidChosen = false;
 };
 
 struct Context {

@@ -1,5 +1,6 @@
 #include "documents/addlinepanel.h"
 #include "core/TFrm_shopmanage.h"
+#include "documents/amountpanel.h"
 #include "documents/productpanelwidgets.h"
 #include "documents/tradingsheet.h"
 #include "documents/tradingstate.h"
@@ -37,6 +38,8 @@ addline::Entry AddLinePanel::readEntry(const TradingSheet *sheet) {
   e.partner = u.partner->text();
   e.clerk = u.clerk->text();
   e.note = u.note->toPlainText();
+  if (const AmountPanel *a = AmountPanel::of(sheet))
+    e.paidChosen = a->paidChosen();
   return e;
 }
 
@@ -162,4 +165,7 @@ void AddLinePanel::resetPanel() {
   u.stock->setText(QStringLiteral("0"));
   u.debt->clear();
   m_sheet->setEntryCaptions(false, QStringLiteral("已付金额"), QStringLiteral("欠款金额"));
+  // The panel no longer shows the line loaded (a return, now under the
+  // trade words): 修改 must not write it over that line.
+  state()->curid.clear();
 }

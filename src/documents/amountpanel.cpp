@@ -155,14 +155,12 @@ amounts::Panel AmountPanel::panel() const {
 }
 
 bool AmountPanel::keeping() const {
-  return !m_keptLine.isEmpty() && state()->loadedLine(side()) == m_keptLine &&
-         productpanel::fieldText(ui().code).trimmed() == m_keptCode && ui().spec->text().trimmed() == m_keptSpec;
+  return !m_keptLine.isEmpty() && state()->loadedLine(side()) == m_keptLine;
 }
 
 void AmountPanel::lineLoaded(const QString &id) {
   m_keptLine = id;
-  m_keptCode = productpanel::fieldText(ui().code).trimmed();
-  m_keptSpec = ui().spec->text().trimmed();
+  m_paidChosen = false;
   // A line stored without a paid amount was paid nothing.
   m_keptPaid = numtext::tryStrToFloat(ui().paid->text()).value_or(0.0);
 }
@@ -209,6 +207,10 @@ void AmountPanel::run(const amounts::Result &r) {
 void AmountPanel::changed(amounts::Result (*rule)(const amounts::Panel &)) {
   if (m_writing || state()->loadflag)
     return;
+  // A paid text written from outside the panel's own rules: typed, or a
+  // refusal's correction.
+  if (rule == &amounts::paidChanged)
+    m_paidChosen = true;
   msg::guarded(m_w, [this, rule] { run(rule(panel())); });
 }
 
@@ -232,7 +234,10 @@ void AmountPanel::showDebtAfterLoad(double loadedOwed) { run(amounts::showDebtAf
 
 void AmountPanel::debtOffset(double debt) { run(amounts::debtOffset(panel(), debt)); }
 
-void AmountPanel::offsetClick() { run(amounts::offsetClicked(panel())); }
+void AmountPanel::offsetClick() {
+  m_paidChosen = true;
+  run(amounts::offsetClicked(panel()));
+}
 
 void AmountPanel::refreshDebt() {
   const amounts::Panel p = panel();

@@ -59,10 +59,15 @@ public:
   // the partner change's "该…欠款:" form (empty at 0), or the entry form.
   void refreshDebt();
   // Stored line `id` was loaded into the panel: while it stays the loaded
-  // line and the panel shows its product, its paid amount as loaded is kept
-  // when the total changes (amounts::Panel::keptPaid). Another product typed
-  // over it is a new entry, paid as new lines are.
+  // line, whatever field changes (product, specification, quantity, price,
+  // total), its paid amount as loaded is kept when the total changes
+  // (amounts::Panel::keptPaid), as 修改 stores it. 增加 stores what the
+  // panel shows.
   void lineLoaded(const QString &id);
+  // The user set the loaded line's paid amount (typed it, took a refusal's
+  // correction or pressed the offset button): 修改 stores it as shown rather
+  // than keeping what the line was paid.
+  bool paidChosen() const { return keeping() && m_paidChosen; }
   void offsetClick();
   void quickAddClick();
 
@@ -99,6 +104,7 @@ private:
   TradingSheet *m_sheet;
   TFrm_shopmanage *m_w;
   bool m_writing = false;
-  QString m_keptLine, m_keptCode, m_keptSpec;
+  QString m_keptLine;
   std::optional<double> m_keptPaid;
+  bool m_paidChosen = false;
 };

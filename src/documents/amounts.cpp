@@ -124,7 +124,7 @@ public:
       s.owed = QStringLiteral("0");
       return;
     }
-    s.paid = numtext::owedAmount(*total, *s.keptPaid) > 0 ? floatToStr(*s.keptPaid) : s.total;
+    s.paid = keptPaid(s.total, *s.keptPaid)->paid;
     // The owed amount follows also where the paid text stays as it was.
     paidChanged();
   }
@@ -243,6 +243,17 @@ Result checkOnly(const Panel &p, Field field) {
 }
 
 } // namespace
+
+std::optional<Kept> keptPaid(const QString &total, double kept) {
+  const std::optional<double> t = numtext::tryStrToFloat(total);
+  if (!t)
+    return std::nullopt;
+  Kept k;
+  k.paid = numtext::owedAmount(*t, kept) > 0 ? floatToStr(kept) : total;
+  const double owed = numtext::owedAmount(*t, numtext::strToFloat(k.paid));
+  k.owed = owed > 0 ? floatToStr(owed) : QStringLiteral("0");
+  return k;
+}
 
 Result quantityChanged(const Panel &p) {
   Chain c(p);

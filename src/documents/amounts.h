@@ -95,6 +95,17 @@ Result offsetClicked(const Panel &p);
 
 // --- routines other handlers call -----------------------------------------
 
+// A stored line changed: the paid and owed texts it keeps at the total
+// `total` of what it was paid (`kept`; a return: paid back, as a
+// magnitude): all of it, lowered only to the total (then the total's own
+// text), the rest owed (a return: set off). Nothing when the total is no
+// number. The entry panel shows these and the modify stores them.
+struct Kept {
+  QString paid;
+  QString owed;
+};
+std::optional<Kept> keptPaid(const QString &total, double kept);
+
 // cgdebtoffset / xsdebtoffset: the return sets off up to `debt`; only the
 // rest is paid back. Works on the six-decimal values.
 Result debtOffset(const Panel &p, double debt);

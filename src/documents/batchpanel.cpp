@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 BatchPanel::BatchPanel(TradingSheet *sheet)
@@ -187,4 +188,9 @@ void BatchPanel::clearEntryPanel() {
   u.note->clear();
   u.quantity->setText(QStringLiteral("1"));
   u.date->setDateTime(QDateTime::currentDateTime());
+  // A line loaded before is no longer on the panel: 修改 and 删除 wait for
+  // another row click.
+  TradingState::of(m_w)->curid.clear();
+  u.edit->setEnabled(false);
+  u.del->setEnabled(false);
 }

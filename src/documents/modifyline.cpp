@@ -53,6 +53,17 @@ qint64 store(qint64 id, const Entry &e, const Context &ctx) {
   return partnerId;
 }
 
+// What the line keeps of its stored paid amount at the entry's total, as
+// the panel shows it (amounts::keptPaid); the user's own paid amount stands.
+void keepStoredPaid(Entry &e, const Line &line) {
+  if (e.paidChosen)
+    return;
+  if (const std::optional<amounts::Kept> k = amounts::keptPaid(e.total, std::fabs(line.paid))) {
+    e.paid = k->paid;
+    e.owed = k->owed;
+  }
+}
+
 Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
   Entry e = entry;
   const bool purchase = ctx.side == Side::Purchase;
@@ -77,6 +88,7 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
     r.gone = true;
     return refusal(r, rowchanges::goneText());
   }
+  keepStoredPaid(e, *line);
 
   // The line's own offset is part of the partner's debt already: it may be
   // set off again, plus what the partner still owes.
@@ -112,6 +124,8 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
 
   if (std::optional<Result> fail = addline::checkTotals(e, ctx, r))
     return *fail;
+  // A total the checks filled in keeps the stored paid amount as well.
+  keepStoredPaid(e, *line);
 
   // A purchase code names one product. The line itself does not count
   // while it is the only line of its code.
@@ -157,10 +171,12 @@ Result checkAndStore(qint64 id, const Entry &entry, const Context &ctx) {
 std::optional<Line> readLine(Side side, qint64 id) {
   const addline::Columns c = addline::columnsOf(side);
   QSqlQuery q = db::exec(
-      QStringLiteral("SELECT 商品编码, 商品规格, %1, 欠款金额 FROM %2 WHERE ID = ?").arg(c.qtyCol, c.table), {id});
+      QStringLiteral("SELECT 商品编码, 商品规格, %1, 已付金额, 欠款金额 FROM %2 WHERE ID = ?").arg(c.qtyCol, c.table),
+      {id});
   if (!db::next(q))
     return std::nullopt;
-  return Line{id, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
+  return Line{id, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+              q.value(4).toDouble()};
 }
 
 Result modify(qint64 id, const Entry &entry, const Context &ctx) {

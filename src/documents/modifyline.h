@@ -21,13 +21,18 @@ struct Line {
   QString code;
   QString spec;
   double quantity = 0; // stored: negative for a return
+  double paid = 0;     // stored 已付金额: negative for a return's refund
   double owed = 0;     // stored 欠款金额: negative for a return's offset
 };
 // The stored line with that id; nothing when there is none. Throws Error
 // when the table cannot be read.
 std::optional<Line> readLine(Side side, qint64 id);
 
-// Checks the panel and writes it over line `id`. Result kinds as for
+// Checks the panel and writes it over line `id`. Unless the entry's paid
+// amount is the user's (Entry::paidChosen), the line keeps what it was paid
+// (a return: paid back), lowered only to its new total, and owes the rest
+// (a return: sets it off) -- whatever the entry's paid and owed texts say,
+// so no way of changing a line makes up money received. Result kinds as for
 // addline::add: AskReturnMode (return captions on the trade screen: Yes
 // opens the return mode, No does nothing), Refused, or Stored with
 // "修改成功！", lineId = id and partnerId the KhGHS row added, if any. The

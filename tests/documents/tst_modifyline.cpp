@@ -150,6 +150,8 @@ void edit(Entry &e, const QString &edits) {
                                          {"clerk", &e.clerk}};
   for (const QString &pair : edits.split(';', Qt::SkipEmptyParts))
     *fields.value(pair.section('=', 0, 0)) = pair.section('=', 1);
+  // A paid amount given is the user's.
+  e.paidChosen = edits.contains("paid=");
 }
 
 addline::Context context(const QString &key, int mode, bool fkc) {
@@ -179,6 +181,8 @@ private slots:
   void checks();
   void storedValues_data();
   void storedValues();
+  void keepsWhatWasPaid_data();
+  void keepsWhatWasPaid();
   void lineGoneChangesNothing();
   void deleteLines_data();
   void deleteLines();
@@ -363,6 +367,52 @@ void TestModifyLine::storedValues() {
   if (!peotype.isEmpty()) {
     QCOMPARE(db::scalar("SELECT Peotype FROM KhGHS WHERE PeoId = ?", {r.partnerId}).toString(), peotype);
   }
+}
+
+// Unless the user chose the paid amount, the line keeps what it was paid
+// (a return: paid back), lowered only to the new total, whatever paid and
+// owed texts the entry brings: S1 was paid 400 of 500, P1 460 of 560, S2
+// paid back 70 of 100, P4 140 of 160.
+void TestModifyLine::keepsWhatWasPaid_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("edits");
+  QTest::addColumn<bool>("chosen");
+  QTest::addColumn<QList<double>>("stored"); // 合计, 已付金额, 欠款金额
+  const QString up = "quantity=6;total=600;paid=600;owed=0";
+  QTest::newRow("sale raised") << "S1" << 1 << up << false << QList<double>{600, 400, 200};
+  QTest::newRow("sale raised, paid chosen") << "S1" << 1 << up << true << QList<double>{600, 600, 0};
+  QTest::newRow("sale lowered below paid")
+      << "S1" << 1 << "quantity=3;total=300;paid=0;owed=300" << false << QList<double>{300, 300, 0};
+  QTest::newRow("sale moved to another product")
+      << "S1" << 1 << "class=文具;name=钢笔;spec=;code=GB;quantity=6;total=600;paid=600;owed=0" << false
+      << QList<double>{600, 400, 200};
+  QTest::newRow("purchase raised") << "P1" << 1 << "quantity=8;total=640;paid=640;owed=0" << false
+                                   << QList<double>{640, 460, 180};
+  QTest::newRow("purchase raised, total left for the checks")
+      << "P1" << 1 << "quantity=8;total=;paid=;owed=0" << false << QList<double>{640, 460, 180};
+  QTest::newRow("customer return raised")
+      << "S2" << 2 << "quantity=1.5;total=150;paid=150;owed=0" << false << QList<double>{-150, -70, -80};
+  QTest::newRow("purchase return raised")
+      << "P4" << 2 << "quantity=3;total=240;paid=240;owed=0" << false << QList<double>{-240, -140, -100};
+  QTest::newRow("purchase return lowered below its refund")
+      << "P4" << 2 << "quantity=1;total=80;paid=0;owed=80" << false << QList<double>{-80, -80, 0};
+}
+
+void TestModifyLine::keepsWhatWasPaid() {
+  QFETCH(QString, line);
+  QFETCH(int, mode);
+  QFETCH(QString, edits);
+  QFETCH(bool, chosen);
+  QFETCH(QList<double>, stored);
+  Entry e = loaded(line, mode);
+  edit(e, edits);
+  e.paidChosen = chosen;
+  const Result r = modifyline::modify(g_ids.value(line), e, context(line, mode, false));
+  QCOMPARE(r.message, QString("修改成功！"));
+  const QVariantMap s = row(line);
+  QCOMPARE(QList<double>({s.value("合计").toDouble(), s.value("已付金额").toDouble(), s.value("欠款金额").toDouble()}),
+           stored);
 }
 
 // A line deleted since it was loaded: told as gone, and the new partner is

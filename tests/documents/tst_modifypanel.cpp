@@ -97,8 +97,10 @@ private slots:
   void modifyThroughPanel();
   void modifyKeepsWhatWasPaid_data();
   void modifyKeepsWhatWasPaid();
-  void newEntryAfterAClickIsPaidInFull_data();
-  void newEntryAfterAClickIsPaidInFull();
+  void everyChangeKeepsWhatWasPaid_data();
+  void everyChangeKeepsWhatWasPaid();
+  void newEntryAfterAClickStoresWhatItShows_data();
+  void newEntryAfterAClickStoresWhatItShows();
   void deleteSelected_data();
   void deleteSelected();
   void restrictions_data();
@@ -418,15 +420,117 @@ void TestModifyPanel::modifyKeepsWhatWasPaid() {
            elsewhere + sign * after[2]);
 }
 
+// 华联's line of 可乐 KL/瓶, 30 at 3.5 with a total of 100, was paid 70 of
+// it (a return: 70 paid back, 30 set off) or all 100; 华联 owes 940 on
+// another line. Whatever field the change goes through -- another product,
+// another specification, the total, a lowering to what was paid and a
+// raise -- the panel keeps what was paid, lowered only to the new total,
+// and 修改 stores what the panel shows. Paid rises only when typed or given
+// by the offset button.
+void TestModifyPanel::everyChangeKeepsWhatWasPaid_data() {
+  QTest::addColumn<bool>("purchase");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<double>("paid"); // of the stored line
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QList<double>>("after"); // total, paid, owed as the panel shows them
+  QTest::addColumn<QString>("code");        // stored afterwards
+  for (const auto &[kind, purchase, mode] : {std::tuple{"采购进货", true, 1}, std::tuple{"采购退货", true, 2},
+                                              std::tuple{"销售出货", false, 1}, std::tuple{"客户退货", false, 2}}) {
+    auto row = [&](const char *change, double paid, const QStringList &steps) -> QTestData & {
+      return QTest::newRow(qPrintable(QString("%1: %2").arg(kind, change))) << purchase << mode << paid << steps;
+    };
+    row("another product, its price typed again", 70, {"product XB", "price 3.5"})
+        << QList<double>{105, 70, 35} << "XB";
+    row("another specification, the quantity typed", 70, {"spec 听", "quantity 32", "price 3.5"})
+        << QList<double>{112, 70, 42} << "KL";
+    row("the total typed", 70, {"total 120"}) << QList<double>{120, 70, 50} << "KL";
+    row("lowered to what was paid, raised again", 70, {"quantity 20", "quantity 40"})
+        << QList<double>{140, 70, 70} << "KL";
+    row("paid in full, the price raised", 100, {"price 4"}) << QList<double>{120, 100, 20} << "KL";
+    row("another product, paid typed", 70, {"product XB", "price 3.5", "paid 105"})
+        << QList<double>{105, 105, 0} << "XB";
+    if (mode == 2)
+      row("another product, the offset undone", 70, {"product XB", "price 3.5", "offset"})
+          << QList<double>{105, 105, 0} << "XB";
+  }
+}
+
+void TestModifyPanel::everyChangeKeepsWhatWasPaid() {
+  QFETCH(bool, purchase);
+  QFETCH(int, mode);
+  QFETCH(double, paid);
+  QFETCH(QStringList, steps);
+  QFETCH(QList<double>, after);
+  QFETCH(QString, code);
+  const double sign = mode == 2 ? -1 : 1;
+  const QString table = purchase ? "yprk" : "ypck", partnerCol = purchase ? "供货商" : "客户";
+  auto stored = [&](const QString &t, const char *name, const char *spec, const char *code, double qty, double price,
+                    double total, double paidAmount, const QString &partner) {
+    const bool p = t == "yprk";
+    return seed::insertRow(t, {{"商品大类", "饮料"}, {"商品名称", name}, {"商品规格", spec}, {"商品编码", code},
+                               {p ? "入库数量" : "出库数量", qty}, {p ? "入库单价" : "出库单价", price},
+                               {"合计", total}, {"已付金额", paidAmount}, {"欠款金额", total - paidAmount},
+                               {p ? "入库日期" : "出库日期", day(20)}, {p ? "入库人" : "出库人", "艾米"},
+                               {p ? "供货商" : "客户", partner}});
+  };
+  for (const auto &[name, spec, code, price] : {std::tuple{"可乐", "瓶", "KL", 3.0}, std::tuple{"可乐", "听", "KL", 2.0},
+                                                 std::tuple{"雪碧", "瓶", "XB", 3.2}})
+    stored("yprk", name, spec, code, 100, price, 100 * price, 100 * price, "");
+  stored(table, "可乐", "瓶", "KL", 1, 940, 940, 0, "华联");
+  const qint64 id = stored(table, "可乐", "瓶", "KL", sign * 30, 3.5, sign * 100, sign * paid, "华联");
+
+  auto w = open();
+  Tab t = tab(w.get(), purchase, mode);
+  clickRow(t.grid, t.grid->rowOfKey(id));
+  QCOMPARE(QList<double>({t.total->text().toDouble(), t.paid->text().toDouble(), t.owed->text().toDouble()}),
+           QList<double>({100, paid, 100 - paid}));
+  for (const QString &step : steps) {
+    const QString field = step.section(' ', 0, 0), value = step.section(' ', 1);
+    if (field == "product" || field == "spec") {
+      if (purchase) {
+        ComboBox *c = t.sheet->findChild<ComboBox *>(field == "product" ? "Com_product" : "Com_model");
+        const QString item = field == "spec" ? value : "雪碧";
+        QVERIFY2(c->indexOf(item) >= 0, qPrintable(c->items().join(',')));
+        c->setItemIndex(c->indexOf(item));
+      } else if (field == "product") {
+        typeOver(t.sheet->findChild<QLineEdit *>("Edit_productNumber"), value);
+      } else {
+        ComboBox *c = t.sheet->findChild<ComboBox *>("Edit_productmodul");
+        QVERIFY2(c->indexOf(value) >= 0, qPrintable(c->items().join(',')));
+        c->setItemIndex(c->indexOf(value));
+      }
+      QCOMPARE(t.code(), value == "XB" ? QString("XB") : QString("KL"));
+    } else if (field == "offset") {
+      QTest::mouseClick(t.offset, Qt::LeftButton);
+    } else {
+      typeOver(field == "quantity" ? t.quantity : field == "price" ? t.price : field == "total" ? t.total : t.paid,
+               value);
+    }
+  }
+  QCOMPARE(m_messages->texts(), QStringList());
+  QCOMPARE(QList<double>({t.total->text().toDouble(), t.paid->text().toDouble(), t.owed->text().toDouble()}), after);
+  QTest::mouseClick(t.edit, Qt::LeftButton);
+  QCOMPARE(m_messages->texts(), QStringList{"修改成功！"});
+
+  QSqlQuery q = db::exec(QString("SELECT 合计, 已付金额, 欠款金额, 商品编码 FROM %1 WHERE ID = ?").arg(table), {id});
+  QVERIFY(q.next());
+  QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()}),
+           QList<double>({sign * after[0], sign * after[1], sign * after[2]}));
+  QCOMPARE(q.value(3).toString(), code);
+  QCOMPARE(db::scalar(QString("SELECT sum(欠款金额) FROM %1 WHERE %2 = '华联'").arg(table, partnerCol)).toDouble(),
+           940 + sign * after[2]);
+}
+
 // A part-paid line clicked to look at it, then another product typed over
-// the panel and added: a new line, whose paid amount follows its total.
-void TestModifyPanel::newEntryAfterAClickIsPaidInFull_data() {
+// the panel and added: the panel kept what the loaded line was paid, and
+// 增加 stores the new line as the panel shows it.
+void TestModifyPanel::newEntryAfterAClickStoresWhatItShows_data() {
   QTest::addColumn<bool>("purchase");
   QTest::newRow("sale") << false;
   QTest::newRow("purchase") << true;
 }
 
-void TestModifyPanel::newEntryAfterAClickIsPaidInFull() {
+void TestModifyPanel::newEntryAfterAClickStoresWhatItShows() {
   QFETCH(bool, purchase);
   line(true, "", 100, 8, 0, day(9));
   seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "洗衣机"}, {"商品规格", "8kg"}, {"商品编码", "XYJ"},
@@ -442,12 +546,12 @@ void TestModifyPanel::newEntryAfterAClickIsPaidInFull() {
     typeOver(t.sheet->findChild<QLineEdit *>("Edit_productNumber"), "XYJ");
   typeOver(t.quantity, "20");
   typeOver(t.price, "10");
-  QCOMPARE(QStringList({t.total->text(), t.paid->text(), t.owed->text()}), QStringList({"200", "200", "0"}));
+  QCOMPARE(QStringList({t.total->text(), t.paid->text(), t.owed->text()}), QStringList({"200", "70", "130"}));
   QTest::mouseClick(t.sheet->findChild<QPushButton *>(purchase ? "Button_in" : "cButton_in"), Qt::LeftButton);
   QCOMPARE(m_messages->texts(), QStringList{purchase ? "进货登记成功！" : "出货登记成功！"});
   QCOMPARE(db::scalar(QString("SELECT 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM %1 WHERE ID > ?").arg(t.table()), {id})
                .toString(),
-           QString("200.0/200.0/0.0"));
+           QString("200.0/70.0/130.0"));
 }
 
 // --- delete ---------------------------------------------------------------------------------
