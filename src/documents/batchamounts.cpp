@@ -2,6 +2,7 @@
 // range, whole ten-thousandths, the paid spread of the save, the debt
 // offset of returns, the owed amount and the partner's debt text.
 #include "documents/batchdoc.h"
+#include "documents/amounts.h"
 
 #include <optional>
 
@@ -55,6 +56,15 @@ Offset debtOffset(const QString &totalText, double debt) {
   if (std::optional<Offset> o = debtOffsetImpl(totalText, debt))
     return *o;
   return {totalText, QStringLiteral("0")};
+}
+
+std::optional<Offset> keptPaid(const QString &totalText, double kept) {
+  // As a stored line of the entry panels keeps it, within the document's range.
+  const std::optional<double> total = numtext::tryStrToFloat(totalText);
+  if (!total || !rangeRefusal(QString(), *total).isEmpty() || *total < 0)
+    return std::nullopt;
+  const amounts::Kept k = *amounts::keptPaid(totalText, kept);
+  return Offset{k.paid, k.owed};
 }
 
 std::optional<QString> owedText(const QString &totalText, const QString &paidText) {

@@ -5,8 +5,10 @@
 
 #include "platform/dbconn.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace batchdoc {
@@ -65,17 +67,80 @@ std::optional<Checkout> Document::checkAmounts(const CheckoutInput &in, double &
   return std::nullopt;
 }
 
-Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
+QList<Line> Document::shownLines(const QList<qint64> &order) const {
+  QList<Line> ls = lines();
+  QHash<qint64, qsizetype> shown;
+  for (qsizetype i = 0; i < order.size(); ++i)
+    shown.insert(order[i], i);
+  std::stable_sort(ls.begin(), ls.end(), [&shown](const Line &a, const Line &b) {
+    return shown.value(a.id, shown.size()) < shown.value(b.id, shown.size());
+  });
+  return ls;
+}
+
+CheckoutInput Document::withKeptPaid(const CheckoutInput &in) const {
+  if (!m_edit || in.paidChosen)
+    return in;
+  // A total that is no number is refused as typed.
+  const std::optional<Offset> kept = keptPaid(in.total, storedPaid().value_or(0));
+  if (!kept)
+    return in;
+  CheckoutInput out = in;
+  out.paid = kept->paid;
+  out.owed = kept->owed;
+  return out;
+}
+
+std::vector<Planned> Document::plan(const QList<Line> &ls, const Discount &d, qint64 T, qint64 P, bool &keep) const {
+  // An edit that leaves the lines and the amounts as stored keeps each
+  // line's paid and owed amount: a repayment may have laid them otherwise
+  // than a spread from the first line would.
+  keep = T == d.sum && amountsAsStored(P);
+  std::vector<Planned> out;
+  out.reserve(size_t(ls.size()));
+  if (keep) {
+    for (const Line &l : ls)
+      out.push_back({l.id, l.total, l.paid, l.owed});
+    return out;
+  }
+  const std::vector<Paid> spread = paidSpread(d.totals, P, P < T, returning());
+  for (qsizetype i = 0; i < ls.size(); ++i) {
+    const Paid &p = spread[size_t(i)];
+    out.push_back({ls[i].id, fromUnits(p.total), fromUnits(p.paid), fromUnits(p.owed)});
+  }
+  return out;
+}
+
+std::optional<std::vector<Planned>> Document::planned(const CheckoutInput &input) const {
+  const CheckoutInput in = withKeptPaid(input);
+  const QList<Line> ls = shownLines(in.order);
+  const std::optional<double> total = numtext::tryStrToFloat(in.total), paid = numtext::tryStrToFloat(in.paid);
+  if (!total || !paid)
+    return std::nullopt;
+  std::vector<qint64> totals;
+  totals.reserve(size_t(ls.size()));
+  for (const Line &l : ls) {
+    if (!rangeRefusal(QString(), l.total).isEmpty())
+      return std::nullopt;
+    totals.push_back(signedFor(returning(), units(l.total)));
+  }
+  for (double v : {*total, *paid})
+    if (!rangeRefusal(QString(), v).isEmpty() || v < 0)
+      return std::nullopt;
+  const qint64 T = units(*total), P = units(*paid);
+  const Discount d = discountSpread(totals, T, returning());
+  if (P > T || d.refused)
+    return std::nullopt;
+  bool keep = false;
+  return plan(ls, d, T, P, keep);
+}
+
+Checkout Document::checkout(const CheckoutInput &input, const Context &ctx) {
   return guardedRun<Checkout>(
       [&]() -> Checkout {
         const Kind &k = kind();
-        QList<Line> ls = lines();
-        QHash<qint64, qsizetype> shown;
-        for (qsizetype i = 0; i < in.order.size(); ++i)
-          shown.insert(in.order[i], i);
-        std::stable_sort(ls.begin(), ls.end(), [&shown](const Line &a, const Line &b) {
-          return shown.value(a.id, shown.size()) < shown.value(b.id, shown.size());
-        });
+        const CheckoutInput in = withKeptPaid(input);
+        const QList<Line> ls = shownLines(in.order);
         if (ls.isEmpty())
           return checkoutRefusal(QStringLiteral("您尚未选择商品,请重新录入"));
 
@@ -112,14 +177,11 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
           return checkoutRefusal(fail->message);
 
         const qint64 P = units(paid);
-        const bool partpaid = P < T;
-        // An edit that leaves the lines and the amounts as stored keeps each
-        // line's paid and owed amount: a repayment may have laid them
-        // otherwise than a spread from the first line would.
-        const bool keepAmounts = T == d.sum && amountsAsStored(P);
+        bool keepAmounts = false;
+        const std::vector<Planned> amounts = plan(ls, d, T, P, keepAmounts);
         QVariantList added;
         try {
-          added = save(ls, d.totals, in, P, partpaid, keepAmounts);
+          added = save(ls, d.totals, amounts, keepAmounts, in);
         } catch (const Error &e) {
           return checkoutRefusal(QStringLiteral("数据处理失败！") + e.message(), addline::Result::Box::Error);
         } catch (const std::exception &e) {
@@ -128,7 +190,7 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
         }
         Checkout c;
         c.kind = Checkout::Kind::Saved;
-        c.partpaid = partpaid;
+        c.partpaid = P < T;
         c.number = m_number;
         // An edit also took lines away: its list is summed afresh.
         if (!m_edit)
@@ -138,8 +200,8 @@ Checkout Document::checkout(const CheckoutInput &in, const Context &ctx) {
       &failCheckout);
 }
 
-QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
-                            bool partpaid, bool keepAmounts) {
+QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &totals,
+                            const std::vector<Planned> &amounts, bool keepAmounts, const CheckoutInput &in) {
   const Kind &k = kind();
   const QString partner = in.partner.trimmed(), note = in.note.trimmed();
   db::Transaction tx;
@@ -161,15 +223,13 @@ QVariantList Document::save(const QList<Line> &ls, const std::vector<qint64> &to
         dberror::raise(upd.lastError(), upd.lastQuery());
     }
   } else {
-    const std::vector<Paid> spread = paidSpread(totals, P, partpaid, returning());
     upd.prepare(QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ?, 欠款金额 = ?, 备注 = ? WHERE ID = ?").arg(k.staging));
-    for (int i = 0; i < ls.size(); ++i) {
-      const Paid &p = spread[size_t(i)];
-      upd.addBindValue(fromUnits(p.total));
-      upd.addBindValue(fromUnits(p.paid));
-      upd.addBindValue(fromUnits(p.owed));
+    for (const Planned &p : amounts) {
+      upd.addBindValue(p.total);
+      upd.addBindValue(p.paid);
+      upd.addBindValue(p.owed);
       upd.addBindValue(note);
-      upd.addBindValue(ls[i].id);
+      upd.addBindValue(p.id);
       if (!upd.exec())
         dberror::raise(upd.lastError(), upd.lastQuery());
     }

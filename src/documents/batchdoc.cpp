@@ -300,6 +300,20 @@ bool Document::amountsAsStored(qint64 P) const {
   return i == staged.size() && (paid < 0 ? -paid : paid) == P;
 }
 
+std::optional<double> Document::storedPaid() const {
+  if (!m_edit)
+    return std::nullopt;
+  const addline::Columns &c = m_kind->cols;
+  const QString where = m_storedLine ? QStringLiteral("ID = ?") : QStringLiteral("单据号 = ?");
+  const QVariant key = m_storedLine ? QVariant(m_storedLine) : QVariant(m_number);
+  QSqlQuery q = db::exec(QStringLiteral("SELECT 已付金额 FROM %1 WHERE %2 AND %3").arg(c.table, where, signCondition()),
+                         {key});
+  qint64 paid = 0;
+  while (db::next(q))
+    paid += units(q.value(0).toDouble());
+  return fromUnits(paid < 0 ? -paid : paid);
+}
+
 double Document::columnSum(const QString &column) const {
   // Exact in ten-thousandths, shown positive for returns. A value beyond
   // the exact range (already in the file) is summed as it stands.

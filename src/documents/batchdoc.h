@@ -107,6 +107,11 @@ struct Offset {
   QString owed;
 };
 Offset debtOffset(const QString &totalText, double debt);
+// An edited document keeps what its stored lines were paid (`kept`; a
+// return: paid back, as a magnitude) at the total typed: all of it, lowered
+// only to the total (then the total's own text), the rest owed (a return:
+// set off). Nothing when the total is no number in range or below 0.
+std::optional<Offset> keptPaid(const QString &totalText, double kept);
 // The owed amount after the paid amount was typed (EdhjjeChange): total -
 // paid in ten-thousandths, "0" when not above 0; nothing when either is no
 // number.
@@ -187,6 +192,20 @@ struct CheckoutInput {
   // the lines are stored in it. Lines it does not name follow in the order
   // they were staged.
   QList<qint64> order;
+  // The paid amount is the user's: typed, given by the offset box or by the
+  // answer to the checkout question. Otherwise an edit keeps what its stored
+  // lines were paid (a return: paid back), lowered only to the total, and
+  // owes the rest, whatever `paid` and `owed` say: lines added to it add
+  // nothing to what was received. A new document takes `paid` as it stands
+  // either way.
+  bool paidChosen = false;
+};
+
+// A line as the save stores it: its total after the discount, its paid and
+// owed amounts after the spread, signed as stored.
+struct Planned {
+  qint64 id = 0;
+  double total = 0, paid = 0, owed = 0;
 };
 
 struct Checkout {
@@ -242,6 +261,10 @@ public:
   // Sums of paid and owed over the lines (shown positive for returns).
   double paidSum() const;
   double owedSum() const;
+  // An edit: what the stored lines of the mode's sign, which the save
+  // replaces, were paid (a return: paid back), as a magnitude, read from
+  // the file now. Nothing for a new document.
+  std::optional<double> storedPaid() const;
 
   // The partner's debt over every other document (yyqk), four decimals.
   double partnerDebt(const QString &partner) const;
@@ -267,6 +290,10 @@ public:
 
   // 结帐 / 保存: the checks, then the save in one transaction.
   Checkout checkout(const CheckoutInput &in, const Context &ctx);
+  // What the save would store for each line, in the order shown: what the
+  // form's grid shows while the document is open. Nothing when the amounts
+  // are no numbers or would be refused.
+  std::optional<std::vector<Planned>> planned(const CheckoutInput &in) const;
 
 private:
   Document() = default;
@@ -284,6 +311,15 @@ private:
   // their order, with the paid amount P (ten-thousandths, a magnitude) they
   // add up to: the save keeps every line's paid and owed amount.
   bool amountsAsStored(qint64 P) const;
+  // The staged lines in the order shown (CheckoutInput::order).
+  QList<Line> shownLines(const QList<qint64> &order) const;
+  // The input with an edit's kept paid amount and its owed rest in place of
+  // those typed, unless the user chose the paid amount.
+  CheckoutInput withKeptPaid(const CheckoutInput &in) const;
+  // The lines as the save stores them, with totals T (after the discount d)
+  // and paid P (ten-thousandths, magnitudes). keep: the lines and amounts
+  // are those stored, each line keeps its own paid and owed amounts.
+  std::vector<Planned> plan(const QList<Line> &ls, const Discount &d, qint64 T, qint64 P, bool &keep) const;
   // Checkout's checks of the typed amounts: total and paid numbers in range,
   // not negative, paid not above the total; a return's offset above the
   // partner's debt asks to correct the refund. Nothing when they pass, with
@@ -292,8 +328,8 @@ private:
   // The refusal of checkout's stock re-check; nothing when every product is in stock.
   std::optional<QString> checkDocumentStock() const;
   QVariantList lineValues(const addline::Entry &e, const Context &ctx) const;
-  QVariantList save(const QList<Line> &lines, const std::vector<qint64> &totals, const CheckoutInput &in, qint64 P,
-                    bool partpaid, bool keepAmounts);
+  QVariantList save(const QList<Line> &lines, const std::vector<qint64> &totals, const std::vector<Planned> &amounts,
+                    bool keepAmounts, const CheckoutInput &in);
 
   const Kind *m_kind = nullptr;
   int m_mode = 1;

@@ -91,7 +91,12 @@ void BatchForm::setup(const Widgets &widgets) {
     runGuarded([&] { cellTyped(row, field, text); });
   });
   // A cancelled cell changes nothing: the total goes back to the lines' sum.
-  connect(g, &DataGrid::cellEditCancelled, this, [this] { runGuarded([this] { showTotal(); }); });
+  connect(g, &DataGrid::cellEditCancelled, this, [this] {
+    m_previewing = false;
+    runGuarded([this] { showTotal(); });
+  });
+  // The paid amount goes over the lines in the order shown.
+  connect(g, &DataGrid::titleClicked, this, [this] { runGuarded([this] { showAmounts(); }); });
   connect(g, &DataGrid::readOnlyKeyPressed, this, [this](int, const QString &field, const QString &) {
     if (!refusedColumns().contains(field, Qt::CaseInsensitive))
       return;
@@ -183,13 +188,10 @@ void BatchForm::FormShow() {
   showLines();
   m_keptPaid.reset();
   m_paidChosen = false;
-  m_storedLines.clear();
   if (editflag == 1 && m_doc) {
     u.total->setText(amountText(m_doc->total()));
-    m_keptPaid = m_doc->paidSum();
-    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
-      m_storedLines.insert(it.key());
-    u.paid->setText(amountText(*m_keptPaid));
+    m_keptPaid = m_doc->storedPaid();
+    u.paid->setText(amountText(m_doc->paidSum()));
     u.owed->setText(amountText(m_doc->owedSum()));
   } else {
     u.total->clear();
@@ -225,6 +227,7 @@ void BatchForm::FormShow() {
   } else {
     u.offset->setCheckedNotify(ini.readBool(kSys, QStringLiteral("zddkqk"), false));
   }
+  showAmounts();
 }
 
 void BatchForm::showModeCaptions() {
@@ -441,31 +444,20 @@ void BatchForm::EDZJEChange() {
     setText(u.owed, QStringLiteral("0"));
   }
   showdebtinfo();
+  showAmounts();
 }
 
 void BatchForm::followTotal() {
   const Widgets &u = m_w;
-  const std::optional<double> total = numtext::tryStrToFloat(u.total->text());
-  if (!m_keptPaid || !total || !batchdoc::rangeRefusal(QString(), *total).isEmpty()) {
+  const std::optional<batchdoc::Offset> kept =
+      m_keptPaid ? batchdoc::keptPaid(u.total->text(), *m_keptPaid) : std::nullopt;
+  if (!kept) {
     setText(u.paid, u.total->text());
     return;
   }
-  const qint64 t = batchdoc::units(*total);
-  const qint64 added = m_paidChosen ? 0 : addedLinesTotal();
-  const qint64 paid = added + std::min(batchdoc::units(*m_keptPaid), t - added);
-  setText(u.paid, paid == t ? u.total->text() : amountText(batchdoc::fromUnits(paid)));
+  setText(u.paid, kept->paid);
   // The owed amount follows also where the paid text stays as it was.
-  if (const std::optional<QString> owed = batchdoc::owedText(u.total->text(), u.paid->text()))
-    setText(u.owed, *owed);
-}
-
-qint64 BatchForm::addedLinesTotal() const {
-  qint64 sum = 0;
-  for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
-    if (!m_storedLines.contains(it.key()))
-      if (const std::optional<qint64> u = numtext::tryTenThousandths(std::fabs(it->total)))
-        sum += *u;
-  return sum;
+  setText(u.owed, kept->owed);
 }
 
 void BatchForm::keepPaid() {
@@ -474,6 +466,8 @@ void BatchForm::keepPaid() {
       if (batchdoc::rangeRefusal(QString(), *v).isEmpty()) {
         m_keptPaid = *v;
         m_paidChosen = true;
+        // The rows showed the paid amount before it was the user's.
+        showAmounts();
       }
 }
 
@@ -485,6 +479,7 @@ void BatchForm::EdhjjeChange() {
     if (const std::optional<QString> owed = batchdoc::owedText(u.total->text(), u.paid->text()))
       setText(u.owed, *owed);
   showdebtinfo();
+  showAmounts();
 }
 
 void BatchForm::applydebtdeduction(double d) {
@@ -599,9 +594,7 @@ TFrm_findcode *BatchForm::openFindCode(const QString &findmode) {
 // --- checkout
 // ------------------------------------------------------------------------
 
-void BatchForm::SBSureClick() {
-  if (!m_doc || !commitGrid())
-    return;
+batchdoc::CheckoutInput BatchForm::checkoutInput() {
   const Widgets &u = m_w;
   batchdoc::CheckoutInput in;
   in.total = u.total->text();
@@ -610,9 +603,17 @@ void BatchForm::SBSureClick() {
   in.partner = u.partner->text();
   in.note = u.memo->toPlainText();
   in.yyqk = m_yyqk;
+  in.paidChosen = m_paidChosen;
   for (const QVariant &id : u.grid->rowKeys())
     in.order << id.toLongLong();
-  const batchdoc::Checkout c = m_doc->checkout(in, context());
+  return in;
+}
+
+void BatchForm::SBSureClick() {
+  if (!m_doc || !commitGrid())
+    return;
+  const Widgets &u = m_w;
+  const batchdoc::Checkout c = m_doc->checkout(checkoutInput(), context());
   switch (c.kind) {
   case batchdoc::Checkout::Kind::Saved:
     partpaid = c.partpaid;
@@ -633,6 +634,7 @@ void BatchForm::SBSureClick() {
       msg::info(this, c.message);
     // Lines the checkout may have left changed are shown as they are.
     showLines();
+    showAmounts();
     return;
   }
 }

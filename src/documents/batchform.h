@@ -19,7 +19,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QSet>
 #include <optional>
 
 class CheckBox;
@@ -206,16 +205,20 @@ private:
   std::optional<batchdoc::Cell> cellOf(const QString &field) const;
   void amountChanged(QLineEdit *changed, const QString &word);
   // Edhjje after the document total changed, on a stored document: what
-  // its stored lines were paid, lowered only to their part of the total,
-  // plus the lines added since, paid as new lines are; the rest owed. Once
-  // the user chose a paid amount, that amount, lowered only to the total.
+  // its stored lines were paid, lowered only to the total, the rest owed
+  // (lines added since add nothing to it). Once the user chose a paid
+  // amount, that amount, lowered only to the total. The save stores the
+  // same (batchdoc::CheckoutInput::paidChosen).
   void followTotal();
-  // The sum of the lines added since the stored document was opened, in
-  // ten-thousandths, as a magnitude.
-  qint64 addedLinesTotal() const;
   // The paid amount the user chose (typed, confirmed or offset) is the one
   // a stored document keeps from now on.
   void keepPaid();
+  // The checkout's input as the fields and the grid's order stand.
+  batchdoc::CheckoutInput checkoutInput();
+  // Each row's total, paid and owed amounts as the save would store them
+  // (the discount and the paid spread in the order shown); the lines as
+  // staged while the amounts would be refused. Not while a cell is edited.
+  void showAmounts();
 
   Side m_side;
   TFrm_shopmanage *m_main;
@@ -230,8 +233,10 @@ private:
   // paid amount follows the total.
   std::optional<double> m_keptPaid;
   bool m_paidChosen = false;   // m_keptPaid is the user's, not the stored one
-  QSet<qint64> m_storedLines;  // the lines the stored document had
   bool m_loadflag = false;
+  // A grid cell is being typed into: the total field shows what it would
+  // give, the rows what is staged.
+  bool m_previewing = false;
   QString m_curid;
   bool m_partnerInput = false, m_partnerFill = false;
   bool m_shown = false;

@@ -5,6 +5,7 @@
 
 #include "platform/grid/datagrid.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <cmath>
 
@@ -47,6 +48,7 @@ void BatchForm::showLines(qint64 id) {
   const QStringList fields = gridFields();
   QList<QVariantList> rows;
   m_lines.clear();
+  m_previewing = false; // an open cell goes with the rows
   if (m_doc) {
     for (const Line &l : m_doc->lines()) {
       m_lines.insert(l.id, l);
@@ -103,6 +105,34 @@ void BatchForm::showLines(qint64 id) {
 void BatchForm::showTotal() {
   if (m_doc)
     m_w.total->setText(numtext::floatToStr(m_doc->total()));
+  showAmounts();
+}
+
+void BatchForm::showAmounts() {
+  if (!m_doc || m_previewing)
+    return;
+  DataGrid *g = m_w.grid;
+  QHash<qint64, batchdoc::Planned> planned;
+  if (const std::optional<std::vector<batchdoc::Planned>> plan = m_doc->planned(checkoutInput()))
+    for (const batchdoc::Planned &p : *plan)
+      planned.insert(p.id, p);
+  for (int row = 0; row < g->rowCount(); ++row) {
+    if (g->isPlaceholder(row))
+      continue;
+    const qint64 id = g->keyAt(row).toLongLong();
+    batchdoc::Planned p;
+    if (const auto it = planned.constFind(id); it != planned.cend())
+      p = *it;
+    else if (const auto l = m_lines.constFind(id); l != m_lines.cend())
+      p = {id, l->total, l->paid, l->owed};
+    else
+      continue;
+    for (const auto &[field, value] : {std::pair{QStringLiteral("合计"), p.total},
+                                       std::pair{QStringLiteral("已付金额"), p.paid},
+                                       std::pair{QStringLiteral("欠款金额"), p.owed}})
+      if (g->value(row, field) != QVariant(value))
+        g->setValue(row, field, value);
+  }
 }
 
 bool BatchForm::commitGrid() { return m_w.grid->commitEdit(); }
@@ -126,6 +156,7 @@ bool BatchForm::cellCommit(int row, const QString &field, const QString &text) {
     showRefusal(r);
     return false;
   }
+  m_previewing = false;
   if (r.stored()) {
     if (const std::optional<Line> changed = m_doc->line(id)) {
       const Line &l = *changed;
@@ -150,6 +181,7 @@ void BatchForm::cellTyped(int row, const QString &field, const QString &text) {
   const auto it = m_lines.constFind(g->keyAt(row).toLongLong());
   if (it == m_lines.constEnd())
     return;
+  m_previewing = true;
   // The total shows what the line would give; only a commit stores it.
   const std::optional<double> preview = m_doc->previewTotal(*it, *cell, text);
   if (!preview)

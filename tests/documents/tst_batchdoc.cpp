@@ -155,6 +155,8 @@ private slots:
   void untouchedEditKeepsEveryLine();
   void editSpreadsInTheStoredOrder_data();
   void editSpreadsInTheStoredOrder();
+  void editKeepsWhatWasPaid_data();
+  void editKeepsWhatWasPaid();
 };
 
 // --- spreads ----------------------------------------------------------------------------
@@ -466,7 +468,10 @@ void TestBatchDoc::editStockCountsItsOwnLines() {
     QVERIFY(doc.setCell(id, Cell::Quantity, quantity, ctx).stored());
   }
   const QString total = doc.totalText();
-  const Checkout c = doc.checkout(pay(total, total, side == Side::Sales ? "老客户" : "老供货商"), ctx);
+  // Paid in full, as typed: the stock alone decides.
+  batchdoc::CheckoutInput in = pay(total, total, side == Side::Sales ? "老客户" : "老供货商");
+  in.paidChosen = true;
+  const Checkout c = doc.checkout(in, ctx);
   QCOMPARE(c.message, message);
   QCOMPARE(c.kind == Checkout::Kind::Saved, message.isEmpty());
   if (!message.isEmpty())
@@ -605,7 +610,8 @@ void TestBatchDoc::editOfLineWithoutNumber() {
   QCOMPARE(doc.checkout(pay("20", "20", "老客户"), context(1)).kind, Checkout::Kind::Saved);
   QCOMPARE(seed::count("ypck"), 1);
   QCOMPARE(db::scalar("SELECT 单据号 FROM ypck").toString(), QString("202403050001A"));
-  QCOMPARE(db::scalar("SELECT 欠款金额 FROM ypck").toDouble(), 0.0);
+  // The 15 it was paid is kept: the 20 sent along was no amount the user chose.
+  QCOMPARE(db::scalar("SELECT 欠款金额 FROM ypck").toDouble(), 5.0);
 }
 
 // --- atomic save ----------------------------------------------------------------------------
@@ -633,7 +639,9 @@ void TestBatchDoc::failingSaveChangesNothing() {
       throw Error("磁盘已满");
   });
   // A discount (70 of 70... to 60), part paid, a new partner: every step writes.
-  const Checkout c = doc.checkout(pay("60", "40", "新客户"), context(1));
+  batchdoc::CheckoutInput in = pay("60", "40", "新客户");
+  in.paidChosen = true;
+  const Checkout c = doc.checkout(in, context(1));
   QCOMPARE(c.kind, Checkout::Kind::Refused);
   QCOMPARE(c.message, QString("数据处理失败！磁盘已满"));
   QCOMPARE(reached.last(), failAt);
@@ -641,7 +649,7 @@ void TestBatchDoc::failingSaveChangesNothing() {
   QCOMPARE(doc.lines().size(), 3); // the form keeps its lines
 
   batchdoc::setSaveHook({});
-  QCOMPARE(doc.checkout(pay("60", "40", "新客户"), context(1)).kind, Checkout::Kind::Saved);
+  QCOMPARE(doc.checkout(in, context(1)).kind, Checkout::Kind::Saved);
   QCOMPARE(db::scalar("SELECT round(sum(合计), 4) || '/' || round(sum(已付金额), 4) || '/' || round(sum(欠款金额), 4) "
                       "FROM ypck WHERE 单据号 = 'D1'")
                .toString(),
@@ -721,7 +729,10 @@ void TestBatchDoc::editTakesWhatItReplaces() {
     step(doc.modify(id, entry("DSJ", "6", "100"), ctx));
   if (stored) {
     const QString total = doc.totalText();
-    const Checkout c = doc.checkout(pay(total, total, side == Side::Sales ? "老客户" : "老供货商"), ctx);
+    // Paid in full, as typed: the stock alone decides.
+    batchdoc::CheckoutInput in = pay(total, total, side == Side::Sales ? "老客户" : "老供货商");
+    in.paidChosen = true;
+    const Checkout c = doc.checkout(in, ctx);
     if (c.kind != Checkout::Kind::Saved)
       got = c.message;
   }
@@ -803,14 +814,15 @@ void TestBatchDoc::untouchedEditKeepsEveryLine() {
   const batchdoc::Context ctx = context(mode, false);
   batchdoc::CheckoutInput in = pay(doc.totalText(), numtext::floatToStr(doc.paidSum()),
                                    side == Side::Sales ? "老客户" : "老供货商");
+  in.yyqk = 1000; // a return's stored offset is within what the partner owes
   for (const batchdoc::Line &l : doc.lines())
     in.order << l.id;
   QCOMPARE(doc.checkout(in, ctx).kind, Checkout::Kind::Saved);
   QCOMPARE(storedLines(side, number), before);
 }
 
-// An edit that changes the document spreads the paid amount from the first
-// line again, in the order the document was shown when it was saved.
+// An edit that changes the document spreads the paid amount typed from the
+// first line again, in the order the document was shown when it was saved.
 void TestBatchDoc::editSpreadsInTheStoredOrder_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("total");
@@ -843,10 +855,71 @@ void TestBatchDoc::editSpreadsInTheStoredOrder() {
   if (edit == "delete")
     QVERIFY(doc.remove({lines[0].id}).stored());
   batchdoc::CheckoutInput in = pay(total, paid, "老客户");
+  in.paidChosen = true;
   for (const batchdoc::Line &l : doc.lines())
     in.order << l.id;
   QCOMPARE(doc.checkout(in, ctx).kind, Checkout::Kind::Saved);
   QCOMPARE(amountsOf(Side::Sales, "D1"), amounts);
+}
+
+// The document of storeShownByPrice, 180 with 120 paid (a return: paid
+// back), changed. Unless the user chose the paid amount, the save keeps the
+// 120, lowered only to the new total, whatever paid amount the form sends,
+// and spreads it in the order shown.
+void TestBatchDoc::editKeepsWhatWasPaid_data() {
+  QTest::addColumn<Side>("side");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("paid"); // sent with the checkout
+  QTest::addColumn<bool>("chosen");
+  QTest::addColumn<QStringList>("amounts"); // total/paid/owed by line, magnitudes
+  for (const auto &[kind, side, mode] : {std::tuple{"sale", Side::Sales, 1}, std::tuple{"customer return", Side::Sales, 2},
+                                          std::tuple{"purchase", Side::Purchase, 1},
+                                          std::tuple{"purchase return", Side::Purchase, 2}}) {
+    auto row = [&](const char *name) -> QTestData & {
+      return QTest::newRow(qPrintable(QString("%1: %2").arg(kind, name))) << side << mode;
+    };
+    row("a line added, the total sent as paid") << "add" << "200" << false
+                                                << QStringList{"100/100/0", "50/20/30", "30/0/30", "20/0/20"};
+    row("the 100 deleted, the total sent as paid") << "delete" << "80" << false << QStringList{"50/50/0", "30/30/0"};
+    row("the 100 deleted, 60 chosen") << "delete" << "60" << true << QStringList{"50/50/0", "30/10/20"};
+    row("a line added, 200 chosen") << "add" << "200" << true
+                                    << QStringList{"100/100/0", "50/50/0", "30/30/0", "20/20/0"};
+  }
+}
+
+void TestBatchDoc::editKeepsWhatWasPaid() {
+  QFETCH(Side, side);
+  QFETCH(int, mode);
+  QFETCH(QString, edit);
+  QFETCH(QString, paid);
+  QFETCH(bool, chosen);
+  QFETCH(QStringList, amounts);
+  QCOMPARE(storeShownByPrice(side, mode), QString("D1"));
+  Document doc = Document::edit(side, mode, "D1");
+  const batchdoc::Context ctx = context(mode, false);
+  QCOMPARE(doc.storedPaid().value_or(-1), 120.0);
+  if (edit == "add")
+    QVERIFY(doc.add(entry("DSJ", "1", "20"), ctx).stored());
+  else
+    QVERIFY(doc.remove({doc.lines().first().id}).stored());
+  batchdoc::CheckoutInput in = pay(doc.totalText(), paid, side == Side::Sales ? "老客户" : "老供货商");
+  in.paidChosen = chosen;
+  in.yyqk = 1000; // a return may set off all it does not pay back
+  for (const batchdoc::Line &l : doc.lines())
+    in.order << l.id;
+  // What the save will store, as the form's grid shows it beforehand.
+  const std::optional<std::vector<batchdoc::Planned>> planned = doc.planned(in);
+  QVERIFY(planned);
+  QStringList shown;
+  for (const batchdoc::Planned &p : *planned)
+    shown << QString("%1/%2/%3").arg(std::abs(p.total)).arg(std::abs(p.paid)).arg(std::abs(p.owed));
+  QCOMPARE(shown, amounts);
+  QCOMPARE(doc.checkout(in, ctx).kind, Checkout::Kind::Saved);
+  QStringList stored;
+  for (const QString &a : amountsOf(side, "D1"))
+    stored << a.split('/').replaceInStrings("-", "").join('/');
+  QCOMPARE(stored, amounts);
 }
 
 QTEST_GUILESS_MAIN(TestBatchDoc)

@@ -22,6 +22,7 @@
 #include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/gridcheck.h"
+#include "support/batchforms.h"
 #include "support/mainwindow.h"
 #include "ui_TFplch.h"
 #include "ui_TFpljh.h"
@@ -34,49 +35,9 @@
 #include <QSqlRecord>
 #include <QtTest>
 
-namespace {
-
-void seedShop() {
-  for (auto [name, spec, code, qty, price] :
-       {std::tuple{"电视机", "39寸", "DSJ", 10.0, 80.0}, std::tuple{"洗衣机", "8kg", "XYJ", 4.0, 50.0}})
-    seed::insertRow("yprk", {{"商品大类", "电器"},
-                             {"商品名称", name},
-                             {"商品规格", spec},
-                             {"商品编码", code},
-                             {"入库单价", price},
-                             {"入库数量", qty},
-                             {"合计", qty * price},
-                             {"已付金额", qty * price},
-                             {"欠款金额", 0.0},
-                             {"供货商", "老供货商"},
-                             {"入库人", "艾米"},
-                             {"入库日期", "2024-03-01"},
-                             {"单据号", ""}});
-  seed::insertRow("yprk", {{"商品大类", "家具"},
-                           {"商品名称", "桌子"},
-                           {"商品规格", "大"},
-                           {"商品编码", "ZZ"},
-                           {"入库单价", 30.0},
-                           {"入库数量", 2.0},
-                           {"合计", 60.0},
-                           {"已付金额", 60.0},
-                           {"欠款金额", 0.0},
-                           {"供货商", "老供货商"},
-                           {"入库日期", "2024-03-01"}});
-  seed::insertRow("KhGHS", {{"Peocode", "老供货商"}, {"Peotype", "2"}});
-  seed::insertRow("KhGHS", {{"Peocode", "老客户"}, {"Peotype", "1"}});
-}
-
-// Makes a grid cell current, as a click would, without running the row click.
-void setCell(DataGrid *g, int row, const QString &field) {
-  g->setFocus(Qt::OtherFocusReason);
-  g->setCurrentIndex(g->model()->index(row, g->gridModel()->fieldIndex(field)));
-}
-
-// One key as the keyboard delivers it, to whatever has the focus.
-void key(Qt::Key k) { QTest::keyClick(static_cast<QWidget *>(nullptr), k); }
-
-} // namespace
+using batchforms::addPurchaseLine;
+using batchforms::key;
+using batchforms::setCell;
 
 class TestBatchForms : public QObject {
   Q_OBJECT
@@ -99,87 +60,27 @@ private slots:
   void enterPressesTheFocusedButton_data();
   void enterPressesTheFocusedButton();
   void enterFromTheTotalAddsTheLine();
-  void retypedCellRecomputes_data();
-  void retypedCellRecomputes();
-  void untouchedEditStoresTheSame();
-  void editKeepsWhatWasPaid_data();
-  void editKeepsWhatWasPaid();
-  void returnLineTakesItsShownQuantity_data();
-  void returnLineTakesItsShownQuantity();
 
 private:
-  void open();
-  // Runs a batch handler; drive gets the form while it is shown.
   template <typename Form> void runForm(const QString &handler, const std::function<void(Form *)> &drive) {
-    m_drive = [drive](QDialog *d) {
-      if (auto *f = qobject_cast<Form *>(d))
-        drive(f);
-    };
-    QVERIFY(m_w->runHandler(handler));
+    m_d->runForm<Form>(handler, drive);
   }
-  // Adds a purchase line through the entry of TFpljh.
-  void addPurchaseLine(TFpljh *f, const QString &qty, const QString &price);
-  // Opens 批量修改 for the stored line id from the tab's list; drive gets
-  // the form while it is shown.
-  void editStoredLine(bool purchase, int mode, qint64 id, const std::function<void(BatchForm *)> &drive);
 
-  std::unique_ptr<TempProgramFolder> m_folder;
-  std::unique_ptr<MessageRecorder> m_messages;
-  std::unique_ptr<Tfrmjxclogin> m_login;
-  std::unique_ptr<TFrm_shopmanage> m_w;
-  std::function<void(QDialog *)> m_drive;
-  std::function<void(TFrm_findcodepl *)> m_pick;
+  std::unique_ptr<batchforms::Driver> m_d;
+  TFrm_shopmanage *m_w = nullptr;
+  MessageRecorder *m_messages = nullptr;
 };
 
 void TestBatchForms::init() {
-  m_folder = std::make_unique<TempProgramFolder>();
-  m_messages = std::make_unique<MessageRecorder>();
-  m_drive = nullptr;
-  m_pick = nullptr;
-  // A focused button takes Enter, as the program installs it.
-  KeyFilter::installButtonEnter();
-  Navigation::setModalRunner([this](QDialog *d) {
-    d->show();
-    d->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(d));
-    if (auto *p = qobject_cast<TFrm_findcodepl *>(d)) {
-      if (m_pick)
-        m_pick(p);
-    } else if (m_drive) {
-      m_drive(d);
-    }
-    d->hide();
-  });
-  open();
+  m_d = std::make_unique<batchforms::Driver>();
+  m_w = m_d->window();
+  m_messages = m_d->messages();
 }
 
 void TestBatchForms::cleanup() {
-  m_w.reset();
-  resetHooks();
-  m_login.reset();
-  m_messages.reset();
-  m_folder.reset();
-}
-
-void TestBatchForms::open() {
-  m_login = std::make_unique<Tfrmjxclogin>();
-  installDocumentSheets();
-  seedShop();
-  m_w = openMainWindow(m_login.get(), {"all"}, Shown::Visible);
-}
-
-void TestBatchForms::addPurchaseLine(TFpljh *f, const QString &qty, const QString &price) {
-  Ui::TFpljh *u = f->form();
-  u->Com_productClass->setText("电器");
-  f->Com_productClassClick();
-  u->Com_product->setText("电视机");
-  f->Com_productClick();
-  u->Com_model->setText("39寸");
-  f->Com_modelClick();
-  QCOMPARE(u->Com_number->text(), QString("DSJ"));
-  u->CEdit_productcount->setText(qty);
-  u->CEdit_productmoney->setText(price);
-  QTest::mouseClick(u->ADDJL, Qt::LeftButton);
+  m_w = nullptr;
+  m_messages = nullptr;
+  m_d.reset();
 }
 
 // --- grid editing
@@ -194,7 +95,7 @@ void TestBatchForms::gridKeys_data() {
 void TestBatchForms::gridKeys() {
   QFETCH(int, mode);
   m_w->activateSheet("spSkinTabSheet1");
-  TradingState::of(m_w.get())->cgmode = mode;
+  TradingState::of(m_w)->cgmode = mode;
   const double s = mode == 2 ? -1 : 1;
   const QString qty = mode == 2 ? "退货数量" : "进货数量";
   runForm<TFpljh>("CGADDPLMenuClick", [&](TFpljh *f) {
@@ -332,7 +233,7 @@ void TestBatchForms::salesHandOff() {
   QFETCH(bool, printKey);
   m_w->activateSheet("spSkinTabSheet2");
   QStringList printed;
-  m_w->registerHandler("printdj", [&] { printed << TradingState::of(m_w.get())->curdjh; });
+  m_w->registerHandler("printdj", [&] { printed << TradingState::of(m_w)->curdjh; });
   const int partners = seed::count("KhGHS");
   QString number;
   runForm<TFplch>("XSADDPLMenuClick", [&](TFplch *f) {
@@ -365,12 +266,12 @@ void TestBatchForms::salesHandOff() {
   QCOMPARE(seed::count("KhGHS"), partners + 1);
   QCOMPARE(printed, printKey ? QStringList{number} : QStringList{});
   QCOMPARE(m_w->sysini().readBool("Sys", "XSDJDY", !printKey), printKey);
-  QCOMPARE(TradingState::of(m_w.get())->curdjh, number);
+  QCOMPARE(TradingState::of(m_w)->curdjh, number);
 }
 
 void TestBatchForms::editOpensTheChosenDocument() {
   m_w->activateSheet("spSkinTabSheet2");
-  XsSheet *xs = XsSheet::of(m_w.get());
+  XsSheet *xs = XsSheet::of(m_w);
   // Nothing chosen.
   xs->DBGridEh2()->clearSelection();
   xs->DBGridEh2()->setCurrentIndex({});
@@ -426,7 +327,7 @@ void TestBatchForms::editOpensTheChosenDocument() {
 
 void TestBatchForms::picker() {
   const QString yprk = seed::dump("yprk");
-  TFrm_findcodepl *d = findCodeplDialog(m_w.get());
+  TFrm_findcodepl *d = findCodeplDialog(m_w);
   d->show();
   Ui::TFrm_findcodepl *u = d->form();
   DataGrid *g = u->DBGridEhCX;
@@ -469,7 +370,7 @@ void TestBatchForms::picker() {
 void TestBatchForms::pickerColumnsFit() {
   seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "冰箱"}, {"商品规格", "BCD-215KJZF"},
                            {"商品编码", "6901234567890"}, {"入库数量", 1.0}, {"入库日期", "2024-03-01"}});
-  TFrm_findcodepl *d = findCodeplDialog(m_w.get());
+  TFrm_findcodepl *d = findCodeplDialog(m_w);
   d->show();
   QVERIFY(QTest::qWaitForWindowExposed(d));
   DataGrid *g = d->form()->DBGridEhCX;
@@ -487,7 +388,7 @@ void TestBatchForms::pickerColumnsFit() {
 
 void TestBatchForms::manyProductsFromThePicker() {
   m_w->activateSheet("spSkinTabSheet1");
-  m_pick = [](TFrm_findcodepl *p) {
+  m_d->pick = [](TFrm_findcodepl *p) {
     p->form()->Edbh->setText("电器");
     p->btnqbhqClick();
     p->But_sureClick();
@@ -535,7 +436,7 @@ void TestBatchForms::enterPressesTheFocusedButton() {
     QCOMPARE(clicked.count(), 1);
   };
   if (form == "picker") {
-    TFrm_findcodepl *d = findCodeplDialog(m_w.get());
+    TFrm_findcodepl *d = findCodeplDialog(m_w);
     d->show();
     d->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(d));
@@ -587,326 +488,6 @@ void TestBatchForms::enterFromTheTotalAddsTheLine() {
     QCOMPARE(f->document()->lines().first().total, 6.0);
     QCOMPARE(u->EDZJE->text(), QString("6"));
     QVERIFY(m_messages->texts().isEmpty());
-    f->reject();
-  });
-}
-
-void TestBatchForms::editStoredLine(bool purchase, int mode, qint64 id,
-                                    const std::function<void(BatchForm *)> &drive) {
-  // 采购进货, 采购退货, 销售出货 or 销售退货: the tab lists the lines of its mode.
-  const char *opener = purchase ? (mode == 2 ? "MenuItem2Click" : "SBCgjhClick")
-                                : (mode == 2 ? "MenuItem4Click" : "SBXschClick");
-  QVERIFY(m_w->runHandler(opener));
-  QCOMPARE(TradingState::of(m_w.get())->mode(purchase ? Side::Purchase : Side::Sales), mode);
-  DataGrid *list;
-  if (purchase) {
-    CgSheet::of(m_w.get())->refreshcgrecords(); // the line was stored after the list was read
-    list = CgSheet::of(m_w.get())->DBGridEh1();
-  } else {
-    XsSheet::of(m_w.get())->refreshxsrecords();
-    list = XsSheet::of(m_w.get())->DBGridEh2();
-  }
-  const int row = list->rowOfKey(id);
-  QVERIFY(row >= 0);
-  list->setCurrentRow(row);
-  list->selectRow(row);
-  bool ran = false;
-  runForm<BatchForm>(purchase ? "CGEDITPLMenuClick" : "XSEDITPLMenuClick", [&](BatchForm *f) {
-    ran = true;
-    drive(f);
-  });
-  QVERIFY(ran);
-}
-
-// A cell's own value typed again recomputes as any other value: after 0 in
-// 合计, the quantity or price typed again gives quantity x price; the total
-// typed again makes the line paid in full (the stored line was part paid).
-void TestBatchForms::retypedCellRecomputes_data() {
-  QTest::addColumn<bool>("purchase");
-  QTest::addColumn<int>("mode");
-  QTest::addColumn<QString>("cell");
-  QTest::addColumn<Qt::Key>("digit");
-  for (const auto &[name, purchase, mode] : {std::tuple{"purchase", true, 1}, std::tuple{"purchase return", true, 2},
-                                              std::tuple{"sale", false, 1}, std::tuple{"customer return", false, 2}}) {
-    const QString word = mode == 2 ? "退货" : purchase ? "进货" : "出货";
-    QTest::newRow(qPrintable(QString(name) + ": quantity")) << purchase << mode << word + "数量" << Qt::Key_2;
-    QTest::newRow(qPrintable(QString(name) + ": price")) << purchase << mode << word + "单价" << Qt::Key_3;
-    QTest::newRow(qPrintable(QString(name) + ": total")) << purchase << mode << QString("合计") << Qt::Key_6;
-  }
-}
-
-void TestBatchForms::retypedCellRecomputes() {
-  QFETCH(bool, purchase);
-  QFETCH(int, mode);
-  QFETCH(QString, cell);
-  QFETCH(Qt::Key, digit);
-  const double s = mode == 2 ? -1 : 1;
-  // 2 at 3, paid 2 of 6.
-  const qint64 id =
-      purchase ? seed::insertRow("yprk", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "39寸"},
-                                          {"商品编码", "DSJ"}, {"入库单价", 3.0}, {"入库数量", 2 * s}, {"合计", 6 * s},
-                                          {"已付金额", 2 * s}, {"欠款金额", 4 * s}, {"供货商", "老供货商"},
-                                          {"入库人", "艾米"}, {"入库日期", "2024-03-02"}, {"单据号", "D9"}})
-               : seed::insertRow("ypck", {{"商品大类", "电器"}, {"商品名称", "电视机"}, {"商品规格", "39寸"},
-                                          {"商品编码", "DSJ"}, {"出库单价", 3.0}, {"出库数量", 2 * s}, {"合计", 6 * s},
-                                          {"已付金额", 2 * s}, {"欠款金额", 4 * s}, {"客户", "老客户"},
-                                          {"出库人", "艾米"}, {"出库日期", "2024-03-02"}, {"单据号", "D9"}});
-  editStoredLine(purchase, mode, id, [&](BatchForm *f) {
-    DataGrid *g = f->findChild<DataGrid *>("DBGridEh2");
-    auto *total = f->findChild<QLineEdit *>("EDZJE");
-    QCOMPARE(g->rowCount(), 2);
-    if (cell != "合计") {
-      setCell(g, 0, "合计");
-      key(Qt::Key_0);
-      key(Qt::Key_Return);
-      QCOMPARE(f->document()->lines().first().total, 0.0);
-      QCOMPARE(total->text(), QString("0"));
-    }
-    setCell(g, 0, cell);
-    key(digit);
-    key(Qt::Key_Return);
-    QVERIFY(!g->isEditing());
-    const batchdoc::Line l = f->document()->lines().first();
-    QCOMPARE(l.total, 6 * s);
-    QCOMPARE(l.paid, 6 * s);
-    QCOMPARE(total->text(), QString("6"));
-    QVERIFY(m_messages->texts().isEmpty());
-    f->reject();
-  });
-}
-
-// A sale sorted by price, part paid and saved; reopened with 批量修改 and
-// saved without a change: every line keeps every stored value.
-void TestBatchForms::untouchedEditStoresTheSame() {
-  m_w->activateSheet("spSkinTabSheet2");
-  QString number;
-  runForm<TFplch>("XSADDPLMenuClick", [&](TFplch *f) {
-    Ui::TFplch *u = f->form();
-    number = u->posdjh->text();
-    for (const QString price : {"10", "40", "20", "30"}) {
-      u->Edit_productNumber->setText("DSJ");
-      u->CEdit_productcount->setText("1");
-      u->CEdit_productmoney->setText(price);
-      QTest::mouseClick(u->ADDJL, Qt::LeftButton);
-    }
-    DataGrid *g = u->DBGridEh2;
-    QHeaderView *h = g->horizontalHeader();
-    const int section = g->gridModel()->fieldIndex("出货单价");
-    for (int i = 0; i < 2; ++i)
-      QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                        QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
-    QCOMPARE(g->text(0, "出货单价"), QString("40"));
-    u->Com_Kh->setText("老客户");
-    u->Edhjje->setText("50");
-    QTest::keyClick(u->Edhjje, Qt::Key_F5);
-    QCOMPARE(f->result(), int(QDialog::Accepted));
-  });
-  const QString lines = "SELECT 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 单据号, 备注 "
-                        "FROM ypck WHERE 单据号 = ? ORDER BY ID";
-  auto stored = [&] {
-    QStringList out;
-    QSqlQuery q = db::exec(lines, {number});
-    while (q.next()) {
-      QStringList row;
-      for (int i = 0; i < q.record().count(); ++i)
-        row << q.value(i).toString();
-      out << row.join('|');
-    }
-    return out;
-  };
-  const QStringList before = stored();
-  // Paid in the order shown: 40 in full, 10 of 30, nothing of 20 and 10.
-  QCOMPARE(db::scalar("SELECT group_concat(出库单价 || '/' || 已付金额, ' ') FROM "
-                      "(SELECT * FROM ypck WHERE 单据号 = ? ORDER BY ID)",
-                      {number})
-               .toString(),
-           QString("40.0/40.0 30.0/10.0 20.0/0.0 10.0/0.0"));
-
-  const qint64 id = db::scalar("SELECT max(ID) FROM ypck WHERE 单据号 = ?", {number}).toLongLong();
-  editStoredLine(false, 1, id, [&](BatchForm *f) {
-    QCOMPARE(f->findChild<QLineEdit *>("Edhjje")->text(), QString("50"));
-    QTest::keyClick(f->findChild<QLineEdit *>("EDZJE"), Qt::Key_F5);
-    QCOMPARE(f->result(), int(QDialog::Accepted));
-  });
-  QCOMPARE(stored(), before);
-}
-
-// A document of two lines, 5 x 12 paid in full and 5 x 10 paid 26 (86 of
-// 110, repayments included), reopened with 批量修改. A change keeps the 86
-// received (a return: paid back), lowered only to the new total; a paid
-// amount typed stands; the rest is owed and the partner's debt follows.
-void TestBatchForms::editKeepsWhatWasPaid_data() {
-  QTest::addColumn<bool>("purchase");
-  QTest::addColumn<int>("mode");
-  QTest::addColumn<QString>("paid"); // typed into Edhjje first; "" for none
-  QTest::addColumn<QString>("path"); // the grid's cell, 修改 of the fields, or 增加 of a new line
-  QTest::addColumn<int>("line");     // 0 the first line, 1 the second
-  QTest::addColumn<bool>("price");   // the price is changed, else the quantity
-  QTest::addColumn<QString>("value");
-  QTest::addColumn<QList<double>>("after"); // EDZJE, Edhjje, edqkje, and stored (magnitudes)
-  for (const auto &[kind, purchase, mode] : {std::tuple{"purchase", true, 1}, std::tuple{"purchase return", true, 2},
-                                              std::tuple{"sale", false, 1}, std::tuple{"customer return", false, 2}}) {
-    auto row = [&](const char *change) -> QTestData & { return QTest::newRow(qPrintable(QString("%1: %2").arg(kind, change))); };
-    const QString grid = "grid", fields = "修改", add = "增加";
-    row("quantity down, grid") << purchase << mode << "" << grid << 0 << false << "4" << QList<double>{98, 86, 12};
-    row("quantity down below paid, grid") << purchase << mode << "" << grid << 0 << false << "1"
-                                          << QList<double>{62, 62, 0};
-    row("quantity up, 修改") << purchase << mode << "" << fields << 1 << false << "7" << QList<double>{130, 86, 44};
-    row("price, grid") << purchase << mode << "" << grid << 1 << true << "8" << QList<double>{100, 86, 14};
-    row("price, 修改") << purchase << mode << "" << fields << 0 << true << "11" << QList<double>{105, 86, 19};
-    row("paid typed, then quantity up") << purchase << mode << "100" << fields << 1 << false << "7"
-                                        << QList<double>{130, 100, 30};
-    // A line added is paid as a new line is, unless a paid amount was typed.
-    row("line added") << purchase << mode << "" << add << -1 << false << "2" << QList<double>{130, 106, 24};
-    row("paid typed, then a line added") << purchase << mode << "100" << add << -1 << false << "2"
-                                         << QList<double>{130, 100, 30};
-  }
-}
-
-void TestBatchForms::editKeepsWhatWasPaid() {
-  QFETCH(bool, purchase);
-  QFETCH(int, mode);
-  QFETCH(QString, paid);
-  QFETCH(QString, path);
-  QFETCH(int, line);
-  QFETCH(bool, price);
-  QFETCH(QString, value);
-  QFETCH(QList<double>, after);
-  const double s = mode == 2 ? -1 : 1;
-  const QString table = purchase ? "yprk" : "ypck", partnerCol = purchase ? "供货商" : "客户";
-  const QString partner = purchase ? "老供货商" : "老客户";
-  const QString w = mode == 2 ? "退货" : purchase ? "进货" : "出货";
-  const QString priceCol = purchase ? "入库单价" : "出库单价", qtyCol = purchase ? "入库数量" : "出库数量";
-  const QString dateCol = purchase ? "入库日期" : "出库日期", clerkCol = purchase ? "入库人" : "出库人";
-  auto stored = [&](const char *name, const char *code, double qty, double unit, double paidAmount,
-                    const QString &number, double owed) {
-    return seed::insertRow(table, {{"商品大类", "电器"}, {"商品名称", name}, {"商品规格", code == QString("DSJ") ? "39寸" : "8kg"},
-                                   {"商品编码", code}, {priceCol, unit}, {qtyCol, qty}, {"合计", qty * unit},
-                                   {"已付金额", paidAmount}, {"欠款金额", owed}, {partnerCol, partner},
-                                   {clerkCol, "艾米"}, {dateCol, "2024-03-02"}, {"单据号", number}});
-  };
-  // A return sets off what the partner owes on another document.
-  const double elsewhere = mode == 2 ? 100 : 0;
-  if (mode == 2)
-    stored("电视机", "DSJ", 10, 10, 0, "D0", 100);
-  const qint64 first = stored("电视机", "DSJ", 5 * s, 12, 60 * s, "D7", 0);
-  stored("洗衣机", "XYJ", 5 * s, 10, 26 * s, "D7", 24 * s);
-  const double before =
-      db::scalar(QString("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(table, partnerCol), {partner}).toDouble();
-
-  editStoredLine(purchase, mode, first, [&](BatchForm *f) {
-    auto u = [f](const char *name) { return f->findChild<QLineEdit *>(name); };
-    DataGrid *g = f->findChild<DataGrid *>("DBGridEh2");
-    QCOMPARE(QStringList({u("EDZJE")->text(), u("Edhjje")->text(), u("edqkje")->text()}),
-             QStringList({"110", "86", "24"}));
-    if (!paid.isEmpty()) {
-      u("Edhjje")->setFocus(Qt::TabFocusReason);
-      u("Edhjje")->selectAll();
-      QTest::keyClicks(u("Edhjje"), paid);
-    }
-    if (path == "grid") {
-      setCell(g, line, w + (price ? "单价" : "数量"));
-      for (QChar c : value)
-        key(Qt::Key(Qt::Key_0 + c.digitValue()));
-      key(Qt::Key_Return);
-    } else if (path == "增加") {
-      if (auto *pj = qobject_cast<TFpljh *>(f)) {
-        addPurchaseLine(pj, value, "10");
-      } else {
-        u("Edit_productNumber")->setText("DSJ");
-        u("CEdit_productcount")->setText(value);
-        u("CEdit_productmoney")->setText("10");
-        QTest::mouseClick(f->findChild<QPushButton *>("ADDJL"), Qt::LeftButton);
-      }
-    } else {
-      g->setCurrentRow(line);
-      f->DBGridEh2CellClick(line);
-      u(price ? "CEdit_productmoney" : "CEdit_productcount")->setText(value);
-      QTest::mouseClick(f->findChild<QPushButton *>("BtnEditCK"), Qt::LeftButton);
-    }
-    QCOMPARE(m_messages->texts(), QStringList());
-    QCOMPARE(QList<double>({u("EDZJE")->text().toDouble(), u("Edhjje")->text().toDouble(),
-                            u("edqkje")->text().toDouble()}),
-             after);
-    QTest::keyClick(u("EDZJE"), Qt::Key_F5);
-    QCOMPARE(m_messages->texts(), QStringList());
-    QCOMPARE(f->result(), int(QDialog::Accepted));
-  });
-  QSqlQuery q = db::exec(QString("SELECT sum(合计), sum(已付金额), sum(欠款金额) FROM %1 WHERE 单据号 = 'D7'").arg(table));
-  QVERIFY(q.next());
-  QCOMPARE(QList<double>({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()}),
-           QList<double>({s * after[0], s * after[1], s * after[2]}));
-  QCOMPARE(before, elsewhere + 24 * s);
-  QCOMPARE(db::scalar(QString("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(table, partnerCol), {partner}).toDouble(),
-           elsewhere + s * after[2]);
-}
-
-// A return line shows its stored quantity, negative (-1: a return of 1).
-// 修改 of the fields and an edit of the grid's cell take it back as shown;
-// a negative price stays refused either way.
-void TestBatchForms::returnLineTakesItsShownQuantity_data() {
-  QTest::addColumn<bool>("purchase");
-  QTest::addColumn<bool>("grid");
-  QTest::newRow("purchase return, 修改") << true << false;
-  QTest::newRow("purchase return, grid") << true << true;
-  QTest::newRow("customer return, 修改") << false << false;
-  QTest::newRow("customer return, grid") << false << true;
-}
-
-void TestBatchForms::returnLineTakesItsShownQuantity() {
-  QFETCH(bool, purchase);
-  QFETCH(bool, grid);
-  QVERIFY(m_w->runHandler(purchase ? "MenuItem2Click" : "MenuItem4Click"));
-  runForm<BatchForm>(purchase ? "CGADDPLMenuClick" : "XSADDPLMenuClick", [&](BatchForm *f) {
-    auto u = [f](const char *name) { return f->findChild<QLineEdit *>(name); };
-    DataGrid *g = f->findChild<DataGrid *>("DBGridEh2");
-    auto *edit = f->findChild<QPushButton *>("BtnEditCK");
-    if (auto *pj = qobject_cast<TFpljh *>(f)) {
-      addPurchaseLine(pj, "1", "50");
-    } else {
-      u("Edit_productNumber")->setText("DSJ");
-      u("CEdit_productcount")->setText("1");
-      u("CEdit_productmoney")->setText("50");
-      QTest::mouseClick(f->findChild<QPushButton *>("ADDJL"), Qt::LeftButton);
-    }
-    QCOMPARE(m_messages->texts(), QStringList());
-    auto lineIs = [f](double qty, double price, double total) {
-      const batchdoc::Line l = f->document()->lines().first();
-      return l.quantity == qty && l.price == price && l.total == total;
-    };
-    QVERIFY(lineIs(-1, 50, -50));
-
-    if (grid) {
-      // The minus as shown, a digit typed after it.
-      QVERIFY(g->editCell(0, "退货数量"));
-      QCOMPARE(g->editText(), QString("-1"));
-      key(Qt::Key_End);
-      key(Qt::Key_Backspace);
-      key(Qt::Key_3);
-      key(Qt::Key_Return);
-      QCOMPARE(m_messages->texts(), QStringList());
-      QVERIFY(lineIs(-3, 50, -150));
-      QCOMPARE(u("EDZJE")->text(), QString("150"));
-      // A price pasted negative.
-      QVERIFY(g->editCell(0, "退货单价"));
-      qobject_cast<QLineEdit *>(QApplication::focusWidget())->setText("-20");
-      key(Qt::Key_Return);
-      QCOMPARE(m_messages->texts(), QStringList{"退货单价输入有误,应为数字！"});
-      QVERIFY(lineIs(-3, 50, -150));
-    } else {
-      g->setCurrentRow(0);
-      f->DBGridEh2CellClick(0);
-      QCOMPARE(u("CEdit_productcount")->text(), QString("-1"));
-      u("CEdit_productmoney")->setText("20");
-      QTest::mouseClick(edit, Qt::LeftButton);
-      QCOMPARE(m_messages->texts(), QStringList());
-      QVERIFY(lineIs(-1, 20, -20));
-      QCOMPARE(u("EDZJE")->text(), QString("20"));
-      u("CEdit_productmoney")->setText("-20");
-      QTest::mouseClick(edit, Qt::LeftButton);
-      QCOMPARE(m_messages->texts(), QStringList{"退货单价不能小于0，请重新输入"});
-      QVERIFY(lineIs(-1, 20, -20));
-    }
     f->reject();
   });
 }
