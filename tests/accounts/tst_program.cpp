@@ -10,6 +10,7 @@
 #include "core/keptotals.h"
 #include "core/navigation.h"
 #include "documents/batchform.h"
+#include "documents/cgsheet.h"
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
@@ -17,6 +18,7 @@
 #include "platform/report/prepared.h"
 #include "platform/report/previewwindow.h"
 #include "platform/widgets/combobox.h"
+#include "support/batchforms.h"
 #include "support/fixtures.h"
 #include "support/hooks.h"
 #include "support/program.h"
@@ -25,6 +27,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QLineEdit>
@@ -95,6 +98,7 @@ private slots:
   void longRunsUnderTheBox_data();
   void longRunsUnderTheBox();
   void changesKeepWhatWasReceived();
+  void everyChangeKeepsWhatWasPaid();
   void longListPrintMovesAndCancels_data();
   void longListPrintMovesAndCancels();
   void longListPreviewSavesUnderTheBox();
@@ -556,6 +560,167 @@ void TestProgram::changesKeepWhatWasReceived() {
            QStringLiteral("98.0/70.0/28.0"));
   QCOMPARE(debt("张三"), 28.0);
   QCOMPARE(messages.texts(), QStringList{QStringLiteral("修改成功！")});
+}
+
+// Another product picked for a stored purchase line on 采购进货; a line of
+// a stored sale deleted in 批量修改 and entered again; a quantity of it
+// lowered in the grid. Each time the form shows what is stored, and what
+// was paid stays paid.
+void TestProgram::everyChangeKeepsWhatWasPaid() {
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  seed::freshDatabase();
+  auto line = [](const char *table, const char *name, const char *code, double qty, double price, double total,
+                 double paid, const char *partner, const char *number) {
+    const bool purchase = QString::fromUtf8(table) == QStringLiteral("yprk");
+    return seed::insertRow(QString::fromUtf8(table),
+                           {{QStringLiteral("商品大类"), QStringLiteral("饮料")},
+                            {QStringLiteral("商品名称"), QString::fromUtf8(name)},
+                            {QStringLiteral("商品规格"), QStringLiteral("瓶")},
+                            {QStringLiteral("商品编码"), QString::fromUtf8(code)},
+                            {purchase ? QStringLiteral("入库单价") : QStringLiteral("出库单价"), price},
+                            {purchase ? QStringLiteral("入库数量") : QStringLiteral("出库数量"), qty},
+                            {QStringLiteral("合计"), total},
+                            {QStringLiteral("已付金额"), paid},
+                            {QStringLiteral("欠款金额"), total - paid},
+                            {purchase ? QStringLiteral("供货商") : QStringLiteral("客户"), QString::fromUtf8(partner)},
+                            {purchase ? QStringLiteral("入库人") : QStringLiteral("出库人"), QStringLiteral("超级用户")},
+                            {purchase ? QStringLiteral("入库日期") : QStringLiteral("出库日期"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {QStringLiteral("单据号"), QString::fromUtf8(number)}});
+  };
+  line("yprk", "可乐", "KL", 100, 3, 300, 300, "", "");
+  line("yprk", "雪碧", "XB", 100, 3.2, 320, 320, "", "");
+  line("yprk", "薯片", "SP", 100, 4, 400, 400, "", "");
+  line("yprk", "可乐", "KL", 1, 940, 940, 0, "华联", "");
+  const qint64 hualian = line("yprk", "可乐", "KL", 30, 3.5, 100, 70, "华联", "");
+  line("ypck", "可乐", "KL", 2, 31, 62, 62, "老客户", "D8");
+  line("ypck", "薯片", "SP", 8, 6, 48, 24, "老客户", "D8");
+  TFrmdataconn::instance()->close();
+  auto debt = [](const char *table, const char *column, const char *partner) {
+    return db::scalar(QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?")
+                          .arg(QString::fromUtf8(table), QString::fromUtf8(column)),
+                      {QString::fromUtf8(partner)})
+        .toDouble();
+  };
+
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+
+  // 采购进货: 华联's 30 at 3.5 (100, 70 paid) becomes 雪碧 at 3.5 again.
+  QVERIFY(w->runHandler(QStringLiteral("SBCgjhClick")));
+  QCOMPARE(debt("yprk", "供货商", "华联"), 970.0);
+  CgSheet *cg = CgSheet::of(w);
+  DataGrid *purchases = cg->DBGridEh1();
+  const QModelIndex cell =
+      purchases->model()->index(purchases->rowOfKey(hualian), purchases->fields().indexOf(QStringLiteral("商品名称")));
+  QTest::mouseClick(purchases->viewport(), Qt::LeftButton, {}, purchases->visualRect(cell).center());
+  auto cgField = [cg](const char *name) { return cg->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+  QCOMPARE(cgField("Edit_sumYF")->text(), QStringLiteral("70"));
+  auto *product = cg->findChild<ComboBox *>(QStringLiteral("Com_product"));
+  product->setItemIndex(product->indexOf(QStringLiteral("雪碧")));
+  QCOMPARE(cg->findChild<ComboBox *>(QStringLiteral("Com_number"))->text(), QStringLiteral("XB"));
+  cgField("Edit_productmoney")->setText(QStringLiteral("3.5"));
+  QCOMPARE(QStringList({cgField("Edit_sum")->text(), cgField("Edit_sumYF")->text(),
+                        cg->findChild<QLabel *>(QStringLiteral("cgqkje"))->text()}),
+           QStringList({"105", "70", "35"}));
+  QTest::mouseClick(cg->findChild<QPushButton *>(QStringLiteral("BtnEditRK")), Qt::LeftButton);
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("修改成功！")});
+  QCOMPARE(db::scalar(QStringLiteral("SELECT 商品编码 || '/' || 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM yprk "
+                                     "WHERE ID = ?"),
+                      {hualian})
+               .toString(),
+           QStringLiteral("XB/105.0/70.0/35.0"));
+  QCOMPARE(debt("yprk", "供货商", "华联"), 975.0);
+  messages.clear();
+
+  // 批量修改 of the sale of 110 (KL 62 paid, SP 48 paid 24): SP deleted and
+  // entered again, then, reopened, its quantity 8 lowered to 6 in the grid.
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  XsSheet *xs = XsSheet::of(w);
+  DataGrid *sales = xs->DBGridEh2();
+  QStringList fields, rows;
+  std::function<void(BatchForm *)> drive;
+  Navigation::setModalRunner([&](QDialog *d) {
+    auto *f = qobject_cast<BatchForm *>(d);
+    QVERIFY(f);
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    drive(f);
+    f->hide();
+  });
+  auto text = [](BatchForm *f, const char *name) { return f->findChild<QLineEdit *>(QString::fromLatin1(name))->text(); };
+  auto shown = [&](BatchForm *f) {
+    fields = QStringList({text(f, "EDZJE"), text(f, "Edhjje"), text(f, "edqkje")});
+    rows.clear();
+    DataGrid *g = f->findChild<DataGrid *>(QStringLiteral("DBGridEh2"));
+    for (int row = 0; row < g->rowCount(); ++row)
+      if (!g->isPlaceholder(row))
+        rows << QStringLiteral("%1 %2/%3/%4")
+                    .arg(g->value(row, QStringLiteral("商品编码")).toString())
+                    .arg(g->value(row, QStringLiteral("合计")).toDouble())
+                    .arg(g->value(row, QStringLiteral("已付金额")).toDouble())
+                    .arg(g->value(row, QStringLiteral("欠款金额")).toDouble());
+  };
+  auto stored = [] {
+    QStringList out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT 商品编码, 合计, 已付金额, 欠款金额 FROM ypck WHERE 单据号 = 'D8' ORDER BY ID"));
+    while (q.next())
+      out << QStringLiteral("%1 %2/%3/%4")
+                 .arg(q.value(0).toString())
+                 .arg(q.value(1).toDouble())
+                 .arg(q.value(2).toDouble())
+                 .arg(q.value(3).toDouble());
+    return out;
+  };
+  auto editDocument = [&] {
+    // A save stores the document's lines afresh: its first line now.
+    const qint64 id = db::scalar(QStringLiteral("SELECT min(ID) FROM ypck WHERE 单据号 = 'D8'")).toLongLong();
+    fields.clear();
+    xs->refreshxsrecords();
+    sales->setCurrentRow(sales->rowOfKey(id));
+    sales->selectRow(sales->rowOfKey(id));
+    QVERIFY(w->runHandler(QStringLiteral("XSEDITPLMenuClick")));
+  };
+  drive = [&](BatchForm *f) {
+    DataGrid *g = f->findChild<DataGrid *>(QStringLiteral("DBGridEh2"));
+    g->setCurrentRow(1);
+    g->selectRow(1);
+    f->DBGridEh2CellClick(1);
+    messages.answer(msg::Answer::Yes);
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("cButton_del")), Qt::LeftButton);
+    shown(f);
+    QCOMPARE(fields, QStringList({"62", "62", "0"}));
+    f->findChild<QLineEdit *>(QStringLiteral("Edit_productNumber"))->setText(QStringLiteral("SP"));
+    f->findChild<QLineEdit *>(QStringLiteral("CEdit_productcount"))->setText(QStringLiteral("8"));
+    f->findChild<QLineEdit *>(QStringLiteral("CEdit_productmoney"))->setText(QStringLiteral("6"));
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("ADDJL")), Qt::LeftButton);
+    shown(f);
+    QTest::keyClick(f->findChild<QLineEdit *>(QStringLiteral("EDZJE")), Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  };
+  editDocument();
+  QCOMPARE(fields, QStringList({"110", "86", "24"}));
+  QCOMPARE(rows, QStringList({"KL 62/62/0", "SP 48/24/24"}));
+  QCOMPARE(stored(), rows);
+  QCOMPARE(debt("ypck", "客户", "老客户"), 24.0);
+
+  drive = [&](BatchForm *f) {
+    DataGrid *g = f->findChild<DataGrid *>(QStringLiteral("DBGridEh2"));
+    QVERIFY(batchforms::typeCell(g, 1, QStringLiteral("出货数量"), QStringLiteral("6")));
+    shown(f);
+    QTest::keyClick(f->findChild<QLineEdit *>(QStringLiteral("EDZJE")), Qt::Key_F5);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+  };
+  editDocument();
+  QCOMPARE(fields, QStringList({"98", "86", "12"}));
+  QCOMPARE(rows, QStringList({"KL 62/62/0", "SP 36/24/12"}));
+  QCOMPARE(stored(), rows);
+  QCOMPARE(debt("ypck", "客户", "老客户"), 12.0);
+  QCOMPARE(messages.texts(), QStringList({QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除出货记录成功！")}));
 }
 
 QTEST_MAIN(TestProgram)
