@@ -4,26 +4,20 @@
 // edited documents (number, partner, note, new partner, print key); the
 // multi-select picker and many-product adds.
 #include "core/TFrm_shopmanage.h"
-#include "core/Tfrmjxclogin.h"
-#include "core/navigation.h"
 #include "documents/TFplch.h"
 #include "documents/TFpljh.h"
 #include "documents/TFrm_findcodepl.h"
 #include "documents/batchform.h"
-#include "documents/batchpanel.h"
 #include "documents/cgsheet.h"
-#include "documents/documentsheets.h"
 #include "documents/tradingstate.h"
 #include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/inifile.h"
 #include "platform/widgets/combobox.h"
-#include "platform/widgets/keyfilter.h"
 #include "support/fixtures.h"
 #include "support/gridcheck.h"
 #include "support/batchforms.h"
-#include "support/mainwindow.h"
 #include "ui_TFplch.h"
 #include "ui_TFpljh.h"
 #include "ui_TFrm_findcodepl.h"
@@ -32,7 +26,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 using batchforms::addPurchaseLine;
