@@ -3,7 +3,8 @@
 // inserts, plain statements of other code), their rebuild when they
 // disagree, the unit costs read from them against those read from the
 // lines for periods of every kind, and every view that reads them against
-// the same view computed from the lines.
+// the same view computed from the lines; damaged kept totals found at the
+// start, after which every view computes from the lines.
 #include "accounts/commission.h"
 #include "accounts/finalincome.h"
 #include "accounts/profitstats.h"
@@ -15,6 +16,7 @@
 #include "documents/stockprofit.h"
 #include "documents/unitcost.h"
 #include "platform/dbconn.h"
+#include "platform/errors.h"
 #include "platform/numtext.h"
 #include "support/fixtures.h"
 
@@ -92,7 +94,7 @@ QStringList shown(const QString &sql, const QVariantList &binds) {
   static const QStringList twoDecimals{"累计销售成本", "销售成本", "累计利润", "利润", "客户利润", "员工利润"};
   QSqlQuery q = db::exec(sql, binds);
   QStringList out;
-  while (q.next()) {
+  while (db::next(q)) {
     const QSqlRecord rec = q.record();
     QStringList r;
     for (int i = 0; i < rec.count(); ++i) {
@@ -184,7 +186,7 @@ ViewRows viewRows(const QString &view, StockPeriodKind kind) {
   auto read = [](const QString &sql, const QVariantList &binds, const QString &key) {
     ViewRows rows;
     QSqlQuery q = db::exec(sql, binds);
-    while (q.next()) {
+    while (db::next(q)) {
       QVariantMap r;
       for (int i = 0; i < q.record().count(); ++i)
         r.insert(q.record().fieldName(i), q.value(i));
@@ -256,6 +258,8 @@ private slots:
   void eachViewRoundsItsQuantities_data();
   void eachViewRoundsItsQuantities();
   void hugeAndWildAmounts();
+  void damagedTotals_data();
+  void damagedTotals();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -651,6 +655,63 @@ void TestKeptTotals::hugeAndWildAmounts() {
   std::tie(kept, fromLines) = keptAndFromLines();
   QCOMPARE(kept, fromLines);
   QCOMPARE(agreement(), QString());
+}
+
+void TestKeptTotals::damagedTotals_data() {
+  QTest::addColumn<QStringList>("pages"); // the tables and indexes whose first leaf page is damaged
+  QTest::newRow("products") << QStringList{"kept_product"};
+  QTest::newRow("the products' index") << QStringList{"kept_product_key"};
+  QTest::newRow("months") << QStringList{"kept_month"};
+  QTest::newRow("clerks") << QStringList{"kept_clerk"};
+  QTest::newRow("customers") << QStringList{"kept_customer"};
+  QTest::newRow("their version") << QStringList{"kept_info"};
+  QTest::newRow("products and the sales lines") << QStringList{"kept_product", "ypck"};
+}
+
+// Kept totals damaged while the program was closed: the start says so and
+// that the views compute from the lines, and every view then shows the
+// figures of the whole file; with the lines damaged too, each is refused
+// with the cause.
+void TestKeptTotals::damagedTotals() {
+  QFETCH(QStringList, pages);
+  line(false, "A", 10, 20, "2024-01-10", "供", "店员");
+  line(false, "B", 4, 44, "2024-02-20", "供", "王五");
+  line(true, "A", 3, 36, "2024-02-05", "张三", "店员");
+  line(true, "A", 1, 13, "2024-03-03", "李四", "王五");
+  line(true, "B", 2, 30, "2024-02-08", "张三", "王五");
+  line(true, "A", -1, -12, "2024-02-09", "张三", "店员");
+  const QStringList whole = views();
+  QList<int> damaged;
+  for (const QString &t : pages)
+    damaged << seed::leafPageOf(t, 0);
+  TFrmdataconn::instance()->close();
+  for (int page : damaged)
+    seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+
+  QString told;
+  try {
+    keptotals::install();
+  } catch (const Error &e) {
+    told = e.message();
+  }
+  QCOMPARE(told, QStringLiteral("商品汇总已损坏，无法读取，库存利润等统计改为直接从明细计算（较慢）。"
+                                "原因：数据库出错：文件损坏"));
+  QVERIFY(!keptotals::exact());
+  if (!pages.contains("ypck")) {
+    QCOMPARE(views(), whole);
+    return;
+  }
+  for (const char *view : {"stock profit", "customer profit", "customer profit lines", "staff performance",
+                           "commission by profit", "final income"})
+    for (const StockPeriodKind kind : {StockPeriodKind::AllTime, StockPeriodKind::Month, StockPeriodKind::Year}) {
+      QString refused;
+      try {
+        viewRows(QString::fromUtf8(view), kind);
+      } catch (const Error &e) {
+        refused = e.message();
+      }
+      QVERIFY2(refused == QStringLiteral("数据库出错：文件损坏"), qPrintable(QString::fromUtf8(view) + ": " + refused));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeptTotals)
