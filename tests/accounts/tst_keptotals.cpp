@@ -659,21 +659,28 @@ void TestKeptTotals::hugeAndWildAmounts() {
 
 void TestKeptTotals::damagedTotals_data() {
   QTest::addColumn<QStringList>("pages"); // the tables and indexes whose first leaf page is damaged
-  QTest::newRow("products") << QStringList{"kept_product"};
-  QTest::newRow("the products' index") << QStringList{"kept_product_key"};
-  QTest::newRow("months") << QStringList{"kept_month"};
-  QTest::newRow("clerks") << QStringList{"kept_clerk"};
-  QTest::newRow("customers") << QStringList{"kept_customer"};
-  QTest::newRow("their version") << QStringList{"kept_info"};
-  QTest::newRow("products and the sales lines") << QStringList{"kept_product", "ypck"};
+  QTest::addColumn<QString>("told");      // what the start says, before its cause
+  const QString damaged = QStringLiteral("商品汇总已损坏，无法读取，库存利润等统计改为直接从明细计算（较慢）。原因：");
+  QTest::newRow("products") << QStringList{"kept_product"} << damaged;
+  QTest::newRow("the products' index") << QStringList{"kept_product_key"} << damaged;
+  QTest::newRow("months") << QStringList{"kept_month"} << damaged;
+  QTest::newRow("clerks") << QStringList{"kept_clerk"} << damaged;
+  QTest::newRow("customers") << QStringList{"kept_customer"} << damaged;
+  QTest::newRow("their version") << QStringList{"kept_info"} << damaged;
+  QTest::newRow("products and the sales lines") << QStringList{"kept_product", "ypck"} << damaged;
+  // Whole pages, but a kept row lost and its filling again refused: the
+  // totals left disagree with the lines.
+  QTest::newRow("not brought up to date") << QStringList{}
+                                          << QStringLiteral("商品汇总无法建立，库存利润等统计改为直接从明细计算（较慢）。原因：");
 }
 
-// Kept totals damaged while the program was closed: the start says so and
-// that the views compute from the lines, and every view then shows the
-// figures of the whole file; with the lines damaged too, each is refused
-// with the cause.
+// Kept totals damaged while the program was closed, or that the start cannot
+// bring up to date: the start says so and that the views compute from the
+// lines, and every view then shows the figures of the whole file; with the
+// lines damaged too, each is refused with the cause.
 void TestKeptTotals::damagedTotals() {
   QFETCH(QStringList, pages);
+  QFETCH(QString, told);
   line(false, "A", 10, 20, "2024-01-10", "供", "店员");
   line(false, "B", 4, 44, "2024-02-20", "供", "王五");
   line(true, "A", 3, 36, "2024-02-05", "张三", "店员");
@@ -687,15 +694,21 @@ void TestKeptTotals::damagedTotals() {
   TFrmdataconn::instance()->close();
   for (int page : damaged)
     seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+  if (pages.isEmpty()) {
+    db::exec(QStringLiteral("DELETE FROM kept_product WHERE b = 'B'"));
+    db::exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.kept_product BEGIN "
+                            "SELECT RAISE(ABORT, 'refused'); END"));
+  }
 
-  QString told;
+  QString error;
   try {
     keptotals::install();
   } catch (const Error &e) {
-    told = e.message();
+    error = e.message();
   }
-  QCOMPARE(told, QStringLiteral("商品汇总已损坏，无法读取，库存利润等统计改为直接从明细计算（较慢）。"
-                                "原因：数据库出错：文件损坏"));
+  QVERIFY2(error.startsWith(told) && error.contains(QStringLiteral("数据库出错：")), qPrintable(error));
+  if (!pages.isEmpty())
+    QCOMPARE(error, told + QStringLiteral("数据库出错：文件损坏"));
   QVERIFY(!keptotals::exact());
   if (!pages.contains("ypck")) {
     QCOMPARE(views(), whole);
