@@ -178,6 +178,15 @@ void line(bool sales, const QString &code, double qty, double total, const QStri
                                             {sales ? "出库人" : "入库人", clerk}, {sales ? "出库日期" : "入库日期", date}});
 }
 
+// Lines "side code quantity total date party clerk [times]"; side P or S.
+void addLines(const QStringList &lines) {
+  for (const QString &l : lines) {
+    const QStringList f = l.split(QLatin1Char(' '));
+    for (int i = 0; i < (f.size() > 7 ? f[7].toInt() : 1); ++i)
+      line(f[0] == QStringLiteral("S"), f[1], f[2].toDouble(), f[3].toDouble(), f[4], f[5], f[6]);
+  }
+}
+
 // The rows of one view for a period, by their first text (party, product
 // code; "" for the one row of final income), each as column -> value.
 using ViewRows = QMap<QString, QVariantMap>;
@@ -399,7 +408,7 @@ void TestKeptTotals::costsFromKeptTotals() {
 }
 
 void TestKeptTotals::viewsShowTheLinesFigures_data() {
-  // Lines "side code quantity total date customer clerk [times]"; side P or S.
+  // Lines as addLines() takes them.
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("half ten-thousandths, many times")
       << QStringList{"P A 20 20.137 2024-01-05 供 店员", "S A 0.5 0.61715 2024-02-03 张三 店员 23",
@@ -421,11 +430,7 @@ void TestKeptTotals::viewsShowTheLinesFigures_data() {
 
 void TestKeptTotals::viewsShowTheLinesFigures() {
   QFETCH(QStringList, lines);
-  for (const QString &l : lines) {
-    const QStringList f = l.split(QLatin1Char(' '));
-    for (int i = 0; i < (f.size() > 7 ? f[7].toInt() : 1); ++i)
-      line(f[0] == QStringLiteral("S"), f[1], f[2].toDouble(), f[3].toDouble(), f[4], f[5], f[6]);
-  }
+  addLines(lines);
   // A line modified and one deleted: the triggers take them away again.
   db::exec(QStringLiteral("UPDATE ypck SET 合计 = 合计 * 3, 出库数量 = 出库数量 + 0.00005 WHERE id = (SELECT min(id) FROM ypck)"));
   db::exec(QStringLiteral("DELETE FROM ypck WHERE id = (SELECT max(id) FROM ypck)"));
@@ -681,12 +686,8 @@ void TestKeptTotals::damagedTotals_data() {
 void TestKeptTotals::damagedTotals() {
   QFETCH(QStringList, pages);
   QFETCH(QString, told);
-  line(false, "A", 10, 20, "2024-01-10", "供", "店员");
-  line(false, "B", 4, 44, "2024-02-20", "供", "王五");
-  line(true, "A", 3, 36, "2024-02-05", "张三", "店员");
-  line(true, "A", 1, 13, "2024-03-03", "李四", "王五");
-  line(true, "B", 2, 30, "2024-02-08", "张三", "王五");
-  line(true, "A", -1, -12, "2024-02-09", "张三", "店员");
+  addLines({"P A 10 20 2024-01-10 供 店员", "P B 4 44 2024-02-20 供 王五", "S A 3 36 2024-02-05 张三 店员",
+            "S A 1 13 2024-03-03 李四 王五", "S B 2 30 2024-02-08 张三 王五", "S A -1 -12 2024-02-09 张三 店员"});
   const QStringList whole = views();
   QList<int> damaged;
   for (const QString &t : pages)
