@@ -324,8 +324,9 @@ QString &unusableIn() {
 
 QString databaseFile() { return db::connection().databaseName(); }
 
-// Reads every page of the kept tables and their indexes (a few thousand
-// rows); throws Error with the cause at the first damage.
+// Reads every page of the kept tables and their indexes (a fraction of the
+// lines' pages: some 0.3 s for a million lines); throws Error with the cause
+// at the first damage.
 void checkReadable() {
   const QStringList present = db::column(QStringLiteral(
       "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
