@@ -103,7 +103,20 @@ void applyWidths(DataGrid *g, const QList<int> &widths) {
   widenRest(g, int(widths.size()) + 1);
 }
 
+namespace {
+
+// A list that was not read, or has no columns, never writes its columns over
+// the user's layout: the file stays as it is and the refusal says why.
+void refuseUnread(const DataGrid *g, const QString &file) {
+  if (const QString why = g->layoutRefusal(); !why.isEmpty())
+    throw Error(QStringLiteral("列宽设置没有保存：%1。\n列宽设置文件没有改动：%2")
+                    .arg(why, QDir::toNativeSeparators(path(file))));
+}
+
+} // namespace
+
 void save(DataGrid *g, const QString &file) {
+  refuseUnread(g, file);
   const QString p = ensureFolder() + file;
   QString error;
   if (!g->saveLayout(p, &error))
@@ -111,6 +124,10 @@ void save(DataGrid *g, const QString &file) {
 }
 
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths) {
+  // A list that was not read has no columns of its own to judge the file by
+  // or to save in its place: the file stays as it is (the load told why).
+  if (!g->layoutRefusal().isEmpty())
+    return;
   const QString p = ensureFolder() + file;
   QString why;
   // A layout of another grid (no column of this list) counts as foreign.
@@ -145,6 +162,7 @@ void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWid
 }
 
 void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths) {
+  refuseUnread(g, file);
   applyWidths(g, widths);
   save(g, file);
 }

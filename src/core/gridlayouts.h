@@ -53,7 +53,10 @@ void applyWidths(DataGrid *g, const QList<int> &widths);
 bool rerun(DataGrid *g, const QString &sql, const QVariantList &binds, const QVariantList &added);
 
 // Saves the grid's columns to the file (creating the folder or replacing the
-// file); throws Error when it cannot be written.
+// file); throws Error when it cannot be written. Every layout is saved here:
+// a grid whose list was not read, or that has no columns
+// (DataGrid::layoutRefusal()), is refused with the cause and the file, or
+// its absence, stays as it is.
 void save(DataGrid *g, const QString &file);
 
 // After a select: loads the file when it holds a layout; otherwise (missing,
@@ -63,9 +66,12 @@ void save(DataGrid *g, const QString &file);
 // why and under which name it stays (when it cannot be renamed, nothing is
 // saved). Either way the grid then fits its columns to what the list shows,
 // however narrow the saved widths. Throws Error only when that save fails.
+// After a list that was not read it does nothing: no file is judged,
+// renamed or written.
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths);
 
-// "恢复初始列宽": applies the widths, then saves.
+// "恢复初始列宽": applies the widths, then saves; refused as save() before
+// any width changes.
 void restoreWidths(DataGrid *g, const QString &file, const QList<int> &widths);
 
 // Grids without a saved layout. Each shown column as wide as its

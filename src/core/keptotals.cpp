@@ -1,8 +1,10 @@
 #include "core/keptotals.h"
 #include "core/dbfile.h"
 #include "platform/dbconn.h"
+#include "platform/dberror.h"
 #include "platform/errors.h"
 
+#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -312,6 +314,33 @@ bool countsAgree() {
   return v.toInt() == 1;
 }
 
+// The file whose kept totals the last start could not read or bring up to
+// date: until the next start its views compute from the lines, as the start
+// said.
+QString &unusableIn() {
+  static QString file;
+  return file;
+}
+
+QString databaseFile() { return db::connection().databaseName(); }
+
+// Reads every page of the kept tables and their indexes (a fraction of the
+// lines' pages: some 0.3 s for a million lines); throws Error with the cause
+// at the first damage.
+void checkReadable() {
+  const QStringList present = db::column(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+      "('kept_product', 'kept_month', 'kept_clerk', 'kept_customer', 'kept_info')"));
+  for (const QString &t : present) {
+    QSqlQuery q = db::exec(QStringLiteral("PRAGMA quick_check(%1)").arg(t));
+    while (db::next(q))
+      if (q.value(0).toString() != QLatin1String("ok")) {
+        qWarning().noquote() << "kept totals damaged:" << t << q.value(0).toString();
+        throw Error(QStringLiteral("数据库出错：") + dberror::cause(SQLITE_CORRUPT));
+      }
+  }
+}
+
 bool current() {
   if (!dbtableexist(QStringLiteral("kept_info")))
     return false;
@@ -351,9 +380,18 @@ QString productId(const QString &a) {
 void install(const std::function<void(int, int)> &progress, bool newFile) {
   if (!dbtableexist(QStringLiteral("yprk")) || !dbtableexist(QStringLiteral("ypck")))
     return;
+  const QString file = databaseFile();
+  unusableIn().clear();
+  bool damaged = false;
   try {
     registerSums();
     db::Transaction tx;
+    try {
+      checkReadable();
+    } catch (const Error &) {
+      damaged = true;
+      throw;
+    }
     if (!current()) {
       if (progress)
         progress(0, kFillSteps);
@@ -384,11 +422,18 @@ void install(const std::function<void(int, int)> &progress, bool newFile) {
   } catch (const Error &e) {
     if (newFile)
       throw; // the new file is not made: its cause alone is told
-    throw Error(QStringLiteral("商品汇总无法建立，库存利润等统计改为直接从明细计算（较慢）。原因：%1").arg(e.message()));
+    // Totals that may be damaged, stale or missing are not read again until
+    // the next start: what the message says is what the views do.
+    unusableIn() = file;
+    throw Error((damaged ? QStringLiteral("商品汇总已损坏，无法读取，")
+                         : QStringLiteral("商品汇总无法建立，")) +
+                QStringLiteral("库存利润等统计改为直接从明细计算（较慢）。原因：%1").arg(e.message()));
   }
 }
 
 bool exact() {
+  if (!unusableIn().isEmpty() && unusableIn() == databaseFile())
+    return false;
   return current() && db::scalar(QStringLiteral("SELECT wild FROM kept_info")).toInt() == 0;
 }
 

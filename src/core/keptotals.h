@@ -37,17 +37,20 @@
 
 namespace keptotals {
 
-// Creates the tables and triggers when missing and fills the tables from the
-// lines when they are new, were made by another definition or disagree with
-// the number of lines; one transaction. Throws Error (in Chinese, with the
-// cause); the file then keeps what it had and exact() is false. A filling
-// tells progress its steps (0 of its total as it begins). In a new file being
-// built (newFile) the error is the file's, which is then not made: the plain
-// cause is thrown.
+// Run at every start. Reads every page of the kept tables first (they are
+// small), then creates the tables and triggers when missing and fills the
+// tables from the lines when they are new, were made by another definition or
+// disagree with the number of lines; one transaction. Throws Error (in
+// Chinese, with the cause: the totals damaged, or not built); the file then
+// keeps what it had and exact() is false until the next start, so every view
+// computes from the lines, as the message says. A filling tells progress its
+// steps (0 of its total as it begins). In a new file being built (newFile)
+// the error is the file's, which is then not made: the plain cause is thrown.
 void install(const std::function<void(int done, int total)> &progress = {}, bool newFile = false);
 
-// The kept totals are present and hold every line's values exactly: the
-// views may read them. Otherwise they compute from the lines.
+// The kept totals are present, were read whole at the start and hold every
+// line's values exactly: the views may read them. Otherwise they compute
+// from the lines.
 bool exact();
 
 // Compares every kept row with a full recomputation from the lines; on a

@@ -5,7 +5,8 @@
 // lines as the whole list or total. The trading lists are also read with the
 // damage where their reading starts (the newest lines), in the middle, where
 // it ends (the oldest lines) and in the kept totals, through every way their
-// rows leave the program.
+// rows leave the program. Damaged kept totals alone change nothing the user
+// sees after the start: the views work their figures out from the lines.
 #include "accounts/OLEExpExcel.h"
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
@@ -42,6 +43,7 @@ struct Seen {
   QStringList exported;         // the workbooks written, cell by cell
   QStringList printed;          // the previewed pages' texts
   QStringList messages;
+  QStringList started; // what the start said
 };
 
 // A grid as the user gets to see it: scrolled to its end (the reads that
@@ -82,12 +84,12 @@ private:
   void buildShop();
   Seen run(const QString &how);
   void runOnList(TFrm_shopmanage *w, const QString &list, const QString &action);
-  void compare(const Seen &whole, const Seen &seen, bool mustTell);
+  void compare(const Seen &whole, const Seen &seen, const QString &expect);
 
   std::unique_ptr<TempProgramFolder> m_folder;
   std::unique_ptr<QTemporaryDir> m_out;
   std::unique_ptr<MessageRecorder> m_messages;
-  QMap<QString, int> m_sites; // damage site -> page
+  QMap<QString, QList<int>> m_sites; // damage site -> pages
 };
 
 void TestDamagedFile::init() {
@@ -131,11 +133,13 @@ void TestDamagedFile::buildShop() {
   }
   t.commit();
   // The sales list reads the newest lines first.
-  m_sites = {{"newest lines", seed::leafPageOf("ypck", salesLines - 1)},
-             {"middle lines", seed::leafPageOf("ypck", salesLines / 2)},
-             {"oldest lines", seed::leafPageOf("ypck", 0)},
-             {"kept totals", seed::leafPageOf("kept_product", 0)},
-             {"purchase lines", seed::leafPageOf("ypRk", 0)}}; // all of them: one page
+  const int middle = seed::leafPageOf("ypck", salesLines / 2), kept = seed::leafPageOf("kept_product", 0);
+  m_sites = {{"newest lines", {seed::leafPageOf("ypck", salesLines - 1)}},
+             {"middle lines", {middle}},
+             {"oldest lines", {seed::leafPageOf("ypck", 0)}},
+             {"kept totals", {kept}},
+             {"kept totals and middle lines", {kept, middle}},
+             {"purchase lines", {seed::leafPageOf("ypRk", 0)}}}; // all of them: one page
   login->close();
 }
 
@@ -170,7 +174,8 @@ Seen TestDamagedFile::run(const QString &how) {
   TFrm_shopmanage *w = logIn(login.get());
   if (!w)
     FAIL_SETUP("no login");
-  // What the reads below tell, not what the start-up found.
+  // What the reads below tell, apart from what the start-up found.
+  seen.started = m_messages->texts();
   m_messages->clear();
   // As the buttons run them: an error is shown, never let out.
   const auto handlers = [w](std::initializer_list<const char *> names) {
@@ -247,56 +252,75 @@ Seen TestDamagedFile::run(const QString &how) {
   return seen;
 }
 
+// How a damaged run must compare with the whole one: "tells" (the cause is
+// told and what read the damage shows nothing), "may" (the same, or told as
+// "tells") or "same" (the same figures, nothing told).
 void TestDamagedFile::everyReadOfTheLines_data() {
   QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("how");
-  QTest::addColumn<bool>("mustTell"); // reads the lines themselves (not only the kept totals)
+  QTest::addColumn<QString>("expect");
   const struct {
     const char *name, *how;
-    bool lines;
+    bool lines; // reads the sales lines themselves
+    bool kept;  // reads the kept totals, or the lines in their place
   } reads[]{
-      {"sales list, all records", "salesAll", true},
-      {"sales list, this month", "salesMonth", true},
-      {"sales query, all", "salesQuery", true},
-      {"stock, all products this month", "stockMonth", false},
-      {"stock, all time", "stockAll", false},
-      {"product profit, all time", "profitAll", false},
-      {"customer profit, all", "customerProfit", false},
-      {"staff performance, all", "staffPerformance", false},
-      {"monthly sales statistics", "monthlySales", false},
-      {"daily sales statistics", "dailySales", false},
-      {"staff sales statistics", "staffSales", false},
-      {"customer sales statistics", "customerSales", false},
-      {"customer debt statistics", "debtStats", true},
-      {"customer repayment", "repayment", true},
-      {"staff commission", "commission", false},
-      {"final income, all time", "finalIncome", false},
-      {"sales list to Excel", "salesExport", true},
-      {"sales list printed", "salesPrint", true},
-      {"product lookup with stock", "productLookup", false},
+      {"sales list, all records", "salesAll", true, false},
+      {"sales list, this month", "salesMonth", true, false},
+      {"sales query, all", "salesQuery", true, false},
+      {"stock, all products this month", "stockMonth", false, true},
+      {"stock, all time", "stockAll", false, true},
+      {"product profit, all time", "profitAll", false, true},
+      {"customer profit, all", "customerProfit", false, true},
+      {"staff performance, all", "staffPerformance", false, true},
+      {"monthly sales statistics", "monthlySales", false, false},
+      {"daily sales statistics", "dailySales", false, false},
+      {"staff sales statistics", "staffSales", false, false},
+      {"customer sales statistics", "customerSales", false, false},
+      {"customer debt statistics", "debtStats", true, false},
+      {"customer repayment", "repayment", true, false},
+      {"staff commission", "commission", false, true},
+      {"final income, all time", "finalIncome", false, true},
+      {"sales list to Excel", "salesExport", true, false},
+      {"sales list printed", "salesPrint", true, false},
+      {"product lookup with stock", "productLookup", false, false},
   };
   for (const auto &r : reads)
-    QTest::newRow(r.name) << "middle lines" << r.how << r.lines;
-  // The kept totals damaged in place of the lines: a view that reads them
-  // says so; the others show what they showed.
+    QTest::newRow(r.name) << "middle lines" << r.how << (r.lines ? "tells" : "may");
+  // The kept totals damaged in place of the lines: the start finds them
+  // damaged, and every view shows what the whole file showed, from the
+  // lines.
   for (const auto &r : reads)
-    QTest::addRow("%s, kept totals damaged", r.name) << "kept totals" << r.how << false;
+    QTest::addRow("%s, kept totals damaged", r.name) << "kept totals" << r.how << "same";
+  // Both: a view that reads the kept totals reads the damaged lines instead.
+  for (const auto &r : reads)
+    QTest::addRow("%s, kept totals and lines damaged", r.name)
+        << "kept totals and middle lines" << r.how << (r.lines || r.kept ? "tells" : "may");
 }
 
 void TestDamagedFile::everyReadOfTheLines() {
   QFETCH(QString, site);
   QFETCH(QString, how);
-  QFETCH(bool, mustTell);
+  QFETCH(QString, expect);
   const Seen whole = run(how);
   QVERIFY2(!whole.messages.join('|').contains(damaged), qPrintable(whole.messages.join('|')));
   TFrmdataconn::instance()->close();
-  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
-  compare(whole, run(how), mustTell);
+  for (int page : m_sites.value(site))
+    seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+  const Seen seen = run(how);
+  // The start tells of damaged kept totals, and of the views that compute
+  // from the lines in their place, what the views then do.
+  const QStringList told = seen.started.filter(QStringLiteral("商品汇总"));
+  if (site.startsWith("kept totals"))
+    QCOMPARE(told, QStringList{QStringLiteral("商品汇总已损坏，无法读取，库存利润等统计改为直接从明细计算（较慢）。"
+                                              "原因：数据库出错：文件损坏")});
+  else
+    QCOMPARE(told, QStringList());
+  compare(whole, seen, expect);
 }
 
 // Each grid, workbook and print of the damaged run is the whole run's, or
 // (told why) no rows at all, no workbook and no print.
-void TestDamagedFile::compare(const Seen &whole, const Seen &seen, bool mustTell) {
+void TestDamagedFile::compare(const Seen &whole, const Seen &seen, const QString &expect) {
   const bool told = std::any_of(seen.messages.begin(), seen.messages.end(),
                                 [](const QString &t) { return t.contains(damaged); });
   QStringList differ;
@@ -322,7 +346,10 @@ void TestDamagedFile::compare(const Seen &whole, const Seen &seen, bool mustTell
   // empty, that nothing is owed): only its cause.
   for (const QString &m : seen.messages)
     QVERIFY2(m.contains(damaged) || whole.messages.contains(m), qPrintable("said besides the cause: " + m));
-  QVERIFY2(!mustTell || (told && !differ.isEmpty()), qPrintable(seen.messages.join('|')));
+  if (expect == "tells")
+    QVERIFY2(told && !differ.isEmpty(), qPrintable(seen.messages.join('|')));
+  else if (expect == "same")
+    QVERIFY2(!told && differ.isEmpty(), qPrintable("differ: " + differ.join(", ") + " / " + seen.messages.join('|')));
 }
 
 // A trading list opened as its tab's buttons open it, then its rows taken out
@@ -368,18 +395,22 @@ void TestDamagedFile::damagedList_data() {
   QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("list");
   QTest::addColumn<QString>("action");
-  // Each list with the damage on the pages it reads.
+  QTest::addColumn<QString>("expect"); // as everyReadOfTheLines
+  // Each list with the damage on the pages it reads; the stock and profit
+  // lists read the lines when the kept totals are damaged.
   const QStringList salesSites{"newest lines", "middle lines", "oldest lines"};
+  const QStringList keptSites{"kept totals", "kept totals and middle lines"};
   const QList<std::pair<QString, QStringList>> lists{{"sales", salesSites},
                                                      {"sales returns", salesSites},
                                                      {"purchases", {"purchase lines"}},
-                                                     {"stock", {"kept totals"}},
-                                                     {"profit", {"kept totals"}}};
+                                                     {"stock", keptSites},
+                                                     {"profit", keptSites}};
   for (const auto &[list, sites] : lists)
     for (const QString &site : sites)
       for (const QString action : {"shown", "report print", "document print", "excel", "sort"})
         if (action != "document print" || list.startsWith("sales") || list == "purchases")
-          QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action)) << site << list << action;
+          QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action))
+              << site << list << action << (site == "kept totals" ? "same" : "tells");
 }
 
 // Damage where the list's reading starts fails its first read: the list, its
@@ -389,6 +420,7 @@ void TestDamagedFile::damagedList() {
   QFETCH(QString, site);
   QFETCH(QString, list);
   QFETCH(QString, action);
+  QFETCH(QString, expect);
   const QString how = list + '/' + action;
   // A document print's number ends in a random letter: the same in both runs.
   docnumbers::setLetterSource([] { return QChar('K'); });
@@ -400,8 +432,9 @@ void TestDamagedFile::damagedList() {
   if (action == "excel")
     QVERIFY(!whole.exported.isEmpty());
   TFrmdataconn::instance()->close();
-  seed::damagePage(TFrmdataconn::instance()->databasePath(), m_sites.value(site));
-  compare(whole, run(how), true);
+  for (int page : m_sites.value(site))
+    seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+  compare(whole, run(how), expect);
 }
 
 QTEST_MAIN(TestDamagedFile)

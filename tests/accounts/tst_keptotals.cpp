@@ -3,7 +3,8 @@
 // inserts, plain statements of other code), their rebuild when they
 // disagree, the unit costs read from them against those read from the
 // lines for periods of every kind, and every view that reads them against
-// the same view computed from the lines.
+// the same view computed from the lines; damaged kept totals found at the
+// start, after which every view computes from the lines.
 #include "accounts/commission.h"
 #include "accounts/finalincome.h"
 #include "accounts/profitstats.h"
@@ -15,6 +16,7 @@
 #include "documents/stockprofit.h"
 #include "documents/unitcost.h"
 #include "platform/dbconn.h"
+#include "platform/errors.h"
 #include "platform/numtext.h"
 #include "support/fixtures.h"
 
@@ -92,7 +94,7 @@ QStringList shown(const QString &sql, const QVariantList &binds) {
   static const QStringList twoDecimals{"累计销售成本", "销售成本", "累计利润", "利润", "客户利润", "员工利润"};
   QSqlQuery q = db::exec(sql, binds);
   QStringList out;
-  while (q.next()) {
+  while (db::next(q)) {
     const QSqlRecord rec = q.record();
     QStringList r;
     for (int i = 0; i < rec.count(); ++i) {
@@ -176,6 +178,15 @@ void line(bool sales, const QString &code, double qty, double total, const QStri
                                             {sales ? "出库人" : "入库人", clerk}, {sales ? "出库日期" : "入库日期", date}});
 }
 
+// Lines "side code quantity total date party clerk [times]"; side P or S.
+void addLines(const QStringList &lines) {
+  for (const QString &l : lines) {
+    const QStringList f = l.split(QLatin1Char(' '));
+    for (int i = 0; i < (f.size() > 7 ? f[7].toInt() : 1); ++i)
+      line(f[0] == QStringLiteral("S"), f[1], f[2].toDouble(), f[3].toDouble(), f[4], f[5], f[6]);
+  }
+}
+
 // The rows of one view for a period, by their first text (party, product
 // code; "" for the one row of final income), each as column -> value.
 using ViewRows = QMap<QString, QVariantMap>;
@@ -184,7 +195,7 @@ ViewRows viewRows(const QString &view, StockPeriodKind kind) {
   auto read = [](const QString &sql, const QVariantList &binds, const QString &key) {
     ViewRows rows;
     QSqlQuery q = db::exec(sql, binds);
-    while (q.next()) {
+    while (db::next(q)) {
       QVariantMap r;
       for (int i = 0; i < q.record().count(); ++i)
         r.insert(q.record().fieldName(i), q.value(i));
@@ -256,6 +267,8 @@ private slots:
   void eachViewRoundsItsQuantities_data();
   void eachViewRoundsItsQuantities();
   void hugeAndWildAmounts();
+  void damagedTotals_data();
+  void damagedTotals();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -395,7 +408,7 @@ void TestKeptTotals::costsFromKeptTotals() {
 }
 
 void TestKeptTotals::viewsShowTheLinesFigures_data() {
-  // Lines "side code quantity total date customer clerk [times]"; side P or S.
+  // Lines as addLines() takes them.
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("half ten-thousandths, many times")
       << QStringList{"P A 20 20.137 2024-01-05 供 店员", "S A 0.5 0.61715 2024-02-03 张三 店员 23",
@@ -417,11 +430,7 @@ void TestKeptTotals::viewsShowTheLinesFigures_data() {
 
 void TestKeptTotals::viewsShowTheLinesFigures() {
   QFETCH(QStringList, lines);
-  for (const QString &l : lines) {
-    const QStringList f = l.split(QLatin1Char(' '));
-    for (int i = 0; i < (f.size() > 7 ? f[7].toInt() : 1); ++i)
-      line(f[0] == QStringLiteral("S"), f[1], f[2].toDouble(), f[3].toDouble(), f[4], f[5], f[6]);
-  }
+  addLines(lines);
   // A line modified and one deleted: the triggers take them away again.
   db::exec(QStringLiteral("UPDATE ypck SET 合计 = 合计 * 3, 出库数量 = 出库数量 + 0.00005 WHERE id = (SELECT min(id) FROM ypck)"));
   db::exec(QStringLiteral("DELETE FROM ypck WHERE id = (SELECT max(id) FROM ypck)"));
@@ -651,6 +660,72 @@ void TestKeptTotals::hugeAndWildAmounts() {
   std::tie(kept, fromLines) = keptAndFromLines();
   QCOMPARE(kept, fromLines);
   QCOMPARE(agreement(), QString());
+}
+
+void TestKeptTotals::damagedTotals_data() {
+  QTest::addColumn<QStringList>("pages"); // the tables and indexes whose first leaf page is damaged
+  QTest::addColumn<QString>("told");      // what the start says, before its cause
+  const QString damaged = QStringLiteral("商品汇总已损坏，无法读取，库存利润等统计改为直接从明细计算（较慢）。原因：");
+  QTest::newRow("products") << QStringList{"kept_product"} << damaged;
+  QTest::newRow("the products' index") << QStringList{"kept_product_key"} << damaged;
+  QTest::newRow("months") << QStringList{"kept_month"} << damaged;
+  QTest::newRow("clerks") << QStringList{"kept_clerk"} << damaged;
+  QTest::newRow("customers") << QStringList{"kept_customer"} << damaged;
+  QTest::newRow("their version") << QStringList{"kept_info"} << damaged;
+  QTest::newRow("products and the sales lines") << QStringList{"kept_product", "ypck"} << damaged;
+  // Whole pages, but a kept row lost and its filling again refused: the
+  // totals left disagree with the lines.
+  QTest::newRow("not brought up to date") << QStringList{}
+                                          << QStringLiteral("商品汇总无法建立，库存利润等统计改为直接从明细计算（较慢）。原因：");
+}
+
+// Kept totals damaged while the program was closed, or that the start cannot
+// bring up to date: the start says so and that the views compute from the
+// lines, and every view then shows the figures of the whole file; with the
+// lines damaged too, each is refused with the cause.
+void TestKeptTotals::damagedTotals() {
+  QFETCH(QStringList, pages);
+  QFETCH(QString, told);
+  addLines({"P A 10 20 2024-01-10 供 店员", "P B 4 44 2024-02-20 供 王五", "S A 3 36 2024-02-05 张三 店员",
+            "S A 1 13 2024-03-03 李四 王五", "S B 2 30 2024-02-08 张三 王五", "S A -1 -12 2024-02-09 张三 店员"});
+  const QStringList whole = views();
+  QList<int> damaged;
+  for (const QString &t : pages)
+    damaged << seed::leafPageOf(t, 0);
+  TFrmdataconn::instance()->close();
+  for (int page : damaged)
+    seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+  if (pages.isEmpty()) {
+    db::exec(QStringLiteral("DELETE FROM kept_product WHERE b = 'B'"));
+    db::exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.kept_product BEGIN "
+                            "SELECT RAISE(ABORT, 'refused'); END"));
+  }
+
+  QString error;
+  try {
+    keptotals::install();
+  } catch (const Error &e) {
+    error = e.message();
+  }
+  QVERIFY2(error.startsWith(told) && error.contains(QStringLiteral("数据库出错：")), qPrintable(error));
+  if (!pages.isEmpty())
+    QCOMPARE(error, told + QStringLiteral("数据库出错：文件损坏"));
+  QVERIFY(!keptotals::exact());
+  if (!pages.contains("ypck")) {
+    QCOMPARE(views(), whole);
+    return;
+  }
+  for (const char *view : {"stock profit", "customer profit", "customer profit lines", "staff performance",
+                           "commission by profit", "final income"})
+    for (const StockPeriodKind kind : {StockPeriodKind::AllTime, StockPeriodKind::Month, StockPeriodKind::Year}) {
+      QString refused;
+      try {
+        viewRows(QString::fromUtf8(view), kind);
+      } catch (const Error &e) {
+        refused = e.message();
+      }
+      QVERIFY2(refused == QStringLiteral("数据库出错：文件损坏"), qPrintable(QString::fromUtf8(view) + ": " + refused));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeptTotals)

@@ -5,11 +5,14 @@
 // preview's 设计 or from 打印设计器, says it shows the default and why, lets
 // the user open their own file and mend it, and saves the default over it
 // only when the user agrees, after renaming it aside under the name given.
-// A list's saved column layout it cannot read is kept aside the same way;
-// a settings file it cannot read is never written.
+// A list's saved column layout it cannot read is kept aside the same way,
+// and a list it could not read never writes a layout over the user's; a
+// settings file it cannot read is never written.
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
+#include "platform/dbconn.h"
+#include "platform/grid/datagrid.h"
 #include "platform/report/previewwindow.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdesigner.h"
@@ -67,6 +70,8 @@ private slots:
   void salesTemplate();
   void listLayouts_data();
   void listLayouts();
+  void layoutOfAnUnreadList_data();
+  void layoutOfAnUnreadList();
   void settingsFile();
 };
 
@@ -243,6 +248,105 @@ void TestRefusedFiles::listLayouts() {
   QVERIFY(w->runHandler(opener));
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
   QCOMPARE(keptBeside(path).size(), 1);
+}
+
+void TestRefusedFiles::layoutOfAnUnreadList_data() {
+  QTest::addColumn<QString>("opener"); // the handler that opens the list in its mode
+  QTest::addColumn<QString>("entry");  // the button or drop-down entry pressed
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("damaged"); // the page of the list's lines
+  const struct {
+    const char *name, *opener, *button, *file;
+  } lists[]{{"sales", "SBXschClick", "btnsavexscolumn", "xschcolumn.ini"},
+            {"customer returns", "MenuItem4Click", "btnsavexscolumn", "xsthcolumn.ini"},
+            {"purchases", "SBCgjhClick", "btnsavecgcolumn", "cgjhcolumn.ini"},
+            {"purchase returns", "MenuItem2Click", "btnsavecgcolumn", "cgthcolumn.ini"}};
+  for (const auto &l : lists)
+    for (const char *entry : {l.button, "MenuItem26", "INITCOLUMN"})
+      for (const bool damaged : {true, false})
+        QTest::addRow("%s, %s, %s", l.name, entry, damaged ? "lines damaged" : "whole")
+            << l.opener << entry << l.file << damaged;
+}
+
+// The user widens 商品名称 and saves; the list's lines are damaged while the
+// program is closed; at the next start the list says why it shows nothing,
+// and 保存列宽 or 恢复初始列宽 is refused with that cause, the user's file
+// left byte for byte. With the good file back, the list shows the user's
+// widths without a word. From a list read whole the same entries save.
+void TestRefusedFiles::layoutOfAnUnreadList() {
+  QFETCH(QString, opener);
+  QFETCH(QString, entry);
+  QFETCH(QString, file);
+  QFETCH(bool, damaged);
+  TempProgramFolder folder;
+  MessageRecorder messages;
+  const bool sales = file.startsWith("xs");
+  const QString table = sales ? QStringLiteral("ypck") : QStringLiteral("yprk");
+  const QString path = folder.file(QStringLiteral("jxcplcolumn/") + file);
+  const QString dbPath = folder.file(QStringLiteral("dbOffice.db"));
+  // The list of the mode as its tab opens it (the start page may have
+  // opened it already).
+  const auto open = [&](TFrm_shopmanage *w) {
+    msg::guarded(w, [&] { w->runHandler(opener); });
+    return w->findChild<DataGrid *>(sales ? QStringLiteral("DBGridEh2") : QStringLiteral("DBGridEh1"));
+  };
+  int page = 0;
+  {
+    auto login = startProgram();
+    TFrm_shopmanage *w = logIn(login.get());
+    QVERIFY(w);
+    for (const double qty : {2.0, -1.0})
+      seed::insertRow(table, {{"商品大类", "电器"}, {sales ? "出库数量" : "入库数量", qty}, {"合计", qty * 3},
+                              {sales ? "出库日期" : "入库日期", QDate::currentDate().toString("yyyy-MM-dd")}});
+    page = seed::leafPageOf(sales ? table : QStringLiteral("ypRk"), 0); // the names the schema gives them
+    DataGrid *g = open(w);
+    g->setColumnWidth(QStringLiteral("商品名称"), 210);
+    w->findChild<QAbstractButton *>(sales ? "btnsavexscolumn" : "btnsavecgcolumn")->click();
+  }
+  TFrmdataconn::instance()->close();
+  const QByteArray own = fileBytes(path), goodFile = fileBytes(dbPath);
+  QVERIFY(own.contains("210"));
+  if (damaged)
+    seed::damagePage(dbPath, page);
+
+  {
+    messages.clear();
+    auto login = startProgram();
+    TFrm_shopmanage *w = logIn(login.get());
+    QVERIFY(w);
+    DataGrid *g = open(w);
+    QCOMPARE(g->gridModel()->readError(), damaged ? QStringLiteral("数据库出错：文件损坏") : QString());
+    QCOMPARE(messages.texts().join('|').contains(QStringLiteral("文件损坏")), damaged);
+    if (g->columnCount() > 1)
+      g->setColumnWidth(g->fieldAt(1), 333);
+    messages.clear();
+    if (entry.startsWith("btn"))
+      w->findChild<QAbstractButton *>(entry)->click();
+    else
+      w->findChild<QAction *>(entry)->trigger();
+    if (!damaged) {
+      QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+      QVERIFY(fileBytes(path) != own);
+      return;
+    }
+    QCOMPARE(messages.messages().size(), 1);
+    for (const QString &part : {QStringLiteral("列宽设置没有保存"), QStringLiteral("数据库出错：文件损坏"),
+                                QDir::toNativeSeparators(path)})
+      QVERIFY2(messages.last().contains(part), qPrintable(part + QStringLiteral(" not in: ") + messages.last()));
+    QCOMPARE(fileBytes(path), own);
+  }
+
+  TFrmdataconn::instance()->close();
+  writeFileBytes(dbPath, goodFile);
+  messages.clear();
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  DataGrid *g = open(w);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+  QCOMPARE(g->columnWidth(QStringLiteral("商品名称")), 210);
+  QVERIFY(keptBeside(path).isEmpty());
+  QCOMPARE(fileBytes(path), own);
 }
 
 // A settings file that is there but cannot be read (a socket stands in for

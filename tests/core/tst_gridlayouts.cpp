@@ -1,11 +1,14 @@
 // Grids fitted to what they show: each column as wide as its title (with
 // room for a sort marker) and its cells, and a column that takes the room
-// the others leave in the view.
+// the others leave in the view; a saved layout is written only from a list
+// that was read.
 #include "core/gridlayouts.h"
+#include "platform/errors.h"
 #include "platform/grid/datagrid.h"
 #include "support/fixtures.h"
 #include "support/gridcheck.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QtTest>
 
@@ -21,6 +24,8 @@ private slots:
   void setWidthsWidensOnly();
   void fillWidthTakesTheRoomLeft_data();
   void fillWidthTakesTheRoomLeft();
+  void layoutOnlyFromAListRead_data();
+  void layoutOnlyFromAListRead();
 
 private:
   std::unique_ptr<TempProgramFolder> m_folder;
@@ -108,6 +113,92 @@ void TestGridLayouts::fillWidthTakesTheRoomLeft() {
   // It keeps filling as the grid grows.
   g.resize(gridWidth + 200, 200);
   QTRY_COMPARE(used(), g.viewport()->width());
+}
+
+void TestGridLayouts::layoutOnlyFromAListRead_data() {
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("userFile"); // the user's layout of the list is there
+  // The list's statement stopped on its first page (no columns), a page met
+  // while reading on (its columns, no rows), a grid that never had a list,
+  // and the list read whole.
+  for (const char *list : {"first page damaged", "later page damaged", "no list", "whole"})
+    for (const char *action : {"save", "restore", "load"})
+      for (const bool userFile : {true, false})
+        QTest::addRow("%s, %s, %s", list, action, userFile ? "the user's file" : "no file")
+            << list << action << userFile;
+}
+
+// Saving (保存列宽), 恢复初始列宽 and the load that writes the defaults: the
+// user's file stays byte for byte (none is made, none is set aside) when the
+// list was not read, and a save or restore says why.
+void TestGridLayouts::layoutOnlyFromAListRead() {
+  QFETCH(QString, list);
+  QFETCH(QString, action);
+  QFETCH(bool, userFile);
+  MessageRecorder messages;
+  seed::manyLines(700);
+  const QString file = QStringLiteral("lines.ini");
+  const QString path = gridlayouts::path(file);
+  QByteArray own;
+  if (userFile) {
+    DataGrid g;
+    g.setQuery(seed::linesSql);
+    g.setColumnWidth(QStringLiteral("name"), 777);
+    gridlayouts::save(&g, file);
+    own = fileBytes(path);
+    QVERIFY(own.contains("777"));
+  }
+  if (list.endsWith("damaged"))
+    seed::damageRowPage(QStringLiteral("lines"), list.startsWith("first") ? 0 : 600);
+
+  DataGrid g;
+  QString error;
+  try {
+    if (list != "no list")
+      g.setQuery(seed::linesSql);
+    if (list.startsWith("later"))
+      g.fetchAll();
+  } catch (const Error &e) {
+    error = e.message();
+  }
+  QCOMPARE(error.isEmpty(), !list.endsWith("damaged"));
+  if (g.columnCount() > 0)
+    g.setColumnWidth(QStringLiteral("amount"), 333);
+  error.clear();
+  try {
+    if (action == "save")
+      gridlayouts::save(&g, file);
+    else if (action == "restore")
+      gridlayouts::restoreWidths(&g, file, {120, 80});
+    else
+      gridlayouts::loadOrCreate(&g, file, {120, 80});
+  } catch (const Error &e) {
+    error = e.message();
+  }
+  const QStringList aside = QDir(gridlayouts::folder()).entryList({file + ".refused-*"}, QDir::Files);
+  QVERIFY2(aside.isEmpty(), qPrintable(aside.join(' ')));
+  if (list == "whole") {
+    QVERIFY2(error.isEmpty() && messages.texts().isEmpty(), qPrintable(error + messages.texts().join('|')));
+    // Written from the list, or the user's own loaded as it is.
+    QVERIFY(QFile::exists(path));
+    if (action == "load" && userFile)
+      QCOMPARE(fileBytes(path), own);
+    else if (action == "save")
+      QVERIFY(fileBytes(path).contains("333"));
+    return;
+  }
+  QCOMPARE(fileBytes(path), own);
+  QCOMPARE(QFile::exists(path), userFile);
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+  if (action == "load") {
+    QCOMPARE(error, QString());
+  } else {
+    const QString cause = list == "no list" ? QStringLiteral("列表没有列") : QStringLiteral("数据库出错：文件损坏");
+    QVERIFY2(error.startsWith(QStringLiteral("列宽设置没有保存：")) && error.contains(cause) &&
+                 error.contains(QDir::toNativeSeparators(path)),
+             qPrintable(error));
+  }
 }
 
 QTEST_MAIN(TestGridLayouts)

@@ -23,20 +23,13 @@ namespace {
 
 constexpr int listRows = 700; // a few batches of the grid's lazy reading
 const QString damaged = QStringLiteral("数据库出错：文件损坏");
-const QString listSql = QStringLiteral("SELECT ID, name, amount FROM lines ORDER BY ID");
+const QString &listSql = seed::linesSql;
 
 // A table of listRows lines on many pages; the page that holds row
 // `damagedRow` (in ID order) is overwritten.
 void damagedList(int damagedRow) {
-  db::exec(QStringLiteral("CREATE TABLE lines (ID INTEGER PRIMARY KEY, name TEXT, amount REAL)"));
-  db::Transaction t;
-  for (int i = 1; i <= listRows; ++i)
-    db::exec(QStringLiteral("INSERT INTO lines (ID, name, amount) VALUES (?, ?, ?)"),
-             {i, QStringLiteral("第%1行的商品名称，写得长一些，让一页只放得下几十行").arg(i), i * 1.5});
-  t.commit();
-  const int page = seed::leafPageOf(QStringLiteral("lines"), damagedRow);
-  TFrmdataconn::instance()->close();
-  seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+  seed::manyLines(listRows);
+  seed::damageRowPage(QStringLiteral("lines"), damagedRow);
 }
 
 // The error a call threw; empty when it threw none.

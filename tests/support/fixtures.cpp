@@ -103,6 +103,23 @@ void damagePage(const QString &path, int page) {
     FAIL_SETUP(QStringLiteral("cannot damage page %1 of %2").arg(page).arg(path));
 }
 
+void damageRowPage(const QString &table, int row) {
+  const int page = leafPageOf(table, row);
+  TFrmdataconn::instance()->close();
+  damagePage(TFrmdataconn::instance()->databasePath(), page);
+}
+
+const QString linesSql = QStringLiteral("SELECT ID, name, amount FROM lines ORDER BY ID");
+
+void manyLines(int rows) {
+  db::exec(QStringLiteral("CREATE TABLE lines (ID INTEGER PRIMARY KEY, name TEXT, amount REAL)"));
+  db::Transaction t;
+  for (int i = 1; i <= rows; ++i)
+    db::exec(QStringLiteral("INSERT INTO lines (ID, name, amount) VALUES (?, ?, ?)"),
+             {i, QStringLiteral("第%1行的商品名称，写得长一些，让一页只放得下几十行").arg(i), i * 1.5});
+  t.commit();
+}
+
 } // namespace seed
 
 QByteArray fileBytes(const QString &path) {

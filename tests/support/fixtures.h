@@ -82,5 +82,13 @@ int leafPageOf(const QString &table, int row);
 // Overwrites one page of a database file (closed) with 0xff bytes, as a
 // damaged disk sector would leave it.
 void damagePage(const QString &path, int page);
+// Closes the connection and damages the leaf page of the table (or index)
+// that holds its row number `row`, as leafPageOf() finds it.
+void damageRowPage(const QString &table, int row);
+
+// A table `lines` (ID, name, amount) of `rows` rows spread over many pages,
+// in ID order; linesSql lists it.
+void manyLines(int rows);
+extern const QString linesSql;
 
 } // namespace seed

@@ -566,7 +566,20 @@ QStringList DataGrid::footerTexts() const {
 
 // --- layout file ----------------------------------------------------------------------
 
+QString DataGrid::layoutRefusal() const {
+  if (!m_model->readError().isEmpty())
+    return QStringLiteral("列表没有读出（%1）").arg(m_model->readError());
+  if (m_model->columnCount() == 0)
+    return QStringLiteral("列表没有列");
+  return {};
+}
+
 bool DataGrid::saveLayout(const QString &path, QString *error) const {
+  if (const QString refused = layoutRefusal(); !refused.isEmpty()) {
+    if (error)
+      *error = refused;
+    return false;
+  }
   QList<grid::LayoutColumn> cols;
   for (int v = 0; v < m_model->columnCount(); ++v) {
     const int c = m_header->logicalIndex(v);

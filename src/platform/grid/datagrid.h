@@ -299,7 +299,12 @@ public:
   bool hasFooters() const { return m_model->hasFooters(); }
 
   // --- layout file -----------------------------------------------------------------
-  // Saves the columns (field, order, title, width, visibility, footer).
+  // Why the columns may not be saved as a layout: the list was not read (its
+  // columns are then none or the statement's defaults, never the user's), with
+  // the read's cause, or the grid has no columns. Empty when they may.
+  QString layoutRefusal() const;
+  // Saves the columns (field, order, title, width, visibility, footer); false
+  // with layoutRefusal() as the error, the file untouched, when refused.
   bool saveLayout(const QString &path, QString *error = nullptr) const;
   // Applies a saved layout to the columns it names; a missing, unreadable or
   // foreign file changes nothing and gives false.
