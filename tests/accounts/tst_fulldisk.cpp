@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -78,6 +79,17 @@ QString ownMounts() {
   // Mounts made here stay here.
   if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return QStringLiteral("mount --make-rprivate /: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+  // A system may still refuse tmpfs mounts in a namespace of a user's.
+  char probe[] = "/tmp/tst_fulldisk-probe-XXXXXX";
+  if (!::mkdtemp(probe))
+    return QStringLiteral("mkdtemp: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+  const bool mounted = ::mount("tmpfs", probe, "tmpfs", 0, "size=64k") == 0;
+  const int err = errno;
+  if (mounted)
+    ::umount2(probe, MNT_DETACH);
+  ::rmdir(probe);
+  if (!mounted)
+    return QStringLiteral("mount -t tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(err)));
   return QString();
 }
 
