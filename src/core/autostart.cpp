@@ -1,9 +1,9 @@
 #include "core/autostart.h"
 #include "core/Tfrmjxclogin.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace autostart {
 
@@ -63,9 +63,8 @@ bool enable(const QString &programPath, QString *error) {
                                       "Terminal=false\n"
                                       "X-GNOME-Autostart-enabled=true\n")
                            .arg(mainCaption(), execLine(programPath));
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-    setError(error, QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
+  if (const QString cause = safefile::write(path, text.toUtf8()); !cause.isEmpty()) {
+    setError(error, QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), cause));
     return false;
   }
   return true;

@@ -63,6 +63,10 @@ QString ioCause(int err) {
   case ENOENT:
   case ENOTDIR:
     return QStringLiteral("文件夹不存在");
+  case ENAMETOOLONG:
+    return QStringLiteral("文件名太长");
+  case ELOOP:
+    return QStringLiteral("符号链接层数过多");
   default:
     return QStringLiteral("系统错误（错误代码 %1）").arg(err);
   }

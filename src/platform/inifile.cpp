@@ -1,6 +1,6 @@
 #include "platform/inifile.h"
-#include "platform/dberror.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -9,10 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 struct IniFile::Impl {
@@ -29,45 +25,6 @@ struct IniFile::Impl {
 };
 
 namespace {
-
-// Writes bytes to path whole or not at all: a file beside it, synced, then
-// renamed over it (keeping the old file's permissions). Returns 0, or the
-// system's error number of the step that failed (nothing is then changed).
-int writeWhole(const QString &path, const QByteArray &bytes) {
-  const QByteArray target = QFile::encodeName(path);
-  QByteArray temp = target + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0)
-    return errno;
-  struct stat st {};
-  mode_t mode;
-  if (::stat(target.constData(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode = ::umask(0);
-    ::umask(mode);
-    mode = 0666 & ~mode;
-  }
-  int e = ::fchmod(fd, mode) == 0 ? 0 : errno;
-  for (qsizetype done = 0; !e && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      e = n < 0 ? errno : EIO;
-    else
-      done += n;
-  }
-  if (!e && ::fsync(fd) != 0)
-    e = errno;
-  if (::close(fd) != 0 && !e)
-    e = errno;
-  if (!e && ::rename(temp.constData(), target.constData()) != 0)
-    e = errno;
-  if (e)
-    ::unlink(temp.constData());
-  return e;
-}
 
 QByteArray readAll(const QString &path) {
   QFile f(path);
@@ -223,14 +180,15 @@ QString IniFile::save() {
     QString bak = m_path + QStringLiteral(".bak");
     for (int n = 2; QFileInfo::exists(bak) && readAll(bak) != d->original; ++n)
       bak = m_path + QStringLiteral(".bak-%1").arg(n);
-    if (const int e = QFileInfo::exists(bak) ? 0 : writeWhole(bak, d->original))
-      return notSaved(m_path, QStringLiteral("原来的文件不能另存为 %1：%2")
-                                  .arg(QDir::toNativeSeparators(bak), dberror::ioCause(e)));
+    if (const QString cause = QFileInfo::exists(bak) ? QString() : safefile::write(bak, d->original);
+        !cause.isEmpty())
+      return notSaved(m_path, QStringLiteral("原来的文件不能另存为 %1：%2").arg(QDir::toNativeSeparators(bak), cause));
     d->setAside = true;
     msg::info(nullptr, QStringLiteral("设置文件中有程序读不懂的内容：\n%1\n保存设置之前，原来的文件已另存为：\n%2")
                            .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(bak)));
   }
-  if (const int e = writeWhole(m_path, QByteArray(out.data(), qsizetype(out.size()))))
-    return notSaved(m_path, dberror::ioCause(e));
+  if (const QString cause = safefile::write(m_path, QByteArray(out.data(), qsizetype(out.size())));
+      !cause.isEmpty())
+    return notSaved(m_path, cause);
   return {};
 }

@@ -21,31 +21,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
-
-// While it lives no file may grow by a byte: every write fails as the system
-// refuses it (as on a full disk).
-class NoFileWrites {
-public:
-  NoFileWrites() {
-    ::getrlimit(RLIMIT_FSIZE, &m_kept);
-    m_xfsz = std::signal(SIGXFSZ, SIG_IGN); // a refused write fails instead of ending the process
-    struct rlimit none = m_kept;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~NoFileWrites() {
-    ::setrlimit(RLIMIT_FSIZE, &m_kept);
-    std::signal(SIGXFSZ, m_xfsz);
-  }
-
-private:
-  struct rlimit m_kept {};
-  void (*m_xfsz)(int) = nullptr;
-};
 
 QByteArray bytes(const QString &path) {
   QFile f(path);
@@ -147,7 +124,7 @@ void TestSettingsWrites::failedSaveIsTold() {
   const auto refused = [&](const std::function<void()> &store) {
     before = bytes(path);
     stored = IniFile(path).readString("Sys", key);
-    NoFileWrites none;
+    FileSizeLimit none(0); // every write refused, as on a full disk
     store();
   };
 

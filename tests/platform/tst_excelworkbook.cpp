@@ -190,10 +190,22 @@ private slots:
     QCOMPARE(openFiles(), before);
   }
 
+  // A folder that is not there fails the workbook at once, with the cause;
+  // one that goes while the workbook is written fails its close. Either
+  // way no file is left, and the workbook takes no more cells.
   void closeFailure() {
-    const QString path = file("no/such/folder/x.xlsx");
+    try {
+      Workbook none(file("no/such/folder/x.xlsx"));
+      QFAIL("a workbook began in a folder that is not there");
+    } catch (const Error &e) {
+      QVERIFY2(e.message().contains(QStringLiteral("文件夹不存在")), qPrintable(e.message()));
+    }
+    const QString folder = file("going");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/x.xlsx");
     Workbook book(path);
     book.writeText(0, 0, "x");
+    QVERIFY(QDir(folder).removeRecursively());
     QVERIFY_THROWS_EXCEPTION(Error, book.close());
     QVERIFY(!QFile::exists(path));
     QVERIFY_THROWS_EXCEPTION(Error, book.writeText(1, 0, "after close"));

@@ -484,10 +484,14 @@ void TstReport::eventsAndPrinting() {
   QVERIFY(r.print(&printer));
   QCOMPARE(log, QStringList{QStringLiteral("print")});
 
-  // A printer that cannot open prints nothing and fires nothing.
+  // A file that cannot be made prints nothing, fires nothing and says why.
   log.clear();
-  QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-  QVERIFY(!r.printToPdf(dir.filePath(QStringLiteral("missing/c.pdf"))));
+  try {
+    r.printToPdf(dir.filePath(QStringLiteral("missing/c.pdf")));
+    QFAIL("a PDF printed into a folder that is not there");
+  } catch (const Error &e) {
+    QVERIFY2(e.message().contains(QStringLiteral("文件夹不存在")), qPrintable(e.message()));
+  }
   QVERIFY(log.isEmpty());
 
   // A preparing error surfaces before any window shows.

@@ -8,7 +8,9 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 TempProgramFolder::TempProgramFolder() {
   programfolder::setPath(m_dir.path());
@@ -41,6 +43,24 @@ QStringList MessageRecorder::texts() const {
   for (const Message &m : m_messages)
     t << m.text;
   return t;
+}
+
+struct FileSizeLimit::Kept {
+  struct rlimit limit {};
+  void (*xfsz)(int) = nullptr;
+};
+
+FileSizeLimit::FileSizeLimit(qint64 limit) : m_kept(std::make_unique<Kept>()) {
+  ::getrlimit(RLIMIT_FSIZE, &m_kept->limit);
+  m_kept->xfsz = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = m_kept->limit;
+  small.rlim_cur = rlim_t(limit);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &m_kept->limit);
+  std::signal(SIGXFSZ, m_kept->xfsz);
 }
 
 void failSetup(const QString &cause, const char *file, int line) {

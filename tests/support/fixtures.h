@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <deque>
+#include <memory>
 
 // A fresh, empty program folder for one test; the global connection points
 // at its dbOffice.db and is removed again at the end.
@@ -54,6 +55,21 @@ QByteArray fileBytes(const QString &path);
 // Writes bytes as a file's whole content (the running test fails when the
 // file cannot be opened).
 void writeFileBytes(const QString &path, const QByteArray &bytes);
+
+// While it lives no file may grow past limit bytes: a write past it fails
+// (EFBIG, "文件超过了系统允许的大小") instead of ending the process. A limit
+// of 0 refuses every write that would grow a file, as a full disk does.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(qint64 limit);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  struct Kept;
+  std::unique_ptr<Kept> m_kept;
+};
 
 // Fails the running test with the cause and leaves it by an exception: the
 // way out of a fixture that returns what it made. Qt Test stops the test

@@ -1,6 +1,8 @@
 #include "platform/excel/workbook.h"
 #include "platform/errors.h"
+#include "platform/excel/tempfiles.h"
 #include "platform/numtext.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,15 @@ lxw_color_t colorOf(const QColor &c) {
   const lxw_color_t rgb = (lxw_color_t(c.red()) << 16) | (lxw_color_t(c.green()) << 8) | lxw_color_t(c.blue());
   // 0 means "no colour" to libxlsxwriter; black has its own value.
   return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;
+}
+
+// Whether the file ends as a zip file ends (its closing record, which
+// libxlsxwriter writes last, without a comment): a file cut short does not.
+bool endsWhole(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || !f.seek(f.size() - 22))
+    return false;
+  return f.read(4) == QByteArray("PK\x05\x06", 4);
 }
 
 QString columnName(int column) {
@@ -40,13 +51,19 @@ Font Font::fromQFont(const QFont &font, const QColor &color) {
   return f;
 }
 
-Workbook::Workbook(const QString &path, const QString &sheetName) : m_path(path) {
+Workbook::Workbook(const QString &path, const QString &sheetName)
+    : m_path(path), m_file(std::make_unique<SafeFile>(path)), m_temp(std::make_shared<TempFiles>()) {
+  // libxlsxwriter writes the file by name: the safe writer's file beside the
+  // target, which takes the target's place only at a close that succeeded.
+  if (!m_file->open())
+    throw Error(QStringLiteral("无法保存文件 %1：%2").arg(QDir::toNativeSeparators(path), m_file->cause()));
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = LXW_TRUE; // a million rows of text can pass 4 GB of XML
-  const QByteArray tmp = QFile::encodeName(QDir::tempPath());
+  const QByteArray tmp = QFile::encodeName(m_temp->folder);
   options.tmpdir = const_cast<char *>(tmp.constData());
-  m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+  const TempFiles::Current current(m_temp);
+  m_book = workbook_new_opt(QFile::encodeName(m_file->writtenPath()).constData(), &options);
   if (!m_book)
     throw Error(QStringLiteral("无法创建工作簿：%1").arg(path));
   const QByteArray name = sheetName.toUtf8();
@@ -54,8 +71,12 @@ Workbook::Workbook(const QString &path, const QString &sheetName) : m_path(path)
   if (!m_sheet) {
     lxw_workbook_free(m_book);
     m_book = nullptr;
+    if (m_temp->failed())
+      throw Error(QStringLiteral("无法创建工作表：%1").arg(m_temp->cause()));
     throw Error(QStringLiteral("无法创建工作表：%1").arg(sheetName));
   }
+  if (m_temp->made == 0)
+    qWarning("libxlsxwriter does not use the program's checked temporary files: a full temporary folder goes unseen");
   m_sheets.push_back(m_sheet);
 }
 
@@ -106,6 +127,10 @@ void Workbook::fail(int code, const QString &what) {
 void Workbook::check(int row, int column) {
   if (!m_book)
     throw Error(QStringLiteral("工作簿已关闭：%1").arg(m_path));
+  // Rows already written went to a temporary file that failed: no use
+  // writing the rest.
+  if (m_temp->failed())
+    throw Error(QStringLiteral("无法保存文件 %1：%2").arg(QDir::toNativeSeparators(m_path), m_temp->cause()));
   if (row >= maxRows)
     throw Error(QStringLiteral("超出 Excel 工作表的最大行数 %1 行，无法继续写入。").arg(maxRows));
   if (column >= maxColumns)
@@ -152,9 +177,10 @@ void Workbook::addSheet(const QString &sheetName) {
   if (!m_book)
     throw Error(QStringLiteral("工作簿已关闭：%1").arg(m_path));
   const QByteArray name = sheetName.toUtf8();
+  const TempFiles::Current current(m_temp);
   lxw_worksheet *sheet = workbook_add_worksheet(m_book, sheetName.isEmpty() ? nullptr : name.constData());
   if (!sheet)
-    throw Error(QStringLiteral("无法创建工作表：%1").arg(sheetName));
+    throw Error(QStringLiteral("无法创建工作表：%1").arg(m_temp->failed() ? m_temp->cause() : sheetName));
   applyColumnStyles();
   m_sheets.push_back(sheet);
   m_sheet = sheet;
@@ -306,11 +332,23 @@ void Workbook::close() {
 
   lxw_workbook *book = m_book;
   m_book = nullptr; // workbook_close frees it, whatever the outcome
+  const TempFiles::Current current(m_temp);
   const lxw_error e = workbook_close(book);
-  if (e != LXW_NO_ERROR) {
-    QFile::remove(m_path);
-    fail(e, QStringLiteral("无法保存文件 %1").arg(QDir::toNativeSeparators(m_path)));
+  const QString what = QStringLiteral("无法保存文件 %1").arg(QDir::toNativeSeparators(m_path));
+  // A temporary file that failed names the cause, whatever libxlsxwriter
+  // made of what it read back from it.
+  if (m_temp->failed()) {
+    m_file->discard();
+    throw Error(QStringLiteral("%1：%2").arg(what, m_temp->cause()));
   }
+  if (e != LXW_NO_ERROR) {
+    m_file->discard();
+    fail(e, what);
+  }
+  if (!endsWhole(m_file->writtenPath()))
+    m_file->fail(QStringLiteral("文件没有写完整"));
+  if (!m_file->commit())
+    throw Error(QStringLiteral("%1：%2").arg(what, m_file->cause()));
 }
 
 } // namespace excel

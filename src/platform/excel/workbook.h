@@ -10,8 +10,11 @@
 // close(). Rows and columns count from 0; a row past Excel's last row
 // (1,048,576 rows) or a column past its last column throws Error.
 //
-// Nothing is on disk until close() writes the file; a workbook destroyed
-// without close() leaves no file behind.
+// The file is written through the safe writer (platform/safefile.h): beside
+// the target until close() has written it whole, then in its place. A close
+// that fails, or a workbook destroyed without close(), leaves the target as
+// it was and nothing beside it. A temporary file of libxlsxwriter's that
+// fails (a full temporary folder) fails the workbook with its cause.
 #pragma once
 
 #include <QColor>
@@ -20,16 +23,20 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class QFont;
+class SafeFile;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
 namespace excel {
+
+struct TempFiles;
 
 inline constexpr int maxRows = 1048576;
 inline constexpr int maxColumns = 16384;
@@ -62,7 +69,9 @@ struct Style {
 class Workbook {
 public:
   // A new workbook for the file at path, with one worksheet (sheetName, or
-  // Excel's default name). Throws Error when libxlsxwriter cannot start.
+  // Excel's default name). Throws Error when no file can be written beside
+  // path (the cause: a folder that is not there, no right to write) or
+  // libxlsxwriter cannot start.
   explicit Workbook(const QString &path, const QString &sheetName = {});
   ~Workbook();
   Workbook(const Workbook &) = delete;
@@ -99,8 +108,9 @@ public:
   // The last row written, -1 before the first.
   int lastRow() const { return m_row; }
 
-  // Writes the file. Throws Error when it cannot be written; the workbook is
-  // finished either way.
+  // Writes the file and puts it in place of any earlier one. Throws Error
+  // with the cause when it cannot be written (the earlier file stays as it
+  // was); the workbook is finished either way.
   void close();
 
 private:
@@ -111,6 +121,8 @@ private:
   void applyColumnStyles();
 
   QString m_path;
+  std::unique_ptr<SafeFile> m_file;
+  std::shared_ptr<TempFiles> m_temp;
   lxw_workbook *m_book = nullptr;
   lxw_worksheet *m_sheet = nullptr;
   std::vector<lxw_worksheet *> m_sheets; // every sheet, the current one last

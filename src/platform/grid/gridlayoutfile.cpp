@@ -1,10 +1,10 @@
 #include "platform/grid/gridlayoutfile.h"
+#include "platform/safefile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace grid {
 
@@ -86,14 +86,10 @@ bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QS
   const QJsonObject root{{QStringLiteral("format"), formatName},
                          {QStringLiteral("version"), formatVersion},
                          {QStringLiteral("columns"), list}};
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 ||
-      !f.commit()) {
-    if (error)
-      *error = QStringLiteral("无法创建文件 %1：%2").arg(path, f.errorString());
-    return false;
-  }
-  return true;
+  const QString cause = safefile::write(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+  if (!cause.isEmpty() && error)
+    *error = QStringLiteral("无法创建文件 %1：%2").arg(path, cause);
+  return cause.isEmpty();
 }
 
 std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path, QString *why) {

@@ -23,7 +23,8 @@ struct LayoutColumn {
   Qt::Alignment footerAlignment;
 };
 
-// Writes the file (replacing it); false with a reason when it cannot.
+// Writes the file (replacing it whole, platform/safefile.h); false with a
+// reason when it cannot, the file then as it was.
 bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QString *error = nullptr);
 // The columns of a valid file; nothing otherwise, with the reason in *why.
 std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path, QString *why = nullptr);

@@ -1,18 +1,16 @@
 #include "platform/report/prepared.h"
 #include "platform/longwork.h"
-#include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,8 +23,6 @@
 #include <malloc.h>
 #endif
 #include <cmath>
-#include <cstdio>
-#include <cerrno>
 
 namespace {
 
@@ -400,47 +396,32 @@ void pacedStep(const LongWork::Run &work, QElapsedTimer &sinceEvents, qint64 don
     throw PrintableDocument::Cancelled{};
 }
 
-// A name beside a file that no file has: where a print to it is written
-// until it is whole. Empty when there is none.
-QString partialName(const QString &target) {
-  for (int n = 1; n < 100; ++n) {
-    const QString name = target + QStringLiteral(".part%1").arg(n == 1 ? QString() : QString::number(n));
-    if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
-      return name;
-  }
-  return QString();
+// A print to a file is a PDF written through the safe writer, so that every
+// write is checked (Qt's own PDF printer does not check its writes: on a full
+// disk it ends "well" with a broken file). The writer takes what the print
+// dialog chose: paper, resolution, title, creator, PDF version.
+std::unique_ptr<QPdfWriter> pdfWriterFor(const QPrinter &printer, QIODevice *device) {
+  auto pdf = std::make_unique<QPdfWriter>(device);
+  pdf->setPdfVersion(printer.pdfVersion());
+  pdf->setResolution(printer.resolution());
+  pdf->setPageLayout(printer.pageLayout());
+  pdf->setTitle(printer.docName());
+  if (!printer.creator().isEmpty())
+    pdf->setCreator(printer.creator());
+  return pdf;
 }
-
-// The whole file written beside the target takes its place in one step.
-void takePlace(const QString &written, const QString &target) {
-  if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0)
-    return;
-  const int err = errno;
-  QFile::remove(written);
-  throw Error(QStringLiteral("文件“%1”没有保存：%2").arg(QDir::toNativeSeparators(target), dberror::ioCause(err)));
-}
-
-// Gives the printer back the file name it came with.
-struct OutputName {
-  QPrinter *printer;
-  QString name;
-  ~OutputName() { printer->setOutputFileName(name); }
-};
 
 // Ends a print stopped midway (cancelled or failed): the job aborted where
-// the printer can, a PDF file removed. Returns what is left behind, for
-// the user; empty when nothing is.
-QString stopPrint(QPainter &painter, QPrinter &printer, int sent) {
-  const bool aborted = printer.abort();
-  const QString file = printer.outputFileName();
-  painter.end();
-  if (!file.isEmpty()) {
-    if (!QFileInfo::exists(file) || QFile::remove(file))
-      return QString();
-    return QStringLiteral("文件“%1”没有写完（只有前 %2 页），也无法删除，请不要使用它。")
-        .arg(QDir::toNativeSeparators(file))
-        .arg(sent);
+// the printer can; a file being written removed, the earlier one left as it
+// was. Returns what is left behind, for the user; empty when nothing is.
+QString stopPrint(QPainter &painter, QPrinter &printer, SafeFile *file, int sent) {
+  if (file) {
+    painter.end();
+    file->discard();
+    return QString();
   }
+  const bool aborted = printer.abort();
+  painter.end();
   if (aborted || sent == 0)
     return QString();
   return QStringLiteral("打印机已收到的前 %1 页无法收回，仍会打印。").arg(sent);
@@ -477,19 +458,21 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
   printer->setFullPage(true);
   printer->setPageLayout(pageSetup().pageLayout());
   printer->setDocName(documentTitle());
-  // A print to a file is written beside it and takes its place only when
-  // whole: a cancelled or failed print leaves a file that was there as it was.
-  const QString target = printer->outputFileName();
-  const QString partial = target.isEmpty() ? QString() : partialName(target);
-  QPainter painter;
-  if (!partial.isEmpty()) {
-    printer->setOutputFileName(partial);
-    if (!painter.begin(printer))
-      printer->setOutputFileName(target); // no file beside it: straight into it, as before
+  // A print to a file takes its place only when whole: a cancelled or failed
+  // one leaves a file that was there as it was, and nothing beside it.
+  std::unique_ptr<SafeFile> file;
+  std::unique_ptr<QPdfWriter> pdf;
+  QPagedPaintDevice *device = printer;
+  if (!printer->outputFileName().isEmpty()) {
+    file = std::make_unique<SafeFile>(printer->outputFileName());
+    if (!file->open())
+      throw Error(file->failureText());
+    pdf = pdfWriterFor(*printer, file->device());
+    device = pdf.get();
   }
-  if (!painter.isActive() && !painter.begin(printer))
+  QPainter painter;
+  if (!painter.begin(device))
     return false;
-  const OutputName restore{printer, target};
   // The page range chosen in the print dialog (0: from the first, to the
   // last). Pages are laid out one at a time and let go once painted.
   const int n = pages->pageCount();
@@ -504,23 +487,26 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
     for (int i = first; i < end; ++i) {
       const PreparedPage p = pages->page(i);
       if (sent > 0)
-        printer->newPage();
+        device->newPage();
       paintPreparedPage(painter, p);
       ++sent;
       work.step(sent, total);
     }
   } catch (const Cancelled &) {
-    throw Cancelled{stopPrint(painter, *printer, sent)};
+    throw Cancelled{stopPrint(painter, *printer, file.get(), sent)};
   } catch (...) {
     // A page that cannot be laid out fails the print: what was sent of it
     // is taken back as far as it can be, and the failure says its cause.
-    stopPrint(painter, *printer, sent);
+    stopPrint(painter, *printer, file.get(), sent);
     throw;
   }
-  if (!painter.end())
-    return false;
-  if (printer->outputFileName() != target)
-    takePlace(printer->outputFileName(), target);
+  if (!painter.end()) {
+    if (!file)
+      return false;
+    file->fail(QStringLiteral("PDF 文件没有生成完整"));
+  }
+  if (file && !file->commit())
+    throw Error(file->failureText());
   return true;
 }
 

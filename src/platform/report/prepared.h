@@ -164,14 +164,18 @@ public:
   const QList<PreparedPage> &preparedPages() const;
   // Sends the pages to a printer (a PDF file chosen in the print dialog is a
   // printer too); prepares first when nothing is prepared (prepareLong()).
-  // False when the printer cannot be opened; Cancelled when the user
-  // stopped it at the wait box.
+  // False when the printer cannot be opened; Error with the cause when its
+  // output file cannot be written; Cancelled when the user stopped it at the
+  // wait box.
   virtual bool print(QPrinter *printer);
   // Sends pages this document prepared earlier (a preview's own) to a
   // printer, one at a time, with the document's print event. A long
   // document's (isLong()) go out under the wait box over owner's window;
-  // 取消 there aborts the print job, removes a PDF file half written and
-  // throws Cancelled, saying what could not be taken back.
+  // 取消 there aborts the print job and throws Cancelled, saying what could
+  // not be taken back. A printer with an output file writes a PDF through
+  // the safe writer (platform/safefile.h): it takes the file's place only
+  // when whole; a failed write throws Error saying why, a cancelled one
+  // leaves the earlier file as it was.
   bool printPrepared(QPrinter *printer, const PageSourcePtr &pages, QObject *owner = nullptr);
   // The same, to a PDF file.
   bool printToPdf(const QString &path);

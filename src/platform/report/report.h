@@ -142,7 +142,8 @@ public:
   // (the template and file name loaded before stay) and returns false with
   // errorString() telling why.
   bool loadFromFile(const QString &path);
-  // Saves to path (a temporary file, then a rename); fileName() becomes path.
+  // Saves to path whole or not at all (platform/safefile.h); fileName()
+  // becomes path; a failed save gives the cause in errorString().
   // A template that could not be loaded again (an expression nested too
   // deep, beyond report::limits) is not written: false, the file as it was.
   bool saveToFile(const QString &path);

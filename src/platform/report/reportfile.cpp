@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 
 #include "platform/keptaside.h"
+#include "platform/safefile.h"
 #include "platform/report/expression.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <cmath>
 #include <utility>
 
@@ -371,14 +371,8 @@ bool Report::saveToFile(const QString &path) {
     m_error = tooBig(text.size());
     return false;
   }
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    m_error = f.errorString();
-    return false;
-  }
-  f.write(text);
-  if (!f.commit()) {
-    m_error = f.errorString();
+  if (const QString cause = safefile::write(path, text); !cause.isEmpty()) {
+    m_error = cause;
     return false;
   }
   m_fileName = path;

@@ -3,11 +3,11 @@
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/report/report.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 // The resources live in a static library: nothing references them unless
@@ -38,13 +38,7 @@ QString folderPath(const QString &folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-bool writeFile(const QString &path, const QByteArray &text) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return false;
-  f.write(text);
-  return f.commit();
-}
+bool writeFile(const QString &path, const QByteArray &text) { return safefile::write(path, text).isEmpty(); }
 
 // Once a run for each file: every print of it would say the same again.
 void tellDefaultInUse(const QString &path, const QString &why) {
