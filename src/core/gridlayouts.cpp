@@ -120,7 +120,7 @@ void save(DataGrid *g, const QString &file) {
   const QString p = ensureFolder() + file;
   QString error;
   if (!g->saveLayout(p, &error))
-    throw Error(QStringLiteral("无法创建文件 %1。%2").arg(QDir::toNativeSeparators(p), error));
+    throw Error(QStringLiteral("无法创建文件 %1：%2").arg(QDir::toNativeSeparators(p), error));
 }
 
 void loadOrCreate(DataGrid *g, const QString &file, const QList<int> &defaultWidths) {

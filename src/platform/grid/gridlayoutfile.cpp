@@ -88,7 +88,7 @@ bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QS
                          {QStringLiteral("columns"), list}};
   const QString cause = safefile::write(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
   if (!cause.isEmpty() && error)
-    *error = QStringLiteral("无法创建文件 %1：%2").arg(path, cause);
+    *error = cause;
   return cause.isEmpty();
 }
 

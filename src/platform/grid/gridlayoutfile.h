@@ -24,7 +24,8 @@ struct LayoutColumn {
 };
 
 // Writes the file (replacing it whole, platform/safefile.h); false with a
-// reason when it cannot, the file then as it was.
+// reason when it cannot (its cause, such as "磁盘空间不足"), the file then as
+// it was.
 bool writeLayoutFile(const QString &path, const QList<LayoutColumn> &columns, QString *error = nullptr);
 // The columns of a valid file; nothing otherwise, with the reason in *why.
 std::optional<QList<LayoutColumn>> readLayoutFile(const QString &path, QString *why = nullptr);
