@@ -13,7 +13,7 @@
 //   digits beside tens, one to three series, 14 customers), none touching
 //   another label, a bar, a point or a line, each reading as its own bar's
 //   or point's; every bar or point left without its value offers it on
-//   hover.
+//   hover; the value axis counts in round steps from 0.
 #include "accounts/salesstatsheet.h"
 #include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -387,6 +387,8 @@ private slots:
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     const QStringList marks = chartcheck::markFaults(s->chart(), *fit);
     QVERIFY2(marks.isEmpty(), qPrintable(marks.join("; ")));
+    const QStringList ticks = chartcheck::tickFaults(s->chart());
+    QVERIFY2(ticks.isEmpty(), qPrintable(ticks.join("; ")));
     // Each expected value written on as many bars or points.
     QList<double> written;
     for (const ChartFit::Mark &m : fit->marks())

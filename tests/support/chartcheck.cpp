@@ -295,6 +295,32 @@ QStringList hoverFaults(QChartView &view, const ChartFit &fit) {
   return out;
 }
 
+QStringList tickFaults(QChart *chart) {
+  const QRectF plot = chart->mapRectToScene(chart->plotArea());
+  QList<double> ticks;
+  for (const Placed &p : texts(chart)) {
+    bool number = false;
+    const double v = p.text.toDouble(&number);
+    if (number && p.box.right() <= plot.left() && p.box.center().y() >= plot.top() - 1 &&
+        p.box.center().y() <= plot.bottom() + 1)
+      ticks << v;
+  }
+  std::sort(ticks.begin(), ticks.end());
+  if (ticks.size() < 2)
+    return {QStringLiteral("%1 value axis labels").arg(ticks.size())};
+  const double step = ticks[1] - ticks[0];
+  const double magnitude = std::pow(10.0, std::floor(std::log10(step)));
+  QStringList out;
+  constexpr double kRound[] = {1, 2, 5, 10};
+  if (std::none_of(std::begin(kRound), std::end(kRound),
+                   [&](double f) { return std::abs(step - f * magnitude) <= 1e-9 * step; }))
+    out << QStringLiteral("a step of %1").arg(step);
+  for (const double t : ticks)
+    if (std::abs(t / step - std::round(t / step)) > 1e-6)
+      out << QStringLiteral("%1 off the steps from 0").arg(t);
+  return out;
+}
+
 double roomAbove(QChart *chart, double top) {
   auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
   if (!y || y->max() <= y->min())

@@ -38,6 +38,11 @@ QStringList markFaults(QChart *chart, const ChartFit &fit);
 // is written no tool tip. Returns what did not; empty when all is well.
 QStringList hoverFaults(QChartView &view, const ChartFit &fit);
 
+// What is wrong with the value axis' labels as drawn (the numbers left of
+// the plot): fewer than two, or not on one round step (1, 2 or 5 times a
+// power of ten) counted from 0. Empty when all is well.
+QStringList tickFaults(QChart *chart);
+
 // Pixels between the highest shown point and the top of the plot.
 double roomAbove(QChart *chart, double top);
 

@@ -80,6 +80,11 @@ ChartFit::ChartFit(QChart *chart)
   m_x->setLabelsVisible(false);   // the slots' names are written under them
   m_x->setStartValue(-0.5);
   m_x->setRange(-0.5, 0.5);
+  // Ticks on round steps from 0 (setValueRange() sets the step).
+  m_y->setRange(0, 1);
+  m_y->setTickInterval(0.2);
+  m_y->setTickAnchor(0);
+  m_y->setTickType(QValueAxis::TicksDynamic);
   chart->addAxis(m_x, Qt::AlignBottom);
   chart->addAxis(m_y, Qt::AlignLeft);
   connect(chart, &QChart::plotAreaChanged, this, [this] { fit(); });

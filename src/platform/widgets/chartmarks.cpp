@@ -220,13 +220,14 @@ void ChartFit::setValueRange(double from, double to, qreal height) {
       step = f * magnitude;
       break;
     }
-  // Fixed ticks while the range changes: the last step over the new range
-  // would make billions of ticks.
-  m_y->setTickType(QValueAxis::TicksFixed);
+  // A larger step before a larger range, a smaller one after a smaller
+  // range: the last step over the new range could make billions of ticks.
+  const bool larger = step >= m_y->tickInterval();
+  if (larger)
+    m_y->setTickInterval(step);
   m_y->setRange(from, to);
-  m_y->setTickAnchor(0);
-  m_y->setTickInterval(step);
-  m_y->setTickType(QValueAxis::TicksDynamic);
+  if (!larger)
+    m_y->setTickInterval(step);
   if (std::max(std::abs(from), std::abs(to)) >= 1e15) {
     // Beyond 15 digits the digits are noise, and a label of 300 of them
     // would take the plot's whole width.
