@@ -42,10 +42,6 @@ constexpr double kDrawableLimit = 1e300;
 // of 0 has no height of its own).
 constexpr qreal kReach = 3;
 
-
-
-
-
 // The widest piece of a text that must not be broken: a run of letters and
 // digits (a number, a word); each Chinese character stands alone.
 qreal widestToken(const QString &text, const QFont &font) {
