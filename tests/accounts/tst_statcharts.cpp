@@ -9,8 +9,11 @@
 //   named, and a pie that leaves returns out says so and shares what it
 //   shows;
 // - the bars' and points' values that matter are written (large values and
-//   negatives among zeros, three series, 14 customers), and every bar or
-//   point left without its value offers it on hover.
+//   negatives among zeros, a day's returns beside its sales, amounts of ten
+//   digits beside tens, one to three series, 14 customers), none touching
+//   another label, a bar, a point or a line, each reading as its own bar's
+//   or point's; every bar or point left without its value offers it on
+//   hover; the value axis counts in round steps from 0.
 #include "accounts/salesstatsheet.h"
 #include "accounts/staffcuststatsheet.h"
 #include "core/TFrm_shopmanage.h"
@@ -36,6 +39,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 #include <limits>
 
 namespace {
@@ -96,6 +100,9 @@ class TestStatCharts : public QObject {
   // Shows the chart for March 2024 in a window of that size.
   StatSheet *show(const QString &name, const QSize &size) {
     const Chart c = chartOf(name);
+    // As maximised on a screen of that size: the login shows the window
+    // maximised, on the test platform's own screen.
+    m_w->setWindowState(Qt::WindowNoState);
     m_w->resize(size);
     if (!QTest::qWaitFor([&] { return m_w->size() == size; }, 2000))
       return nullptr;
@@ -269,31 +276,67 @@ private slots:
   void valueLabels_data() {
     QTest::addColumn<QString>("chart");
     QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("amounts"); // the first so many of 实际, 出货 and 退货 shown
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<double>>("expected"); // written whatever the size, one entry a bar or point
     const QList<QSize> sizes{QSize(1280, 720), QSize(1024, 768)};
+    // What must be written on any chart at either size: the largest
+    // values, and a day's sales and returns that would read as one number
+    // if their labels touched.
+    const struct {
+      const char *data;
+      int amounts;
+      QList<double> expected;
+    } sets[] = {
+        {"large values among zeros", 1, {1200000610.6, -450000000, -1500, -40, 610.6}},
+        {"three series", 3, {}},
+        // A day's (a month's) sales beside its larger returns: 2000 and
+        // -3500 make -1500.
+        {"returns beside sales", 1, {-1500, 500, 20, -40}},
+        {"returns beside sales", 2, {2000, 2000, -1500}},
+        {"returns beside sales", 3, {2000, 2000, -3500}},
+        // Amounts of ten digits beside tens: January's sales and its total
+        // alike, February's total 929.4 under its sales. One label serves
+        // January's two equal bars or points when two do not fit.
+        {"large sales beside small returns", 1, {1200000610.6, 749999070.6, -40, 60, -100}},
+        {"large sales beside small returns", 2, {1200000610.6}},
+        {"large sales beside small returns", 3, {1200000610.6}},
+    };
     for (const QSize &size : sizes) {
       const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
       for (const QString &chart : QStringList{"monthly bars", "monthly lines", "daily bars", "daily lines"})
-        for (const QString &data : QStringList{"large values among zeros", "three series"})
-          QTest::newRow(qPrintable(chart + ": " + data + at)) << chart << data << size;
-      QTest::newRow(qPrintable("customer bars: 14 customers" + at)) << "customer bars" << "14 customers" << size;
+        for (const auto &set : sets) {
+          QList<double> expected = set.expected;
+          // February's two amounts stand on one spot as points, a bar apart
+          // as bars: both written over the month's bars.
+          if (QString(set.data).startsWith("large sales") && set.amounts > 1 && chart.endsWith("bars")) {
+            expected << 750000000;
+            if (chart.startsWith("monthly")) // the daily bars are too narrow for both side by side
+              expected << 749999070.6;
+          }
+          const QString row = QStringLiteral("%1: %2, %3 amounts%4").arg(chart, set.data).arg(set.amounts).arg(at);
+          QTest::newRow(qPrintable(row)) << chart << QString(set.data) << set.amounts << size << expected;
+        }
+      QTest::newRow(qPrintable("customer bars: 14 customers" + at))
+          << "customer bars" << "14 customers" << 1 << size << QList<double>();
     }
   }
 
   // Which values the shown chart writes over its bars and points: when not
   // all fit, non-zero before zero and the largest magnitudes first over all
-  // series; none cut, covering another label, a bar or a point; the others
-  // offered on hover.
+  // series; none touching another label, a bar, a point or a line, each
+  // nearest its own bar or point; the others offered on hover.
   void valueLabels() {
     QFETCH(QString, chart);
     QFETCH(QString, data);
+    QFETCH(int, amounts);
     QFETCH(QSize, size);
+    QFETCH(QList<double>, expected);
     const bool monthly = chart.startsWith("monthly");
     // Day d of March for the daily chart, month d of 2024 for the monthly one.
     auto at = [&](const QString &customer, double total, int d, int quantity = 1) {
       line("甲", customer, total, monthly ? 5 : d, monthly ? d : 3, quantity);
     };
-    QStringList expected; // written whatever the size
     db::connection().transaction(); // one write for all the lines
     if (data == "large values among zeros") {
       at("张三", 1200000610.6, 2);
@@ -301,27 +344,39 @@ private slots:
       at("张三", -1500, 7, -1);
       at("张三", -40, 9, -1);
       at("张三", 610.6, 11);
-      expected << "1200000610.6" << "-450000000" << "-1500" << "-40" << "610.6";
     } else if (data == "three series") {
       for (int d = 1; d <= (monthly ? 12 : 31); ++d) {
         at("张三", 12000 + 411.5 * (d % 9), d);
         if (d % 4)
           at("张三", -250.0 * (d % 4), d, -1);
       }
+    } else if (data == "returns beside sales") {
+      const double sold[] = {2000, 2000, 60, 60}, returned[] = {-3500, -1500, -40, -100};
+      for (int i = 0; i < 4; ++i) {
+        at("张三", sold[i], 3 * i + 3);
+        at("张三", returned[i], 3 * i + 3, -1);
+      }
+    } else if (data == "large sales beside small returns") {
+      at("张三", 1200000610.6, 1);
+      at("张三", 750000000, 2);
+      at("张三", -929.4, 2, -1);
+      at("张三", -40, 4, -1);
+      at("张三", 60, 7);
+      at("张三", -100, 10, -1);
     } else {
       for (int i = 0; i < 14; ++i) {
         const double v = 12345.67 * (i % 5 + 1) - 40 * i;
         line("甲", QStringLiteral("客户%1号").arg(i), v);
-        expected << QString::number(v, 'g', 15);
+        expected << v;
       }
     }
     QVERIFY(db::connection().commit());
     StatSheet *s = show(chart, size);
     QVERIFY(s);
     if (auto *sales = qobject_cast<SalesStatSheet *>(s)) {
-      // The chart of one amount, or of all three.
+      // The chart of the first amounts.
       for (int i = 0; i < 3; ++i)
-        if (sales->contentItem(i)->isChecked() != (i == 0 || data == "three series"))
+        if (sales->contentItem(i)->isChecked() != (i < amounts))
           QTest::mouseClick(sales->contentItem(i), Qt::LeftButton);
       QCoreApplication::processEvents();
     }
@@ -332,12 +387,21 @@ private slots:
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     const QStringList marks = chartcheck::markFaults(s->chart(), *fit);
     QVERIFY2(marks.isEmpty(), qPrintable(marks.join("; ")));
-    QStringList written;
+    const QStringList ticks = chartcheck::tickFaults(s->chart());
+    QVERIFY2(ticks.isEmpty(), qPrintable(ticks.join("; ")));
+    // Each expected value written on as many bars or points.
+    QList<double> written;
     for (const ChartFit::Mark &m : fit->marks())
       if (m.shown())
-        written << m.text;
-    for (const QString &v : expected)
-      QVERIFY2(written.contains(v), qPrintable(v + " left off; written: " + written.join(' ')));
+        written << m.value;
+    for (const double v : expected)
+      QVERIFY2(written.count(v) >= expected.count(v),
+               qPrintable(QStringLiteral("%1 left off; written: %2")
+                              .arg(v, 0, 'f', 1)
+                              .arg(std::accumulate(written.begin(), written.end(), QString(),
+                                                   [](const QString &t, double w) {
+                                                     return t + ' ' + QString::number(w, 'f', 1);
+                                                   }))));
     if (data == "three series") {
       // Each amount's largest value is written (on its own bar or point,
       // or on another amount's of the same value beside it: a day without

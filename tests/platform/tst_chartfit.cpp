@@ -2,7 +2,8 @@
 // value range with room for the labels, charts of 31 slots and of many long
 // names shown small and large whose labels then neither cover each other
 // nor are cut, which values get their labels when not all fit (and that
-// the others show on hover), and pies whose slices are all named beside
+// the others show on hover), that the check of value labels sees a label
+// that touches or misreads, and pies whose slices are all named beside
 // them.
 #include "platform/widgets/chartfit.h"
 #include "support/chartcheck.h"
@@ -11,6 +12,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -46,6 +48,8 @@ private slots:
   void priority();
   void valueLabels_data();
   void valueLabels();
+  void checkerSeesTouching_data();
+  void checkerSeesTouching();
   void shownPie_data();
   void shownPie();
 };
@@ -318,20 +322,26 @@ void TestChartFit::valueLabels() {
     points += int(s.size()) - (leftOut >= 0 ? 1 : 0);
   QCOMPARE(fit->marks().size(), points);
   // Each series' largest magnitude is written (on one of its bars or
-  // points when several share it).
+  // points when several share it, or on another series' of the same value
+  // beside it, which reads for both).
   QList<double> largest(series.size(), 0.0);
-  QList<bool> largestWritten(series.size(), false);
   QStringList written;
   for (const ChartFit::Mark &m : fit->marks()) {
     const int k = lines ? int(chart->series().indexOf(m.series)) : int(bars->barSets().indexOf(m.set));
     QVERIFY(!(k == 0 && m.slot == leftOut));
-    if (std::abs(m.value) > largest[k])
-      largestWritten[k] = false;
     largest[k] = std::max(largest[k], std::abs(m.value));
-    if (std::abs(m.value) == largest[k] && m.shown())
-      largestWritten[k] = true;
     if (m.shown())
       written << m.text;
+  }
+  QList<bool> largestWritten(series.size(), false);
+  const auto writtenAt = [&](const ChartFit::Mark &m) {
+    return std::any_of(fit->marks().begin(), fit->marks().end(),
+                       [&](const ChartFit::Mark &o) { return o.shown() && o.slot == m.slot && o.value == m.value; });
+  };
+  for (const ChartFit::Mark &m : fit->marks()) {
+    const int k = lines ? int(chart->series().indexOf(m.series)) : int(bars->barSets().indexOf(m.set));
+    if (std::abs(m.value) == largest[k] && writtenAt(m))
+      largestWritten[k] = true;
   }
   for (int k = 0; k < series.size(); ++k)
     QVERIFY2(largestWritten[k], qPrintable(QStringLiteral("series %1: its largest left off").arg(k)));
@@ -346,6 +356,55 @@ void TestChartFit::valueLabels() {
     QCOMPARE(written.size(), 14);
   const QStringList hover = chartcheck::hoverFaults(view, *fit);
   QVERIFY2(hover.isEmpty(), qPrintable(hover.join("; ")));
+}
+
+void TestChartFit::checkerSeesTouching_data() {
+  QTest::addColumn<QString>("move"); // where the label of the first point is moved
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("beside the next label") << "beside the next label" << "100 touches 300";
+  QTest::newRow("in line with the next label") << "in line with the next label" << "100 reads into 300";
+  QTest::newRow("on the line") << "on the line" << "100 touches a bar, a point or a line";
+  QTest::newRow("over the next point") << "over the next point" << "100 points at the point of 300";
+}
+
+// The check of value labels sees what the user would: a label moved by
+// hand where it touches or misreads is found.
+void TestChartFit::checkerSeesTouching() {
+  QFETCH(QString, move);
+  QFETCH(QString, fault);
+  auto *chart = new QChart;
+  QChartView view(chart);
+  auto *fit = new ChartFit(chart);
+  auto *line = new QLineSeries;
+  line->setPointsVisible(true);
+  const QList<double> values{100, 300, 200, 400, 250};
+  for (int i = 0; i < values.size(); ++i)
+    line->append(i, values[i]);
+  chart->addSeries(line);
+  fit->attach(line);
+  fit->setCategories({"1日", "2日", "3日", "4日", "5日"});
+  QVERIFY(shown(view, QSize(700, 420)));
+  QVERIFY2(chartcheck::markFaults(chart, *fit).isEmpty(), qPrintable(chartcheck::markFaults(chart, *fit).join("; ")));
+  const ChartFit::Mark &first = fit->marks().at(0), &next = fit->marks().at(1);
+  QVERIFY(first.shown() && next.shown() && !first.upright && !next.upright);
+  QGraphicsItem *label = nullptr;
+  for (QGraphicsItem *i : chart->childItems())
+    if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(i); t && t->text() == first.text)
+      label = t;
+  QVERIFY(label);
+  const QSizeF size = first.box.size();
+  QPointF at;
+  if (move == "beside the next label")
+    at = next.box.topLeft() - QPointF(size.width() + 1, 0);
+  else if (move == "in line with the next label")
+    at = next.box.topLeft() - QPointF(size.width() + 5, 0);
+  else if (move == "on the line")
+    at = (first.target.center() + next.target.center()) / 2 - QPointF(size.width() / 2, size.height() / 2);
+  else
+    at = next.target.topLeft() - QPointF(0, size.height() + ChartFit::kOwnGap);
+  label->setPos(at);
+  const QStringList faults = chartcheck::markFaults(chart, *fit);
+  QVERIFY2(faults.join('\n').contains(fault), qPrintable(faults.join("; ")));
 }
 
 void TestChartFit::shownPie_data() {

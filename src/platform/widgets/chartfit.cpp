@@ -1,9 +1,7 @@
 #include "platform/widgets/chartfit.h"
 #include "platform/widgets/charttext.h"
 #include "platform/messages.h"
-#include "platform/numtext.h"
 
-#include <QAbstractBarSeries>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -12,10 +10,8 @@
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsPathItem>
-#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QPainterPath>
-#include <QPen>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTextBlock>
@@ -23,12 +19,9 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QValueAxis>
-#include <QXYSeries>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <numeric>
 
 using namespace charttext;
 
@@ -40,50 +33,14 @@ namespace {
 constexpr int kMostLines = 3;
 constexpr qreal kNameShare = 0.3;
 constexpr qreal kNameGap = 6;
-constexpr qreal kSmallestPoints = 7;
 
 // Bars and points beyond this size are not drawn: the span of the value
 // axis and the room above it would overflow.
 constexpr double kDrawableLimit = 1e300;
 
-// Bar labels: this many significant digits, so that a million shows as
-// 1000000, not 1e+06.
-constexpr int kBarPrecision = 15;
-
 // Hovering this many pixels beside a bar or a point still finds it (a bar
 // of 0 has no height of its own).
 constexpr qreal kReach = 3;
-
-// The text of a value label: a bar's with all its digits, a line's point
-// as the grids show amounts.
-QString barText(qreal v) { return QString::number(v, 'g', kBarPrecision); }
-QString lineText(qreal v) { return numtext::fmt2(v); }
-
-// Whether the line runs through the box (Liang-Barsky clipping).
-bool crosses(const QLineF &l, const QRectF &box) {
-  const qreal dx = l.dx(), dy = l.dy();
-  const qreal p[4] = {-dx, dx, -dy, dy};
-  const qreal q[4] = {l.x1() - box.left(), box.right() - l.x1(), l.y1() - box.top(), box.bottom() - l.y1()};
-  qreal from = 0, to = 1;
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0)
-        return false;
-    } else {
-      const qreal t = q[i] / p[i];
-      if (p[i] < 0)
-        from = std::max(from, t);
-      else
-        to = std::min(to, t);
-    }
-  }
-  return from <= to;
-}
-
-qreal pointsOf(const QFont &f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75; }
-
-
-
 
 // The widest piece of a text that must not be broken: a run of letters and
 // digits (a number, a word); each Chinese character stands alone.
@@ -119,6 +76,11 @@ ChartFit::ChartFit(QChart *chart)
   m_x->setLabelsVisible(false);   // the slots' names are written under them
   m_x->setStartValue(-0.5);
   m_x->setRange(-0.5, 0.5);
+  // Ticks on round steps from 0 (setValueRange() sets the step).
+  m_y->setRange(0, 1);
+  m_y->setTickInterval(0.2);
+  m_y->setTickAnchor(0);
+  m_y->setTickType(QValueAxis::TicksDynamic);
   chart->addAxis(m_x, Qt::AlignBottom);
   chart->addAxis(m_y, Qt::AlignLeft);
   connect(chart, &QChart::plotAreaChanged, this, [this] { fit(); });
@@ -146,8 +108,8 @@ std::pair<double, double> ChartFit::rangeWithRoom(double lo, double hi, qreal he
   if (hi - lo <= 0)
     hi = lo + 1;
   // The pads take their pixels from the plot; the data gets the rest, but
-  // never less than half of it.
-  const qreal usable = std::max(height - topPad - bottomPad, height / 2);
+  // never less than a third of it.
+  const qreal usable = std::max(height - topPad - bottomPad, height / 3);
   const double perPixel = (hi - lo) / (usable > 0 ? usable : 1);
   return {lo < 0 ? lo - bottomPad * perPixel : lo, hi + topPad * perPixel};
 }
@@ -180,21 +142,12 @@ void ChartFit::fit() {
   fitSlotLabels(laidOut ? plot : QRectF(), slot);
 
   double lo = 0, hi = 0;
-  qreal pad = kGap;
-  collectMarks(lo, hi, pad);
-  const auto [from, to] = rangeWithRoom(lo, hi, laidOut ? plot.height() : 300, pad, pad);
-  m_y->setRange(from, to);
-  const double largest = std::max(std::abs(from), std::abs(to));
-  if (largest < 1e15) {
-    m_y->applyNiceNumbers();
-    // Whole numbers on the axis unless the range is small.
-    m_y->setLabelFormat(m_y->max() - m_y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-  } else {
-    // Beyond 15 digits the digits are noise, and a label of 300 of them
-    // would take the plot's whole width.
-    m_y->setLabelFormat(QStringLiteral("%.3g"));
-  }
-  placeMarks(laidOut ? plot : QRectF());
+  collectMarks(lo, hi, slot);
+  const qreal height = laidOut ? plot.height() : 300;
+  const auto [topPad, bottomPad] = labelRoom(lo, hi, height, slot);
+  const auto [from, to] = rangeWithRoom(lo, hi, height, topPad, bottomPad);
+  setValueRange(from, to, height);
+  placeMarks(laidOut ? plot : QRectF(), slot);
   m_fitting = false;
   if (m_capacity != capacity)
     emit capacityChanged(m_capacity);
@@ -309,166 +262,6 @@ void ChartFit::fitSlotLabels(const QRectF &plot, qreal slot) {
   }
   if (m_chart->margins() != margins)
     m_chart->setMargins(margins);
-}
-
-// The shown bars and points as marks, in series, set and slot order; the
-// span of their values and the room their labels need beside it.
-void ChartFit::collectMarks(double &lo, double &hi, qreal &pad) {
-  m_marks.clear();
-  auto add = [&](QAbstractSeries *series, QBarSet *set, int slot, double v, const QString &text) {
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-    Mark m;
-    m.series = series;
-    m.set = set;
-    m.slot = slot;
-    m.value = v;
-    m.text = text;
-    m_marks << m;
-  };
-  for (QAbstractSeries *s : m_chart->series()) {
-    if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
-      // Written here instead: the series' own labels come and go by bar
-      // order and spacing, not by what matters.
-      bars->setLabelsVisible(false);
-      if (!bars->isVisible())
-        continue;
-      for (QBarSet *set : bars->barSets()) {
-        pad = std::max(pad, QFontMetricsF(set->labelFont()).height() + 2 * kGap);
-        const QList<int> out = m_leftOut.value(set);
-        for (int i = 0; i < set->count(); ++i)
-          if (!out.contains(i))
-            add(bars, set, i, set->at(i), barText(set->at(i)));
-      }
-    } else if (auto *line = qobject_cast<QXYSeries *>(s)) {
-      line->setPointLabelsVisible(false);
-      if (!line->isVisible())
-        continue;
-      pad = std::max(pad, QFontMetricsF(line->pointLabelsFont()).height() + line->markerSize() / 2 + 2 * kGap);
-      for (const QPointF &p : line->points())
-        add(line, nullptr, int(std::lround(p.x())), p.y(), lineText(p.y()));
-    }
-  }
-}
-
-QList<int> ChartFit::priority(const QList<double> &values) {
-  QList<int> order(values.size());
-  std::iota(order.begin(), order.end(), 0);
-  // A zero has the least magnitude of all: it comes last.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return std::abs(values[a]) > std::abs(values[b]); });
-  return order;
-}
-
-// Each mark's label, in the order of priority(), at the first place that
-// stands inside the plot, clear of the labels placed before and of every
-// other bar and point: over the bar's end (under it below 0), or over or
-// under a line's point; level or upright. Zeros only when every other
-// value has its label.
-void ChartFit::placeMarks(const QRectF &plot) {
-  qDeleteAll(m_values);
-  m_values.clear();
-  if (m_tip) {
-    // The tip's mark may have moved or gone.
-    QToolTip::hideText();
-    m_tip = false;
-  }
-  if (plot.isEmpty()) {
-    m_marks.clear();
-    return;
-  }
-  for (Mark &m : m_marks) {
-    if (m.set) {
-      // Sets stand side by side in barWidth() of the slot, as the series
-      // draws them.
-      auto *bars = static_cast<QAbstractBarSeries *>(m.series);
-      const qreal w = bars->barWidth() / std::max(1, int(bars->count()));
-      const qreal x = m.slot - bars->barWidth() / 2 + bars->barSets().indexOf(m.set) * w;
-      m.target = QRectF(m_chart->mapToPosition(QPointF(x, m.value), m.series),
-                        m_chart->mapToPosition(QPointF(x + w, 0), m.series))
-                     .normalized();
-    } else {
-      auto *line = static_cast<QXYSeries *>(m.series);
-      const qreal r = std::max(line->pointsVisible() ? line->markerSize() / 2 : 0, line->pen().widthF() / 2);
-      const QPointF at = m_chart->mapToPosition(QPointF(m.slot, m.value), m.series);
-      m.target = QRectF(at - QPointF(r, r), at + QPointF(r, r));
-    }
-  }
-  // The distance between a bar or point and the next one of its series.
-  const qreal slot = m_labels.isEmpty() ? plot.width() : plot.width() / m_labels.size();
-  const auto spacing = [&](const Mark &m) {
-    auto *bars = qobject_cast<QAbstractBarSeries *>(m.series);
-    return bars && bars->count() > 1 ? slot * bars->barWidth() / bars->count() : slot;
-  };
-  // The lines between the points: a label they run through cannot be read.
-  QList<QLineF> lines;
-  for (int i = 1; i < m_marks.size(); ++i)
-    if (!m_marks[i].set && m_marks[i].series == m_marks[i - 1].series)
-      lines << QLineF(m_marks[i - 1].target.center(), m_marks[i].target.center());
-  QList<double> values;
-  for (const Mark &m : m_marks)
-    values << m.value;
-  const QColor colour = m_y->labelsColor(); // readable on the background, whatever the bar's colour
-  bool nonZeroLeftOff = false;
-  for (const int i : priority(values)) {
-    Mark &m = m_marks[i];
-    // Zeros come last, and only when every other value has its label: a
-    // row of 0 beside a value left off would hide what matters.
-    if (m.value == 0 && nonZeroLeftOff)
-      break;
-    auto t = std::make_unique<QGraphicsSimpleTextItem>(m.text);
-    t->setFont(m.set ? m.set->labelFont() : static_cast<QXYSeries *>(m.series)->pointLabelsFont());
-    t->setBrush(colour);
-    t->setZValue(10); // above the bars and lines
-    const QSizeF text = t->boundingRect().size();
-    const bool below = m.value < 0;
-    const QList<bool> sides = m.set ? QList<bool>{below} : QList<bool>{below, !below};
-    // Level when it fits between the neighbours' labels, else upright
-    // first: level labels wider than the spacing would keep their
-    // neighbours' off. The peaks, with no room above for an upright
-    // label, still go level.
-    const bool levelFirst = text.width() + kGap <= spacing(m);
-    for (const bool upright : {!levelFirst, levelFirst}) {
-      const QSizeF size = upright ? text.transposed() : text;
-      // Centred on the bar or point, else reaching out to one side of it.
-      const qreal xs[] = {m.target.center().x() - size.width() / 2, m.target.right() - size.width(),
-                          m.target.left()};
-      for (const bool under : sides) {
-        for (const qreal at : xs) {
-          const qreal x = std::clamp(at, plot.left(), std::max(plot.left(), plot.right() - size.width()));
-          const qreal y = under ? m.target.bottom() + kGap / 2 : m.target.top() - kGap / 2 - size.height();
-          const QRectF box(QPointF(x, y), size);
-          const auto clear = [&] {
-            if (!plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box) || box.left() > m.target.right() ||
-                box.right() < m.target.left())
-              return false;
-            const QRectF spaced = box.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
-            for (const Mark &o : m_marks)
-              if ((o.shown() && o.box.intersects(spaced)) || (&o != &m && o.target.intersects(box)))
-                return false;
-            return std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(l, box); });
-          };
-          if (m.box.isEmpty() && clear()) {
-            m.box = box;
-            m.upright = upright;
-          }
-        }
-      }
-    }
-    if (!m.shown()) {
-      nonZeroLeftOff = nonZeroLeftOff || m.value != 0;
-      continue;
-    }
-    if (m.upright) {
-      // Turned about its corner: it reads upwards from the box's bottom.
-      t->setRotation(-90);
-      t->setPos(m.box.left(), m.box.bottom());
-    } else {
-      t->setPos(m.box.topLeft());
-    }
-    t->setParentItem(m_chart);
-    m_values << t.release();
-  }
 }
 
 QList<int> ChartFit::marksAt(const QPointF &pos) const {

@@ -8,16 +8,23 @@
 //   lines when long), in a smaller font when nothing else fits; the chart's
 //   bottom margin makes room for them, so a legend belongs at the top;
 // - every shown bar and point of every shown series gets its value written
-//   over it (under it when below 0; a line's over or under), level, or
-//   upright where level labels would crowd their neighbours; when not all
-//   fit, the values that matter most are written first: a larger magnitude
-//   before a smaller over all series together, and zeros only when every
-//   other value has its label. A value is written only where it stands
-//   inside the plot, clear of the values already written, of the other
-//   bars and points and of the lines; the rest are left off, and hovering
-//   over such a bar or point shows its value in a tool tip;
+//   beside it: over a bar's end (under it below 0), over or under a point,
+//   level, or upright where level labels would crowd their neighbours (in
+//   a smaller font when the slots are narrow). A label keeps a few pixels
+//   from its own bar or point, from every other label, bar and point and
+//   from every line, so it touches none of them; it reads as its own: a
+//   bar's stands with its middle over its bar and over no bar of another
+//   slot, a point's beside its point, pointing at it clearly more than at
+//   any other point. Two labels in line (end to end in a column, side by
+//   side in a row) keep a character's room between them, so they never
+//   read as one number. When not all fit, the largest magnitudes over all
+//   series together are placed first, and zeros only when every other
+//   value has its label; a value left off (no place beside its bar or
+//   point is free) shows in a tool tip when hovering over its bar or point;
 // - the value axis leaves room above the highest and below the lowest
-//   point for those labels, so none is cut off at the plot's edge.
+//   values for their labels as they are set (an upright label takes its
+//   length), so the largest are never left off for want of room; its ticks
+//   fall on round steps from 0.
 // It refits whenever the plot area changes (the window resized) and when
 // told that the points or the shown series changed. Points of slot i lie
 // at x = i. Values a chart cannot draw (drawable() false) must be left out
@@ -35,11 +42,13 @@
 #include <QBrush>
 #include <QFont>
 #include <QHash>
+#include <QLineF>
 #include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <algorithm>
 
@@ -94,6 +103,8 @@ public:
     QRectF target;  // the bar, or the point's marker (chart coordinates)
     QRectF box;     // the label's (chart coordinates); empty when left off
     bool upright = false;
+    QFont font;     // the label's
+    QSizeF size;    // the label's box when level
     bool shown() const { return !box.isEmpty(); }
   };
   // Every shown bar and point, in series, set and slot order.
@@ -103,6 +114,9 @@ public:
   // any that coincide with it (the points of two lines). Indices into
   // marks().
   QList<int> marksAt(const QPointF &pos) const;
+  // Where a label points at its bar or point: the middle of its side that
+  // faces target (its middle when beside it).
+  static QPointF anchor(const QRectF &box, const QRectF &target);
   // What hovering over a mark offers: slot, series and value.
   QString hoverText(const Mark &m) const;
   // The order in which values get their labels: non-zero before zero,
@@ -115,6 +129,13 @@ public:
   // topPad pixels above hi and bottomPad below lo in a plot height pixels
   // high.
   static std::pair<double, double> rangeWithRoom(double lo, double hi, qreal height, qreal topPad, qreal bottomPad);
+  // Pixels kept between a value label and its own bar or point, another
+  // label or another bar; and between it and another point or a line.
+  static constexpr qreal kOwnGap = 3;
+  static constexpr qreal kClear = 3.5;
+  // Pixels between two labels in line (end to end in a column, side by
+  // side in a row): a character's room, so they never read as one number.
+  static constexpr qreal kInLine = 10;
 
   // How the slot names are set: level or upright, the width they wrap at
   // (0: on one line), their font, and the room they take under the plot.
@@ -139,9 +160,21 @@ protected:
 private:
   void fit();
   void fitSlotLabels(const QRectF &plot, qreal slot);
-  // The shown bars and points, their span and the room their labels need.
-  void collectMarks(double &lo, double &hi, qreal &pad);
-  void placeMarks(const QRectF &plot);
+  // The shown bars and points, their span, their labels measured (in a
+  // font that fits upright in a slot slot pixels wide).
+  void collectMarks(double &lo, double &hi, qreal slot);
+  // How a mark's label is set first: level when it fits beside its
+  // neighbours' labels, else upright.
+  bool levelFirst(const Mark &m, qreal slot) const;
+  // The drawn radius of a point's marker (0 for a bar).
+  static qreal radius(const Mark &m);
+  // The pixels kept above and below the data for the labels there.
+  std::pair<qreal, qreal> labelRoom(double lo, double hi, qreal height, qreal slot) const;
+  // The value axis from from to to, its ticks on round steps from 0.
+  void setValueRange(double from, double to, qreal height);
+  QList<qreal> shifts(const Mark &m, qreal reach, const QSizeF &size, bool under) const;
+  void placeMarks(const QRectF &plot, qreal slot);
+  bool isFree(const Mark &m, const QRectF &box, bool upright, const QRectF &plot) const;
   void hover(const QPointF &scenePos, const QPoint &screenPos);
 
   QChart *m_chart;
@@ -152,6 +185,11 @@ private:
   QList<QGraphicsItem *> m_names;           // the slot names written
   QList<QGraphicsSimpleTextItem *> m_values; // the value labels written
   QList<Mark> m_marks;
+  struct Segment {
+    QLineF line;
+    qreal width; // the pen's
+  };
+  QList<Segment> m_segments; // the shown lines' segments, as drawn
   QHash<const QBarSet *, QList<int>> m_leftOut;
   QObject *m_watched = nullptr; // the scene whose mouse moves are watched
   bool m_tip = false;           // a tool tip of a mark shows

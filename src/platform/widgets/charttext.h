@@ -14,6 +14,10 @@ class QGraphicsTextItem;
 namespace charttext {
 
 constexpr qreal kGap = 4; // between two labels, and a label and its bar, point or slice
+constexpr qreal kSmallestPoints = 7; // no text of a chart is set smaller
+
+// A font's size in points, also when it was set in pixels.
+inline qreal pointsOf(const QFont &f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75; }
 
 // Texts are laid out as plain text (names are data, never markup), wrapped
 // at word boundaries where there are some and between any two characters
