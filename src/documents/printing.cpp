@@ -101,27 +101,38 @@ void linkPartners(Tfpreview *p, bool sales) {
                               {sales ? QStringLiteral("1") : QStringLiteral("2")});
 }
 
-// The list rows as the grid shows them, narrowed to the selected rows.
-// Returns the ids of the printed rows and leaves the link on the row whose
-// partner the debts are for: the first printed row of a selection, else the
-// last listed row.
-// A print of every row of a long list (none selected) is long work.
+// A print of every row of a long list (none selected) is long work from the
+// start.
 bool longPrint(DataGrid *g) {
   return g->selectedRows().isEmpty() && g->gridModel()->countRows() >= LongWork::longList();
 }
 
-// The preview of a report whose pages are laid out under the wait box when
-// it prints a long list.
-void previewLong(Tfpreview *p, bool longList, QWidget *parent) {
+// A report of grid's list in the preview: its rows linked and its template
+// readied (ready), then its pages laid out, as one work under the wait box
+// (shown once it takes a while, at once for a long list) whose 取消 stops
+// it: then nothing shows.
+template <class Ready>
+void previewList(Tfpreview *p, DataGrid *g, QWidget *parent, Ready ready) {
   Report &r = *p->RMReport1();
+  const bool longList = longPrint(g);
   r.setLongWork(longList);
   struct Short {
     Report &r;
     ~Short() { r.setLongWork(false); }
   } shortAgain{r};
-  p->preview(parent);
+  {
+    const LongWork::Run wait(g, longList, QString(), true);
+    ready();
+    if (wait.cancelled() || !r.prepareLong(g))
+      return;
+  }
+  r.showPrepared(parent);
 }
 
+// The list rows as the grid shows them, narrowed to the selected rows.
+// Returns the ids of the printed rows and leaves the link on the row whose
+// partner the debts are for: the first printed row of a selection, else the
+// last listed row.
 QVariantList linkListRows(ReportDataLink *rows, DataGrid *g) {
   rows->clearFilter();
   rows->setModel(g->gridModel());
@@ -356,42 +367,34 @@ void Printing::cButton_spintClick() {
 
   ReportDataLink *rows = p->RMDBDataSet1();
   FilterOff off{rows};
-  // A report of a long list (every line of a large shop) takes long: its
-  // rows are linked, then its pages laid out, under the wait box.
-  const bool longList = longPrint(g);
-  std::optional<LongWork::Run> wait;
-  wait.emplace(g, longList);
-  wait->progress(0, 2);
-  QVariantList ids;
-  if (t.sales || t.purchase) {
-    linkPartners(p, t.sales);
-    ids = linkListRows(rows, g);
-  } else {
-    rows->clearFilter();
-    rows->setModel(g->gridModel());
-    QList<QPair<QString, QString>> pairs;
-    for (int row : g->selectedRows())
-      pairs.append({g->value(row, QStringLiteral("商品编码")).toString(),
-                    g->value(row, QStringLiteral("商品规格")).toString()});
-    if (!pairs.isEmpty())
-      rows->setPairFilter(QStringLiteral("商品编码"), QStringLiteral("商品规格"), pairs);
-    rows->refresh();
-  }
+  previewList(p, g, m_w, [&] {
+    QVariantList ids;
+    if (t.sales || t.purchase) {
+      linkPartners(p, t.sales);
+      ids = linkListRows(rows, g);
+    } else {
+      rows->clearFilter();
+      rows->setModel(g->gridModel());
+      QList<QPair<QString, QString>> pairs;
+      for (int row : g->selectedRows())
+        pairs.append({g->value(row, QStringLiteral("商品编码")).toString(),
+                      g->value(row, QStringLiteral("商品规格")).toString()});
+      if (!pairs.isEmpty())
+        rows->setPairFilter(QStringLiteral("商品编码"), QStringLiteral("商品规格"), pairs);
+      rows->refresh();
+    }
 
-  p->loadTemplate(file);
-  if (t.sales || t.purchase)
-    writeDebts(r, t, rows->value(t.partnerField()).toString(), ids, false);
-  if (file == QLatin1String("xsbb.chm") && r.memoText(QStringLiteral("Memo9")).trimmed() == QStringLiteral("合计已付")) {
-    r.setMemoText(QStringLiteral("Memo9"), QStringLiteral("合计"));
-    r.save();
-  }
-  if (kc)
-    writeStockFamily(r, kc->periodtext, kc->partytext);
-  printheader::write(r, m_w->sysini(), title, m_w->dqyhm());
-
-  wait->progress(1, 2);
-  wait.reset();
-  previewLong(p, longList, m_w);
+    p->loadTemplate(file);
+    if (t.sales || t.purchase)
+      writeDebts(r, t, rows->value(t.partnerField()).toString(), ids, false);
+    if (file == QLatin1String("xsbb.chm") && r.memoText(QStringLiteral("Memo9")).trimmed() == QStringLiteral("合计已付")) {
+      r.setMemoText(QStringLiteral("Memo9"), QStringLiteral("合计"));
+      r.save();
+    }
+    if (kc)
+      writeStockFamily(r, kc->periodtext, kc->partytext);
+    printheader::write(r, m_w->sysini(), title, m_w->dqyhm());
+  });
 
   rows->clearFilter();
   if (t.sales || t.purchase)
@@ -403,27 +406,21 @@ void Printing::cButton_spintClick() {
 void Printing::MenuItem7Click() {
   const std::optional<bool> sales = onDocumentTemplate(
       m_w, QStringLiteral("单据打印失败："), [this](Tfpreview *p, Report &r, ReportDataLink *rows, const Tab &t) {
-        // Every line of a long list: linked, then laid out, under the wait box.
-        const bool longList = longPrint(t.grid);
-        std::optional<LongWork::Run> wait;
-        wait.emplace(t.grid, longList);
-        wait->progress(0, 2);
-        const QVariantList ids = linkListRows(rows, t.grid);
-        const QString partner = rows->value(t.partnerField()).toString();
-        linkPartners(p, t.sales);
-        p->loadTemplate(t.documentFile());
-        writeDebts(r, t, partner, ids, true);
-        printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm(), printheader::Style::Document);
-        // The number is only shown now; the print event stores it.
-        p->djhtext = hasAnyMemo(r, {"MMDJH", "MDJH", "mcaption1"}) ? newdjh(t.table()) : QString();
-        if (r.findMemo(QStringLiteral("mcaption1")))
-          p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
-        if (t.documentFile() == QLatin1String("XSDJ.chm"))
-          correctOldSalesDocument(r);
-        r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
-        wait->progress(1, 2);
-        wait.reset();
-        previewLong(p, longList, m_w);
+        previewList(p, t.grid, m_w, [&] {
+          const QVariantList ids = linkListRows(rows, t.grid);
+          const QString partner = rows->value(t.partnerField()).toString();
+          linkPartners(p, t.sales);
+          p->loadTemplate(t.documentFile());
+          writeDebts(r, t, partner, ids, true);
+          printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm(), printheader::Style::Document);
+          // The number is only shown now; the print event stores it.
+          p->djhtext = hasAnyMemo(r, {"MMDJH", "MDJH", "mcaption1"}) ? newdjh(t.table()) : QString();
+          if (r.findMemo(QStringLiteral("mcaption1")))
+            p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
+          if (t.documentFile() == QLatin1String("XSDJ.chm"))
+            correctOldSalesDocument(r);
+          r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
+        });
       });
   // The list shows the numbers a print stored.
   if (sales)
