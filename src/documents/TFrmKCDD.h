@@ -78,7 +78,7 @@ private:
 
 // The shop holds a long list of lines (LongWork::longList() sales or
 // purchase lines): a run over a long period of them (a year, a range, all
-// time) is long work.
+// time) is known long before it starts, its box shows at once.
 bool manyLines();
 
 // Installs the box for the program's long work (LongWork): over the window

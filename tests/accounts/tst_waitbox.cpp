@@ -45,12 +45,15 @@ void askToClose(QWidget *window) {
   QApplication::sendEvent(window->windowHandle(), &e);
 }
 
-// The program on a small shop of sales lines and customers, logged in.
+// The program on a small shop of sales lines and customers, logged in,
+// its main window on the screen (shown).
 struct Program {
   TempProgramFolder folder;
   MessageRecorder messages;
   std::unique_ptr<Tfrmjxclogin> login;
   TFrm_shopmanage *w = nullptr;
+  bool shown = false;
+  int previews = 0; // of prints that ran to their preview
 
   Program() {
     salesShop(120);
@@ -62,22 +65,25 @@ struct Program {
     TFrmdataconn::instance()->close();
     login = startProgram();
     w = logIn(login.get());
+    shown = w && QTest::qWaitForWindowExposed(w);
   }
   void handler(const char *name) const { QVERIFY2(w->runHandler(QString::fromLatin1(name)), name); }
   DataGrid *salesList() const { return XsSheet::of(w)->DBGridEh2(); }
 };
 
-// One work a user starts, the way the program runs it: open() goes where it
-// starts; run() starts it, the work's clock stepping on by stepMs from where
-// the work itself starts; ends() counts the times it ran to its end.
+// One work a user starts, the way the program runs it: run() starts it,
+// the work's clock stepping on by stepMs from where the work itself starts;
+// ends() counts the times it ran to its end.
 struct Work {
   std::function<void()> open = [] {};
   std::function<void(WorkClock &, qint64 stepMs)> run;
   std::function<int()> ends;
 };
 
-Work workOf(const QString &action, Program &p, int &previews) {
+// The work of action, with the program gone where it starts.
+Work openWork(const QString &action, Program &p) {
   Work k;
+  int &previews = p.previews;
   auto startSales = [&p] {
     p.handler("SBXschClick");
     p.handler("qbxsjlClick");
@@ -156,6 +162,8 @@ Work workOf(const QString &action, Program &p, int &previews) {
     k.run = byHandler("Btn_ExcelcKClick");
     k.ends = [opened] { return *opened; };
   }
+  if (k.run)
+    k.open();
   return k;
 }
 
@@ -189,13 +197,10 @@ void TestWaitBox::slowWorkShowsTheBox() {
   QFETCH(QString, action);
   QFETCH(bool, cancellable);
   Program p;
-  QVERIFY(p.w);
-  QVERIFY(QTest::qWaitForWindowExposed(p.w));
-  int previews = 0;
-  Work work = workOf(action, p, previews);
+  QVERIFY(p.shown);
+  Work work = openWork(action, p);
   QVERIFY(work.run);
   WorkClock clock;
-  work.open();
   WaitBoxWatch watch;
 
   const int quick = work.ends();
@@ -239,8 +244,7 @@ void TestWaitBox::slowWorkShowsTheBox() {
 // clock ticks all along (its look-up of the user waits meanwhile).
 void TestWaitBox::longStatementKeepsTheClock() {
   Program p;
-  QVERIFY(p.w);
-  QVERIFY(QTest::qWaitForWindowExposed(p.w));
+  QVERIFY(p.shown);
   p.handler("SBXschClick");
   WorkClock clock;
   WaitBoxWatch watch;
@@ -289,12 +293,9 @@ void TestWaitBox::closeDuringLongWork() {
   QFETCH(bool, ends);
   QFETCH(QString, note);
   Program p;
-  QVERIFY(p.w);
-  QVERIFY(QTest::qWaitForWindowExposed(p.w));
-  int previews = 0;
-  Work work = workOf(action, p, previews);
+  QVERIFY(p.shown);
+  Work work = openWork(action, p);
   WorkClock clock;
-  work.open();
   WaitBoxWatch watch;
   bool asked = false, boxStayed = false, windowStayed = false;
   QTimer closer;
