@@ -107,28 +107,6 @@ bool longPrint(DataGrid *g) {
   return g->selectedRows().isEmpty() && g->gridModel()->countRows() >= LongWork::longList();
 }
 
-// A report of grid's list in the preview: its rows linked and its template
-// readied (ready), then its pages laid out, as one work under the wait box
-// (shown once it takes a while, at once for a long list) whose 取消 stops
-// it: then nothing shows.
-template <class Ready>
-void previewList(Tfpreview *p, DataGrid *g, QWidget *parent, Ready ready) {
-  Report &r = *p->RMReport1();
-  const bool longList = longPrint(g);
-  r.setLongWork(longList);
-  struct Short {
-    Report &r;
-    ~Short() { r.setLongWork(false); }
-  } shortAgain{r};
-  {
-    const LongWork::Run wait(g, longList, QString(), true);
-    ready();
-    if (wait.cancelled() || !r.prepareLong(g))
-      return;
-  }
-  r.showPrepared(parent);
-}
-
 // The list rows as the grid shows them, narrowed to the selected rows.
 // Returns the ids of the printed rows and leaves the link on the row whose
 // partner the debts are for: the first printed row of a selection, else the
@@ -367,7 +345,7 @@ void Printing::cButton_spintClick() {
 
   ReportDataLink *rows = p->RMDBDataSet1();
   FilterOff off{rows};
-  previewList(p, g, m_w, [&] {
+  p->preview(m_w, [&] {
     QVariantList ids;
     if (t.sales || t.purchase) {
       linkPartners(p, t.sales);
@@ -394,7 +372,7 @@ void Printing::cButton_spintClick() {
     if (kc)
       writeStockFamily(r, kc->periodtext, kc->partytext);
     printheader::write(r, m_w->sysini(), title, m_w->dqyhm());
-  });
+  }, longPrint(g));
 
   rows->clearFilter();
   if (t.sales || t.purchase)
@@ -406,7 +384,7 @@ void Printing::cButton_spintClick() {
 void Printing::MenuItem7Click() {
   const std::optional<bool> sales = onDocumentTemplate(
       m_w, QStringLiteral("单据打印失败："), [this](Tfpreview *p, Report &r, ReportDataLink *rows, const Tab &t) {
-        previewList(p, t.grid, m_w, [&] {
+        p->preview(m_w, [&] {
           const QVariantList ids = linkListRows(rows, t.grid);
           const QString partner = rows->value(t.partnerField()).toString();
           linkPartners(p, t.sales);
@@ -420,7 +398,7 @@ void Printing::MenuItem7Click() {
           if (t.documentFile() == QLatin1String("XSDJ.chm"))
             correctOldSalesDocument(r);
           r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
-        });
+        }, longPrint(t.grid));
       });
   // The list shows the numbers a print stored.
   if (sales)
@@ -465,37 +443,38 @@ void Printing::printdj() {
   p->cgkind = st->cgmode;
   p->xskind = st->xsmode;
 
-  // The document's lines with the columns of the tab's list, whatever
-  // period the list shows.
-  ListOptions o;
-  o.side = t.sales ? Side::Sales : Side::Purchase;
-  o.mode = t.mode == 2 ? 2 : 1;
-  o.tradesOnly = false;
-  const ListStatement list = listStatement(o);
-  QVariantList binds = list.binds;
-  binds << st->curdjh;
-  ReportDataLink *rows = p->RMDBDataSet1();
-  rows->clearFilter();
-  rows->setQuery(QStringLiteral("SELECT * FROM (%1) WHERE 单据号 = ? ORDER BY id DESC").arg(list.sql), binds);
-  rows->first();
-  linkPartners(p, t.sales);
-  p->loadTemplate(t.documentFile());
+  p->preview(m_w, [&] {
+    // The document's lines with the columns of the tab's list, whatever
+    // period the list shows.
+    ListOptions o;
+    o.side = t.sales ? Side::Sales : Side::Purchase;
+    o.mode = t.mode == 2 ? 2 : 1;
+    o.tradesOnly = false;
+    const ListStatement list = listStatement(o);
+    QVariantList binds = list.binds;
+    binds << st->curdjh;
+    ReportDataLink *rows = p->RMDBDataSet1();
+    rows->clearFilter();
+    rows->setQuery(QStringLiteral("SELECT * FROM (%1) WHERE 单据号 = ? ORDER BY id DESC").arg(list.sql), binds);
+    rows->first();
+    linkPartners(p, t.sales);
+    p->loadTemplate(t.documentFile());
 
-  const QString partner = rows->value(t.partnerField()).toString();
-  if (r.findMemo(QStringLiteral("mwqqk")))
-    r.setMemoText(QStringLiteral("mwqqk"),
-                  amountText(db::scalar(QStringLiteral("SELECT iif(sum(欠款金额) IS NULL, 0, sum(欠款金额)) FROM %1 "
-                                                       "WHERE %2 = ? AND 单据号 <> ?")
-                                            .arg(t.table(), t.partnerField()),
-                                        {partner, st->curdjh})));
-  if (r.findMemo(QStringLiteral("Mljqk")))
-    r.setMemoText(QStringLiteral("Mljqk"),
-                  amountText(db::scalar(
-                      QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(t.table(), t.partnerField()),
-                      {partner})));
-  printheader::write(r, ini, t.documentTitle(), m_w->dqyhm(), printheader::Style::AfterBatch);
-  if (r.findMemo(QStringLiteral("mcaption1")))
-    p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
-  p->djhtext = st->curdjh;
-  p->preview(m_w);
+    const QString partner = rows->value(t.partnerField()).toString();
+    if (r.findMemo(QStringLiteral("mwqqk")))
+      r.setMemoText(QStringLiteral("mwqqk"),
+                    amountText(db::scalar(QStringLiteral("SELECT iif(sum(欠款金额) IS NULL, 0, sum(欠款金额)) FROM %1 "
+                                                         "WHERE %2 = ? AND 单据号 <> ?")
+                                              .arg(t.table(), t.partnerField()),
+                                          {partner, st->curdjh})));
+    if (r.findMemo(QStringLiteral("Mljqk")))
+      r.setMemoText(QStringLiteral("Mljqk"),
+                    amountText(db::scalar(
+                        QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(t.table(), t.partnerField()),
+                        {partner})));
+    printheader::write(r, ini, t.documentTitle(), m_w->dqyhm(), printheader::Style::AfterBatch);
+    if (r.findMemo(QStringLiteral("mcaption1")))
+      p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
+    p->djhtext = st->curdjh;
+  });
 }
