@@ -173,6 +173,7 @@ QSqlDatabase connection() {
 }
 
 QSqlQuery exec(const QString &sql, const QVariantList &binds) {
+  LongWork::tick(); // statement after statement is long work going on too
   QSqlQuery q(connection());
   if (!q.prepare(sql))
     dberror::raise(q.lastError(), sql);

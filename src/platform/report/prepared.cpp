@@ -492,8 +492,10 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
   const qint64 total = std::max(0, end - first);
   int sent = 0;
   try {
-    aboutToPrint();
+    // The print event (a document's number stored in its lines) is part of
+    // the work.
     PagesWork work(owner, isLong(*pages));
+    aboutToPrint();
     for (int i = first; i < end; ++i) {
       const PreparedPage p = pages->page(i);
       if (sent > 0)
