@@ -68,7 +68,9 @@ void closeWhenIdle(const QPointer<QWidget> &window) {
 // work must stay as they are until it ends.
 class OnlyTheBox : public QObject {
 public:
-  explicit OnlyTheBox(TFrmKCDD *box) : m_box(box) { qApp->installEventFilter(this); }
+  OnlyTheBox(TFrmKCDD *box, QWidget *modalBefore) : m_box(box), m_modalBefore(modalBefore) {
+    qApp->installEventFilter(this);
+  }
   ~OnlyTheBox() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -80,7 +82,7 @@ protected:
     // shortcuts (sent on from a key the user pressed) do not.
     if (!isUserInput(t) || (!event->spontaneous() && t != QEvent::Shortcut && t != QEvent::ShortcutOverride))
       return false;
-    if (watched == m_box->windowHandle())
+    if (watched == m_box->windowHandle() || inModal(watched))
       return false;
     // The box never takes the focus: Esc, wherever the user is, is its
     // 取消 for the keyboard.
@@ -98,7 +100,7 @@ private:
   // box too) would hide under the running work.
   bool closeFilter(QObject *watched, QEvent *event) {
     auto *w = qobject_cast<QWidget *>(watched);
-    if (!event->spontaneous() || !w || !w->isWindow())
+    if (!event->spontaneous() || !w || !w->isWindow() || inModal(w))
       return false;
     event->ignore();
     if (w == m_box)
@@ -108,7 +110,21 @@ private:
     return true;
   }
 
+  // A modal window that opened while the work runs (a message the work
+  // must show) is answered as always: the work waits on it. One the work
+  // runs in is a window under the work.
+  bool inModal(QObject *watched) const {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_modalBefore)
+      return false;
+    if (watched == modal->windowHandle())
+      return true;
+    auto *w = qobject_cast<QWidget *>(watched);
+    return w && (w == modal || modal->isAncestorOf(w));
+  }
+
   TFrmKCDD *m_box;
+  QWidget *m_modalBefore;
 };
 } // namespace
 
@@ -139,7 +155,7 @@ void TFrmKCDD::setProgress(int done, int total) {
   // For as long as the run lasts, whatever became of the box.
   if (!m_running)
     return;
-  const OnlyTheBox gate(this);
+  const OnlyTheBox gate(this, m_modalBefore);
   QApplication::processEvents();
 }
 
@@ -202,6 +218,7 @@ TFrmKCDD::Run::Run(QWidget *window, const QString &text, bool cancellable)
       m_box->move(s->availableGeometry().center() - m_box->rect().center());
   }
   m_box->m_running = true;
+  m_box->m_modalBefore = QApplication::activeModalWidget();
   runningBox = m_box;
   m_box->show();
   m_box->setProgress(0, 1);

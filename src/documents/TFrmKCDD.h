@@ -73,6 +73,7 @@ private:
   bool m_cancellable = false;
   bool m_cancelled = false;
   bool m_running = false; // a Run shows it
+  QPointer<QWidget> m_modalBefore; // the modal window the run began in
   QPointer<QWidget> m_closeAfter;
 };
 

@@ -23,6 +23,7 @@
 #include "support/program.h"
 #include "support/waitbox.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -176,6 +177,7 @@ private slots:
   void slowWorkShowsTheBox_data();
   void slowWorkShowsTheBox();
   void longStatementKeepsTheClock();
+  void messageDuringLongWorkAnswered();
   void closeDuringLongWork_data();
   void closeDuringLongWork();
 };
@@ -265,6 +267,42 @@ void TestWaitBox::longStatementKeepsTheClock() {
   QCOMPARE(watch.shown().size(), 1);
   QVERIFY(watch.shown().first().hidden);
   QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+  QVERIFY2(p.messages.texts().isEmpty(), qPrintable(p.messages.texts().join('\n')));
+}
+
+// A modal window that opens while the box shows (a message the program must
+// give then) takes the user's answer as always: the box keeps only the
+// windows under the work from the user, and the work waits on the message.
+void TestWaitBox::messageDuringLongWorkAnswered() {
+  Program p;
+  QVERIFY(p.shown);
+  Work work = openWork(QStringLiteral("全部记录"), p);
+  WorkClock clock;
+  bool opened = false, answered = false;
+  QTimer opener;
+  connect(&opener, &QTimer::timeout, this, [&] {
+    if (opened || !shownBox())
+      return;
+    opened = true;
+    QDialog message(p.w);
+    message.setModal(true);
+    auto *ok = new QPushButton(QStringLiteral("确定"), &message);
+    connect(ok, &QPushButton::clicked, &message, &QDialog::accept);
+    int tries = 0;
+    QTimer user;
+    connect(&user, &QTimer::timeout, &message, [&] {
+      if (++tries > 50)
+        message.reject(); // the click never got there
+      else if (message.isVisible())
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    user.start(10);
+    answered = message.exec() == QDialog::Accepted;
+  });
+  opener.start(0);
+  work.run(clock, 250);
+  QVERIFY(opened);
+  QVERIFY(answered);
   QVERIFY2(p.messages.texts().isEmpty(), qPrintable(p.messages.texts().join('\n')));
 }
 
