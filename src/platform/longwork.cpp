@@ -12,7 +12,7 @@ qint64 longLines = 100000;
 // them take a second.
 int longPageCount = 200;
 // Well within a second: a work the user waits on shows that it runs.
-qint64 showAfterMs = 400;
+constexpr qint64 showAfterMs = 400;
 // How often the windows repaint while a work runs: the clock and the box
 // move smoothly, and the work is hardly slowed.
 constexpr qint64 eventsEveryMs = 50;
@@ -54,8 +54,6 @@ int LongWork::longPages() { return longPageCount; }
 void LongWork::setLongPages(int pages) { longPageCount = pages; }
 
 qint64 LongWork::showAfter() { return showAfterMs; }
-
-void LongWork::setShowAfter(qint64 ms) { showAfterMs = ms; }
 
 void LongWork::setClock(Clock c) { testClock = std::move(c); }
 

@@ -55,7 +55,6 @@ public:
 
   // How long (ms) a work runs before its box shows.
   static qint64 showAfter();
-  static void setShowAfter(qint64 ms);
   // The clock runs are timed by, in milliseconds. Tests install one they
   // move themselves; an empty one restores the steady clock.
   using Clock = std::function<qint64()>;
@@ -75,7 +74,7 @@ public:
   static bool running();
 
   // One work, timed from its start. Runs nest: only the outermost one shows
-  // the box and moves its bar; one inside it ticks it.
+  // the box; the steps of any run of the nest move its bar.
   class Run {
   public:
     // isLong: the work is known long before it starts, the box shows at
