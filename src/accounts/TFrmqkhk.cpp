@@ -230,25 +230,27 @@ void TFrmqkhk::btqkprintClick() {
   p->cgkind = 0;
   p->xskind = 0;
   p->djhtext.clear();
-  p->loadTemplate(debtstats::templateName(kind) + QStringLiteral(".chm"));
   const QString party = repayment::words(kind).partyCol;
   ReportDataLink *totals = p->RMDBDataSet1();
   ReportDataLink *lines = p->RMDBDataSet2();
-  totals->clearMaster();
-  totals->clearFilter();
-  totals->setModel(DBGridEh1->gridModel());
-  const debtstats::Statement s = debtstats::lines(kind, m_debtFilter);
-  lines->clearFilter();
-  lines->setQuery(s.sql, s.binds);
-  lines->setMaster(totals, party, party);
   // The detail link serves the document prints as their partner list:
   // hand it back unlinked however the preview ends.
   struct Unlink {
     ReportDataLink *l;
     ~Unlink() { l->clearMaster(); }
   } unlink{lines};
-  printheader::write(*p->RMReport1(), m_w->sysini(), debtstats::debtTitle(kind), dqyhm);
-  p->preview(this);
+  // Every owed line is read for it: part of the print's work.
+  p->preview(this, [&] {
+    p->loadTemplate(debtstats::templateName(kind) + QStringLiteral(".chm"));
+    totals->clearMaster();
+    totals->clearFilter();
+    totals->setModel(DBGridEh1->gridModel());
+    const debtstats::Statement s = debtstats::lines(kind, m_debtFilter);
+    lines->clearFilter();
+    lines->setQuery(s.sql, s.binds);
+    lines->setMaster(totals, party, party);
+    printheader::write(*p->RMReport1(), m_w->sysini(), debtstats::debtTitle(kind), dqyhm);
+  });
 }
 
 void TFrmqkhk::btxfprintClick() { previewDatedGrid(DBhkjl, debtstats::historyPrintTitle(kind), this); }

@@ -72,7 +72,7 @@ void FinalIncomePanel::SBPrintZZSYClick() {
   s.title = QStringLiteral("最终收益清单");
   s.pageHeaderFontSize = 20;
   s.afterGridText = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  GridPrinter(DataGridPrintSource(*ui->DBGridEh7), s).showPreview(this);
+  previewGrid(*ui->DBGridEh7, s, this);
 }
 
 void FinalIncomePanel::SBZZSYEXCClick() {

@@ -28,5 +28,5 @@ void previewDatedGrid(DataGrid *grid, const QString &title, QWidget *parent) {
   s.title = title;
   s.pageHeaderFontSize = 12;
   s.afterGridText = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  GridPrinter(DataGridPrintSource(*grid), s).showPreview(parent);
+  previewGrid(*grid, s, parent);
 }

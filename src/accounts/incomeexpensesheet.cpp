@@ -399,5 +399,5 @@ void IncomeExpenseSheet::szprintbtnClick() {
                        ini.readString(QStringLiteral("Sys"), QStringLiteral("top2"));
   s.afterGridText = ini.readString(QStringLiteral("Sys"), QStringLiteral("top3")) + QLatin1Char('\n') +
                     QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  GridPrinter(DataGridPrintSource(*ui->DBGridEh6), s).showPreview(this);
+  previewGrid(*ui->DBGridEh6, s, this);
 }

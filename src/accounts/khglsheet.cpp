@@ -359,5 +359,5 @@ void KhglSheet::SBKHGLPrintClick() {
   s.title = dwlxmc() + QStringLiteral("清单");
   s.pageFooterLeft = QStringLiteral(" 打印日期:&[Date]");
   s.pageFooterRight = QStringLiteral("&[Page]/&[Pages]");
-  GridPrinter(DataGridPrintSource(*ui->DBGridEh5), s).showPreview(this);
+  previewGrid(*ui->DBGridEh5, s, this);
 }

@@ -363,22 +363,24 @@ void ProfitSheet::printClick() {
   p->cgkind = 0;
   p->xskind = 0;
   p->djhtext.clear();
-  p->loadTemplate(m_by == By::Customer ? QStringLiteral("KHLR.chm") : QStringLiteral("YGLR.chm"));
   const QString key = keyColumn(m_by);
   ReportDataLink *totals = p->RMDBDataSet1();
   ReportDataLink *lines = p->RMDBDataSet2();
-  totals->clearMaster();
-  totals->clearFilter();
-  totals->setModel(ui->masterGrid->gridModel());
-  const Statement d = detail(m_by, m_last);
-  lines->clearFilter();
-  lines->setQuery(d.sql, d.binds);
-  lines->setMaster(totals, key, key);
   // The detail link serves other prints too: hand it back unlinked.
   struct Unlink {
     ReportDataLink *l;
     ~Unlink() { l->clearMaster(); }
   } unlink{lines};
-  printheader::write(*p->RMReport1(), m_w->sysini(), ui->runLabel->text(), m_w->dqyhm());
-  p->preview(this);
+  // Every line of the period is read for it: part of the print's work.
+  p->preview(this, [&] {
+    p->loadTemplate(m_by == By::Customer ? QStringLiteral("KHLR.chm") : QStringLiteral("YGLR.chm"));
+    totals->clearMaster();
+    totals->clearFilter();
+    totals->setModel(ui->masterGrid->gridModel());
+    const Statement d = detail(m_by, m_last);
+    lines->clearFilter();
+    lines->setQuery(d.sql, d.binds);
+    lines->setMaster(totals, key, key);
+    printheader::write(*p->RMReport1(), m_w->sysini(), ui->runLabel->text(), m_w->dqyhm());
+  });
 }

@@ -121,5 +121,5 @@ void StatSheet::hideEvent(QHideEvent *e) {
 void StatSheet::printClick() {
   GridPrintSettings s;
   s.beforeGridText = m_chart->title();
-  GridPrinter(DataGridPrintSource(*ui->grid), s).showPreview(this);
+  previewGrid(*ui->grid, s, this);
 }

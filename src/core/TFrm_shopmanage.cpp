@@ -5,6 +5,7 @@
 #include "core/staffsheet.h"
 #include "platform/dbconn.h"
 #include "platform/inifile.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 
@@ -185,16 +186,21 @@ void TFrm_shopmanage::keepCaptionKey() {
 
 void TFrm_shopmanage::Timer1Timer() {
   keepCaptionKey();
-  QString userid;
-  // A failing look-up is shown once, not every 1.2 seconds.
-  if (!msg::guarded(this, [&] {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT userId FROM userinfo WHERE userId = ?"), {m_user.curuserid});
-        if (db::next(q))
-          userid = q.value(0).toString();
-      })) {
-    m_timer->stop();
-    return;
+  // The clock goes on while a long statement runs; the user is looked up
+  // again once it has ended (nothing else may run on the connection then).
+  if (!LongWork::inStatement()) {
+    m_shownUserId.clear();
+    // A failing look-up is shown once, not every 1.2 seconds.
+    if (!msg::guarded(this, [&] {
+          QSqlQuery q = db::exec(QStringLiteral("SELECT userId FROM userinfo WHERE userId = ?"), {m_user.curuserid});
+          if (db::next(q))
+            m_shownUserId = q.value(0).toString();
+        })) {
+      m_timer->stop();
+      return;
+    }
   }
+  const QString &userid = m_shownUserId;
   const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   m_status->setText(statusText(userid, m_user.dqyhm, now, m_ticker.tick()));
 }

@@ -79,6 +79,7 @@ private:
   QTabWidget *m_pages = nullptr;
   QLabel *m_status = nullptr;
   QTimer *m_timer = nullptr;
+  QString m_shownUserId; // the user the status bar shows, as last looked up
   QNetworkAccessManager *m_net = nullptr;
   NewsTicker m_ticker;
   QString m_startHandler;

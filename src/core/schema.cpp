@@ -294,9 +294,10 @@ qint64 lineCount() {
   return n;
 }
 
-// The long steps of bringing a large file of an earlier version up to date,
-// its new indexes and the kept totals built from every line: the wait box
-// shows them from the first one on (nothing shows when the file has them).
+// The long steps of bringing a file of an earlier version up to date, its
+// new indexes and the kept totals built from every line: the wait box shows
+// them from the first one on for a large file, else once they take a while
+// (nothing shows when the file has them).
 class UpgradeWork {
 public:
   explicit UpgradeWork(int indexSteps)
@@ -308,9 +309,8 @@ private:
   // The kept totals' steps, counted before they tell theirs.
   static constexpr int kKeptSteps = 5;
   void show(int done, int total) {
-    if (!m_large)
-      return;
-    m_run.begin();
+    if (m_large)
+      m_run.begin();
     m_run.progress(done, total);
   }
   int m_indexSteps;

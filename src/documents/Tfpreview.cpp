@@ -2,12 +2,14 @@
 
 #include "documents/side.h"
 #include "platform/dbconn.h"
+#include "platform/longwork.h"
 #include "platform/messages.h"
 #include "platform/report/expression.h"
 #include "platform/report/report.h"
 #include "platform/report/reporttemplates.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 
@@ -58,7 +60,21 @@ Tfpreview::~Tfpreview() = default;
 
 bool Tfpreview::loadTemplate(const QString &fileName) { return reporttemplates::loadTemplate(*m_report, fileName); }
 
-void Tfpreview::preview(QWidget *parent) { m_report->showPreview(parent); }
+void Tfpreview::preview(QWidget *parent, const std::function<void()> &ready, bool isLong) {
+  m_report->setLongWork(isLong);
+  struct Short {
+    Report *r;
+    ~Short() { r->setLongWork(false); }
+  } shortAgain{m_report};
+  {
+    const LongWork::Run work(parent, isLong, QString(), true);
+    if (ready)
+      ready();
+    if (work.cancelled() || !m_report->prepareLong(parent))
+      return;
+  }
+  m_report->showPrepared(parent);
+}
 
 void Tfpreview::design(QWidget *parent) { m_report->design(parent); }
 

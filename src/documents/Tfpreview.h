@@ -6,20 +6,23 @@
 // the document number stored into the printed rows that have none.
 //
 // A print sets the public fields, loads its template, links its rows and
-// opens the preview:
+// opens the preview; what reads the file goes in the preview's work:
 //
 //   Tfpreview *p = Tfpreview::of(mainWindow);
 //   p->cgkind = 0; p->xskind = 1;
 //   p->djhtext = newdjh("ypck");          // stored only if printed
-//   p->loadTemplate("XSDJ.chm");
-//   p->RMDBDataSet1()->setModel(listModel); // rows with id, 客户, 单据号
-//   p->RMDBDataSet2()->setQuery("select * from khghs where peotype='1'");
-//   p->captiontext = p->RMReport1()->memoText("mcaption1").trimmed();
-//   p->preview(parent);
+//   p->preview(parent, [&] {
+//     p->loadTemplate("XSDJ.chm");
+//     p->RMDBDataSet1()->setModel(listModel); // rows with id, 客户, 单据号
+//     p->RMDBDataSet2()->setQuery("select * from khghs where peotype='1'");
+//     p->captiontext = p->RMReport1()->memoText("mcaption1").trimmed();
+//   });
 #pragma once
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 class Report;
@@ -52,8 +55,12 @@ public:
   // Loads a template by file name from the program folder (the shipped
   // default when missing).
   bool loadTemplate(const QString &fileName);
-  // Prepares and shows the preview; returns when it is closed.
-  void preview(QWidget *parent = nullptr);
+  // Readies the print (ready: its template and links, its rows read) and
+  // lays its pages out, as one work under the wait box over parent's window
+  // -- shown once it takes a while, at once when isLong (a long list) --
+  // whose 取消 stops it; then shows the preview and returns when it is
+  // closed. Nothing shows when the user cancelled.
+  void preview(QWidget *parent = nullptr, const std::function<void()> &ready = {}, bool isLong = false);
   // Opens the designer on the loaded template.
   void design(QWidget *parent = nullptr);
 

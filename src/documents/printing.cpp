@@ -101,27 +101,16 @@ void linkPartners(Tfpreview *p, bool sales) {
                               {sales ? QStringLiteral("1") : QStringLiteral("2")});
 }
 
-// The list rows as the grid shows them, narrowed to the selected rows.
-// Returns the ids of the printed rows and leaves the link on the row whose
-// partner the debts are for: the first printed row of a selection, else the
-// last listed row.
-// A print of every row of a long list (none selected) is long work.
+// A print of every row of a long list (none selected) is long work from the
+// start.
 bool longPrint(DataGrid *g) {
   return g->selectedRows().isEmpty() && g->gridModel()->countRows() >= LongWork::longList();
 }
 
-// The preview of a report whose pages are laid out under the wait box when
-// it prints a long list.
-void previewLong(Tfpreview *p, bool longList, QWidget *parent) {
-  Report &r = *p->RMReport1();
-  r.setLongWork(longList);
-  struct Short {
-    Report &r;
-    ~Short() { r.setLongWork(false); }
-  } shortAgain{r};
-  p->preview(parent);
-}
-
+// The list rows as the grid shows them, narrowed to the selected rows.
+// Returns the ids of the printed rows and leaves the link on the row whose
+// partner the debts are for: the first printed row of a selection, else the
+// last listed row.
 QVariantList linkListRows(ReportDataLink *rows, DataGrid *g) {
   rows->clearFilter();
   rows->setModel(g->gridModel());
@@ -356,42 +345,34 @@ void Printing::cButton_spintClick() {
 
   ReportDataLink *rows = p->RMDBDataSet1();
   FilterOff off{rows};
-  // A report of a long list (every line of a large shop) takes long: its
-  // rows are linked, then its pages laid out, under the wait box.
-  const bool longList = longPrint(g);
-  std::optional<LongWork::Run> wait;
-  wait.emplace(g, longList);
-  wait->progress(0, 2);
-  QVariantList ids;
-  if (t.sales || t.purchase) {
-    linkPartners(p, t.sales);
-    ids = linkListRows(rows, g);
-  } else {
-    rows->clearFilter();
-    rows->setModel(g->gridModel());
-    QList<QPair<QString, QString>> pairs;
-    for (int row : g->selectedRows())
-      pairs.append({g->value(row, QStringLiteral("商品编码")).toString(),
-                    g->value(row, QStringLiteral("商品规格")).toString()});
-    if (!pairs.isEmpty())
-      rows->setPairFilter(QStringLiteral("商品编码"), QStringLiteral("商品规格"), pairs);
-    rows->refresh();
-  }
+  p->preview(m_w, [&] {
+    QVariantList ids;
+    if (t.sales || t.purchase) {
+      linkPartners(p, t.sales);
+      ids = linkListRows(rows, g);
+    } else {
+      rows->clearFilter();
+      rows->setModel(g->gridModel());
+      QList<QPair<QString, QString>> pairs;
+      for (int row : g->selectedRows())
+        pairs.append({g->value(row, QStringLiteral("商品编码")).toString(),
+                      g->value(row, QStringLiteral("商品规格")).toString()});
+      if (!pairs.isEmpty())
+        rows->setPairFilter(QStringLiteral("商品编码"), QStringLiteral("商品规格"), pairs);
+      rows->refresh();
+    }
 
-  p->loadTemplate(file);
-  if (t.sales || t.purchase)
-    writeDebts(r, t, rows->value(t.partnerField()).toString(), ids, false);
-  if (file == QLatin1String("xsbb.chm") && r.memoText(QStringLiteral("Memo9")).trimmed() == QStringLiteral("合计已付")) {
-    r.setMemoText(QStringLiteral("Memo9"), QStringLiteral("合计"));
-    r.save();
-  }
-  if (kc)
-    writeStockFamily(r, kc->periodtext, kc->partytext);
-  printheader::write(r, m_w->sysini(), title, m_w->dqyhm());
-
-  wait->progress(1, 2);
-  wait.reset();
-  previewLong(p, longList, m_w);
+    p->loadTemplate(file);
+    if (t.sales || t.purchase)
+      writeDebts(r, t, rows->value(t.partnerField()).toString(), ids, false);
+    if (file == QLatin1String("xsbb.chm") && r.memoText(QStringLiteral("Memo9")).trimmed() == QStringLiteral("合计已付")) {
+      r.setMemoText(QStringLiteral("Memo9"), QStringLiteral("合计"));
+      r.save();
+    }
+    if (kc)
+      writeStockFamily(r, kc->periodtext, kc->partytext);
+    printheader::write(r, m_w->sysini(), title, m_w->dqyhm());
+  }, longPrint(g));
 
   rows->clearFilter();
   if (t.sales || t.purchase)
@@ -403,27 +384,21 @@ void Printing::cButton_spintClick() {
 void Printing::MenuItem7Click() {
   const std::optional<bool> sales = onDocumentTemplate(
       m_w, QStringLiteral("单据打印失败："), [this](Tfpreview *p, Report &r, ReportDataLink *rows, const Tab &t) {
-        // Every line of a long list: linked, then laid out, under the wait box.
-        const bool longList = longPrint(t.grid);
-        std::optional<LongWork::Run> wait;
-        wait.emplace(t.grid, longList);
-        wait->progress(0, 2);
-        const QVariantList ids = linkListRows(rows, t.grid);
-        const QString partner = rows->value(t.partnerField()).toString();
-        linkPartners(p, t.sales);
-        p->loadTemplate(t.documentFile());
-        writeDebts(r, t, partner, ids, true);
-        printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm(), printheader::Style::Document);
-        // The number is only shown now; the print event stores it.
-        p->djhtext = hasAnyMemo(r, {"MMDJH", "MDJH", "mcaption1"}) ? newdjh(t.table()) : QString();
-        if (r.findMemo(QStringLiteral("mcaption1")))
-          p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
-        if (t.documentFile() == QLatin1String("XSDJ.chm"))
-          correctOldSalesDocument(r);
-        r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
-        wait->progress(1, 2);
-        wait.reset();
-        previewLong(p, longList, m_w);
+        p->preview(m_w, [&] {
+          const QVariantList ids = linkListRows(rows, t.grid);
+          const QString partner = rows->value(t.partnerField()).toString();
+          linkPartners(p, t.sales);
+          p->loadTemplate(t.documentFile());
+          writeDebts(r, t, partner, ids, true);
+          printheader::write(r, m_w->sysini(), t.documentTitle(), m_w->dqyhm(), printheader::Style::Document);
+          // The number is only shown now; the print event stores it.
+          p->djhtext = hasAnyMemo(r, {"MMDJH", "MDJH", "mcaption1"}) ? newdjh(t.table()) : QString();
+          if (r.findMemo(QStringLiteral("mcaption1")))
+            p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
+          if (t.documentFile() == QLatin1String("XSDJ.chm"))
+            correctOldSalesDocument(r);
+          r.setMemoData(QStringLiteral("kdr"), m_w->dqyhm());
+        }, longPrint(t.grid));
       });
   // The list shows the numbers a print stored.
   if (sales)
@@ -468,37 +443,38 @@ void Printing::printdj() {
   p->cgkind = st->cgmode;
   p->xskind = st->xsmode;
 
-  // The document's lines with the columns of the tab's list, whatever
-  // period the list shows.
-  ListOptions o;
-  o.side = t.sales ? Side::Sales : Side::Purchase;
-  o.mode = t.mode == 2 ? 2 : 1;
-  o.tradesOnly = false;
-  const ListStatement list = listStatement(o);
-  QVariantList binds = list.binds;
-  binds << st->curdjh;
-  ReportDataLink *rows = p->RMDBDataSet1();
-  rows->clearFilter();
-  rows->setQuery(QStringLiteral("SELECT * FROM (%1) WHERE 单据号 = ? ORDER BY id DESC").arg(list.sql), binds);
-  rows->first();
-  linkPartners(p, t.sales);
-  p->loadTemplate(t.documentFile());
+  p->preview(m_w, [&] {
+    // The document's lines with the columns of the tab's list, whatever
+    // period the list shows.
+    ListOptions o;
+    o.side = t.sales ? Side::Sales : Side::Purchase;
+    o.mode = t.mode == 2 ? 2 : 1;
+    o.tradesOnly = false;
+    const ListStatement list = listStatement(o);
+    QVariantList binds = list.binds;
+    binds << st->curdjh;
+    ReportDataLink *rows = p->RMDBDataSet1();
+    rows->clearFilter();
+    rows->setQuery(QStringLiteral("SELECT * FROM (%1) WHERE 单据号 = ? ORDER BY id DESC").arg(list.sql), binds);
+    rows->first();
+    linkPartners(p, t.sales);
+    p->loadTemplate(t.documentFile());
 
-  const QString partner = rows->value(t.partnerField()).toString();
-  if (r.findMemo(QStringLiteral("mwqqk")))
-    r.setMemoText(QStringLiteral("mwqqk"),
-                  amountText(db::scalar(QStringLiteral("SELECT iif(sum(欠款金额) IS NULL, 0, sum(欠款金额)) FROM %1 "
-                                                       "WHERE %2 = ? AND 单据号 <> ?")
-                                            .arg(t.table(), t.partnerField()),
-                                        {partner, st->curdjh})));
-  if (r.findMemo(QStringLiteral("Mljqk")))
-    r.setMemoText(QStringLiteral("Mljqk"),
-                  amountText(db::scalar(
-                      QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(t.table(), t.partnerField()),
-                      {partner})));
-  printheader::write(r, ini, t.documentTitle(), m_w->dqyhm(), printheader::Style::AfterBatch);
-  if (r.findMemo(QStringLiteral("mcaption1")))
-    p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
-  p->djhtext = st->curdjh;
-  p->preview(m_w);
+    const QString partner = rows->value(t.partnerField()).toString();
+    if (r.findMemo(QStringLiteral("mwqqk")))
+      r.setMemoText(QStringLiteral("mwqqk"),
+                    amountText(db::scalar(QStringLiteral("SELECT iif(sum(欠款金额) IS NULL, 0, sum(欠款金额)) FROM %1 "
+                                                         "WHERE %2 = ? AND 单据号 <> ?")
+                                              .arg(t.table(), t.partnerField()),
+                                          {partner, st->curdjh})));
+    if (r.findMemo(QStringLiteral("Mljqk")))
+      r.setMemoText(QStringLiteral("Mljqk"),
+                    amountText(db::scalar(
+                        QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE %2 = ?").arg(t.table(), t.partnerField()),
+                        {partner})));
+    printheader::write(r, ini, t.documentTitle(), m_w->dqyhm(), printheader::Style::AfterBatch);
+    if (r.findMemo(QStringLiteral("mcaption1")))
+      p->captiontext = r.memoText(QStringLiteral("mcaption1")).trimmed();
+    p->djhtext = st->curdjh;
+  });
 }

@@ -192,13 +192,11 @@ querylists::Query QueryPanel::query() const {
 
 void QueryPanel::findClick() {
   const querylists::Query q = query();
-  // A year, a range or all time of a large shop's lines: the list and its
-  // footers under the wait box.
+  // The list and its footers under the wait box: at once for a year, a
+  // range or all time of a large shop's lines, else once they take a while.
   const LongWork::Run wait(ui().grid, q.period >= PeriodKind::Year && manyLines());
   wait.progress(0, 2);
   m_sheet->showList(querylists::queryStatement(q), querylists::queryCaption(), querylists::queryCaption());
-  if (!wait.begun())
-    return;
   wait.progress(1, 2);
   ui().grid->footerTexts();
   wait.progress(2, 2);

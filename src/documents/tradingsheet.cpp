@@ -241,16 +241,14 @@ void TradingSheet::runRange(int index) {
   }
   const Period p = rangePeriod(index, QDate::currentDate());
   // Every record, or a year's, of a large shop takes a moment (the footers
-  // add every line): the wait box shows the list's two steps. A small
-  // shop's list is there at once, without a box flashing up; nor does the
-  // box come up while the main window is still being shown (its first tab
-  // loading).
+  // add every line): the wait box shows the list's two steps, at once for
+  // a long list, else once they take a while. A small shop's list is there
+  // at once, without a box flashing up; nor does the box come up while the
+  // main window is still being shown (its first tab loading).
   const bool longPeriod = index == 0 || index == 3 || index == 5;
   const LongWork::Run wait(m_ui.grid, longPeriod && manyLines());
   wait.progress(0, 2);
   loadRecords(p.year, p.monthday);
-  if (!wait.begun())
-    return;
   wait.progress(1, 2);
   m_ui.grid->footerTexts();
   wait.progress(2, 2);

@@ -2,6 +2,7 @@
 #include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/grid/gridorder.h"
+#include "platform/longwork.h"
 #include "platform/numtext.h"
 
 #include <QCollator>
@@ -125,6 +126,17 @@ bool TFrmdataconn::open() {
                           sqlRoundHalfEven, nullptr, nullptr);
   sqlite3_create_collation_v2(handle, "pinyin", SQLITE_UTF16, nullptr, sqlPinyin, nullptr);
   grid::registerSortFunction(handle);
+  // A statement that runs long (a big list sorted, a year summed) reaches
+  // the wait box from inside: the box shows and the windows repaint while
+  // the database works. A few thousand steps of its engine take some
+  // microseconds: the handler costs nothing to speak of.
+  sqlite3_progress_handler(
+      handle, 4000,
+      [](void *) {
+        LongWork::statementTick();
+        return 0;
+      },
+      nullptr);
   QSqlQuery q(c);
   for (const char *pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=DELETE",
                              "PRAGMA foreign_keys=OFF"}) {
@@ -161,6 +173,7 @@ QSqlDatabase connection() {
 }
 
 QSqlQuery exec(const QString &sql, const QVariantList &binds) {
+  LongWork::tick(); // statement after statement is long work going on too
   QSqlQuery q(connection());
   if (!q.prepare(sql))
     dberror::raise(q.lastError(), sql);
@@ -172,6 +185,8 @@ QSqlQuery exec(const QString &sql, const QVariantList &binds) {
 }
 
 bool next(QSqlQuery &q) {
+  // A long read is long work going on (LongWork).
+  LongWork::tick();
   if (q.next())
     return true;
   if (q.lastError().isValid())

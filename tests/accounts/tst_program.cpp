@@ -51,28 +51,6 @@ private:
   qint64 m_was;
 };
 
-// A shop of n sales lines of a few products, customers and days; the
-// connection is closed again, as the program finds a file at its start.
-void salesShop(int n) {
-  seed::freshDatabase();
-  db::Transaction t;
-  for (int i = 0; i < n; ++i)
-    db::exec(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, "
-                            "欠款金额, 客户, 出库人, 出库日期) VALUES ('食品', ?, '', ?, 2, ?, ?, ?, 0, ?, '超级用户', ?)"),
-             {QStringLiteral("品%1").arg(i % 7), QStringLiteral("P%1").arg(i % 7), (i * 13) % 41, ((i * 13) % 41) * 2.0,
-              ((i * 13) % 41) * 2.0, QStringLiteral("客户%1").arg(i % 5),
-              QDate::currentDate().addDays(-(i % 300)).toString(QStringLiteral("yyyy-MM-dd"))});
-  t.commit();
-  TFrmdataconn::instance()->close();
-}
-
-void clickTitle(DataGrid *g, const QString &field) {
-  QHeaderView *h = g->horizontalHeader();
-  const int logical = g->gridModel()->fieldIndex(field);
-  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                    QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() * 3 / 4));
-}
-
 // The box showed once, with its words and progress, and went again.
 void shownOnce(const WaitBoxWatch &watch, const QString &text) {
   QCOMPARE(watch.shown().size(), 1);
@@ -122,6 +100,7 @@ void TestProgram::logsInToTheWholeProgram() {
 // A title click on a long sales list (every record, read in part) sorts
 // under the wait box, the selected line kept and in view.
 void TestProgram::longListSortedUnderTheBox() {
+  const WorkClock clock; // only what the shop holds makes a work long here
   TempProgramFolder folder;
   MessageRecorder messages;
   salesShop(700);
@@ -152,6 +131,7 @@ void TestProgram::longListSortedUnderTheBox() {
 // window is there yet) that says so and shows how far it got; the next
 // start has nothing to build and shows nothing.
 void TestProgram::upgradeBuildsUnderTheBox() {
+  const WorkClock clock; // only what the shop holds makes a work long here
   TempProgramFolder folder;
   MessageRecorder messages;
   salesShop(40);
@@ -198,6 +178,7 @@ void TestProgram::longRunsUnderTheBox_data() {
 void TestProgram::longRunsUnderTheBox() {
   QFETCH(QString, action);
   QFETCH(bool, always);
+  const WorkClock clock; // only what the shop holds makes a work long here
   TempProgramFolder folder;
   MessageRecorder messages;
   salesShop(120);
@@ -323,6 +304,7 @@ void TestProgram::longListPrintMovesAndCancels_data() {
 
 void TestProgram::longListPrintMovesAndCancels() {
   QFETCH(bool, byEsc);
+  const WorkClock clock; // only what the shop holds makes a work long here
   TempProgramFolder folder;
   MessageRecorder messages;
   salesShop(400);
@@ -392,6 +374,7 @@ void TestProgram::longListPrintMovesAndCancels() {
 // under the wait box over the preview, the bar up to the end; 取消 there
 // leaves no file and no message.
 void TestProgram::longListPreviewSavesUnderTheBox() {
+  const WorkClock clock; // only what the shop holds makes a work long here
   TempProgramFolder folder;
   MessageRecorder messages;
   salesShop(400);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class DataGrid;
 class TFrm_shopmanage;
 class Tfrmjxclogin;
 
@@ -18,3 +19,10 @@ std::unique_ptr<Tfrmjxclogin> startProgram();
 // settings file).
 TFrm_shopmanage *logIn(Tfrmjxclogin *login, const QString &user = QStringLiteral("超级用户"),
                        const QString &password = QString());
+
+// A shop of n sales lines of a few products, customers and days; the
+// connection is closed again, as the program finds a file at its start.
+void salesShop(int n);
+
+// Clicks the title of a grid's column as the user does (a sort).
+void clickTitle(DataGrid *g, const QString &field);

@@ -28,12 +28,20 @@ bool WaitBoxWatch::eventFilter(QObject *watched, QEvent *event) {
         });
     } else if (!m_shown.isEmpty() && !m_shown.last().hidden) {
       m_shown.last().hidden = true;
+      if (auto *note = watched->findChild<QLabel *>(QStringLiteral("labnote")))
+        m_shown.last().note = note->text();
       if (bar)
         disconnect(bar, nullptr, this, nullptr);
     }
   }
   return QObject::eventFilter(watched, event);
 }
+
+WorkClock::WorkClock(qint64 step) : step(step) {
+  LongWork::setClock([this] { return now += this->step; });
+}
+
+WorkClock::~WorkClock() { LongWork::setClock({}); }
 
 RecordingWaitBox::RecordingWaitBox(qint64 longList, int longPages)
     : m_was(LongWork::installed()), m_longList(LongWork::longList()), m_longPages(LongWork::longPages()) {

@@ -546,11 +546,15 @@ QStringList DataGrid::rowTexts(int row) const {
 }
 
 QList<QStringList> DataGrid::allRowTexts() {
+  // A long list's texts (a grid print's) take a while: under the wait box.
+  const LongWork::Run work(this, m_model->countRows() >= LongWork::longList());
   m_model->fetchAll();
   QList<QStringList> out;
   out.reserve(m_model->dataRowCount());
-  for (int r = 0; r < m_model->dataRowCount(); ++r)
+  for (int r = 0; r < m_model->dataRowCount(); ++r) {
     out << rowTexts(r);
+    LongWork::tick();
+  }
   return out;
 }
 

@@ -59,6 +59,11 @@ void GridFooter::refreshLater() {
 }
 
 void GridFooter::refresh() {
+  // The sums wait for a statement that runs to end.
+  if (LongWork::inStatement()) {
+    refreshLater();
+    return;
+  }
   QStringList parts;
   const int n = m_header->count();
   for (int v = 0; v < n; ++v) {

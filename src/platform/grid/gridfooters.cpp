@@ -55,8 +55,9 @@ QString GridModel::footerText(int column) const {
   case Footer::Sum:
   case Footer::Count:
     ensureFooters();
-    // Rows that could not be read whole have no total.
-    if (!m_readError.isEmpty())
+    // Rows that could not be read whole have no total; nor have rows not
+    // summed yet.
+    if (!m_readError.isEmpty() || !m_footerValid)
       return {};
     return numtext::formatFloat(s.footerFormat, footerValue(column));
   }
@@ -71,6 +72,8 @@ double GridModel::footerValue(int column) const {
   // Nor is a total of them handed on: not 0, not what an earlier load summed.
   if (!m_readError.isEmpty())
     throw Error(m_readError);
+  if (!m_footerValid)
+    return 0;
   return s.footer == Footer::Count ? double(m_rowTotal) : m_sums[size_t(column)].value();
 }
 
@@ -85,7 +88,9 @@ void GridModel::invalidateFooters() {
 }
 
 void GridModel::ensureFooters() const {
-  if (m_footerValid || !m_readError.isEmpty())
+  // Nothing is summed while a statement runs: the footers show their sums
+  // once they are painted again.
+  if (m_footerValid || !m_readError.isEmpty() || LongWork::inStatement())
     return;
   m_footerValid = true;
   m_sums.assign(m_fields.size(), FooterSum());

@@ -60,6 +60,9 @@ void GridModel::adoptFields(const QSqlRecord &record) {
 }
 
 void GridModel::setQuery(const QString &sql, const QVariantList &binds, const QSqlDatabase &db, bool readAll) {
+  // A statement's first rows may come only after it ran through the whole
+  // table (a sort, a sum): the wait box shows if that takes a while.
+  const LongWork::Run work(parent());
   beginResetModel();
   resetState();
   QSqlQuery q(db);
@@ -209,6 +212,7 @@ int GridModel::readRows(int max) {
     for (int c = 0; c < n; ++c)
       row[size_t(c)] = m_query->value(c);
     m_store.appendRow(row.data());
+    LongWork::tick();
     if (m_querySeq)
       m_seq.push_back(quint32(m_query->value(n).toLongLong() - 1));
     ++read;
@@ -227,11 +231,13 @@ void GridModel::showReadRows() {
 }
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const {
-  return !parent.isValid() && (m_query.has_value() || (m_keyed && size_t(m_shown) < m_keyed->keys.size()));
+  // Not while a statement runs: the views ask again as they scroll.
+  return !parent.isValid() && !LongWork::inStatement() &&
+         (m_query.has_value() || (m_keyed && size_t(m_shown) < m_keyed->keys.size()));
 }
 
 void GridModel::fetchMore(const QModelIndex &parent) {
-  if (parent.isValid())
+  if (parent.isValid() || LongWork::inStatement())
     return;
   if (m_keyed) {
     showKeyed(batchSize);
@@ -245,6 +251,7 @@ void GridModel::fetchMore(const QModelIndex &parent) {
 }
 
 void GridModel::fetchAll() {
+  const LongWork::Run work(parent());
   if (m_keyed) {
     showKeyed(int(m_keyed->keys.size()) - m_shown);
     readKeyed(0, m_shown - 1);
@@ -370,7 +377,13 @@ void GridModel::setTick(int column, bool on) {
 
 void GridModel::setTickToggleEnabled(bool on) { m_tickToggle = on; }
 
-Marker GridModel::marker(int column) const { return spec(column).marker; }
+Marker GridModel::marker(int column) const {
+  // The header paints its sections while a list is loaded again (under the
+  // wait box), before it learns the new columns.
+  if (column < 0 || column >= int(m_colSpec.size()))
+    return Marker::None;
+  return spec(column).marker;
+}
 
 void GridModel::setMarker(int column, Marker marker) {
   for (auto &[name, s] : m_specs)

@@ -75,6 +75,7 @@ SortKeys columnKeys(const RowStore &store, int column) {
     return int(texts.size()) - 1;
   };
   for (int r = 0; r < n; ++r) {
+    LongWork::tick();
     if (const quint32 id = store.textId(r, column); id != TextPool::full) {
       int &entry = entryOfId[id];
       if (entry < 0)
@@ -294,6 +295,8 @@ bool sortKeys(sqlite3 *h, const QString &sql, const QVariantList &binds, int col
 void GridModel::sortByColumn(int column, Qt::SortOrder order) {
   if (column < 0 || column >= int(m_fields.size()))
     return;
+  // Whichever way it sorts, under the wait box once it takes a while.
+  const LongWork::Run work(parent());
   if (!sortByKeys(column, order) && !sortByStatement(column, order))
     sortInMemory(column, order);
 }
@@ -390,7 +393,9 @@ void GridModel::movePersistent(const QModelIndexList &before, const std::vector<
 }
 
 void GridModel::ensureRead(int first, int last) const {
-  if (!m_keyed || m_keyed->unreadCount == 0)
+  // While a statement runs the rows stay as they are; they are read when
+  // painted again.
+  if (!m_keyed || m_keyed->unreadCount == 0 || LongWork::inStatement())
     return;
   first = std::max(first, 0);
   last = std::min(last, m_shown - 1);

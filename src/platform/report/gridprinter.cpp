@@ -632,7 +632,7 @@ QString TableViewPrintSource::footerText(int column) const {
 
 GridPrinter::GridPrinter(const GridPrintSource &source, const GridPrintSettings &settings)
     : m_table(std::make_shared<GridPrintTable>(source)), m_settings(settings) {
-  // A long list paginates under the wait box, as a report of one does.
+  // A long list's box shows at once, as a report's of one does.
   setLongWork(m_table->rowCount() >= LongWork::longList());
 }
 

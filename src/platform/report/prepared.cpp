@@ -380,18 +380,11 @@ void PrintableDocument::forgetPages() {
 
 namespace {
 
-// One step of work under the wait box: the box paints, and lets the
-// windows repaint, a few times a second, not for every row or page done.
-void pacedStep(const LongWork::Run &work, QElapsedTimer &sinceEvents, qint64 done, qint64 total) {
-  if (!work.begun())
-    return;
-  if (work.cancelled())
-    throw PrintableDocument::Cancelled{};
-  constexpr qint64 everyMs = 50;
-  if (sinceEvents.isValid() && sinceEvents.elapsed() < everyMs && done < total)
-    return;
+// One step of work under its run: the wait box shows once the work has run
+// a while and the windows repaint now and then (LongWork); a cancel the
+// user asked for there stops the work here.
+void pacedStep(const LongWork::Run &work, qint64 done, qint64 total) {
   work.progress(done, total);
-  sinceEvents.start();
   if (work.cancelled())
     throw PrintableDocument::Cancelled{};
 }
@@ -441,11 +434,11 @@ bool sendGuarded(QWidget *parent, const std::function<void()> &fn) {
 
 PagesWork::PagesWork(QObject *owner, bool isLong) : m_run(owner, isLong, QString(), true) {}
 
-void PagesWork::step(qint64 done, qint64 total) { pacedStep(m_run, m_sinceEvents, done, total); }
+void PagesWork::step(qint64 done, qint64 total) { pacedStep(m_run, done, total); }
 
 void PrintableDocument::layoutProgress(qint64 done, qint64 total) {
   if (m_work)
-    pacedStep(*m_work, m_sinceEvents, done, total);
+    pacedStep(*m_work, done, total);
 }
 
 bool PrintableDocument::isLong(const PageSource &pages) const {
@@ -482,8 +475,10 @@ bool PrintableDocument::printPrepared(QPrinter *printer, const PageSourcePtr &gi
   const qint64 total = std::max(0, end - first);
   int sent = 0;
   try {
-    aboutToPrint();
+    // The print event (a document's number stored in its lines) is part of
+    // the work.
     PagesWork work(owner, isLong(*pages));
+    aboutToPrint();
     for (int i = first; i < end; ++i) {
       const PreparedPage p = pages->page(i);
       if (sent > 0)
@@ -517,7 +512,6 @@ bool PrintableDocument::prepareLong(QObject *owner) {
     ~During() { work = nullptr; }
   } during{m_work};
   m_work = &work;
-  m_sinceEvents.invalidate();
   try {
     prepare();
   } catch (const Cancelled &) {
@@ -527,8 +521,11 @@ bool PrintableDocument::prepareLong(QObject *owner) {
 }
 
 void PrintableDocument::showPreview(QWidget *parent) {
-  if (!prepareLong(parent))
-    return;
+  if (prepareLong(parent))
+    showPrepared(parent);
+}
+
+void PrintableDocument::showPrepared(QWidget *parent) {
   if (previewHook())
     previewHook()(*this, parent);
   else

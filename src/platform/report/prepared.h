@@ -6,7 +6,6 @@
 
 #include "platform/longwork.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -169,19 +168,19 @@ public:
   // wait box.
   virtual bool print(QPrinter *printer);
   // Sends pages this document prepared earlier (a preview's own) to a
-  // printer, one at a time, with the document's print event. A long
-  // document's (isLong()) go out under the wait box over owner's window;
-  // 取消 there aborts the print job and throws Cancelled, saying what could
-  // not be taken back. A printer with an output file writes a PDF through
-  // the safe writer (platform/safefile.h): it takes the file's place only
-  // when whole; a failed write throws Error saying why, a cancelled one
-  // leaves the earlier file as it was.
+  // printer, one at a time, with the document's print event, under the
+  // wait box over owner's window once it takes a while (at once for a long
+  // document: isLong()); 取消 there aborts the print job and throws
+  // Cancelled, saying what could not be taken back. A printer with an output
+  // file writes a PDF through the safe writer (platform/safefile.h): it takes
+  // the file's place only when whole; a failed write throws Error saying
+  // why, a cancelled one leaves the earlier file as it was.
   bool printPrepared(QPrinter *printer, const PageSourcePtr &pages, QObject *owner = nullptr);
   // The same, to a PDF file.
   bool printToPdf(const QString &path);
-  // Whether printing or saving these pages is long work: the document's
-  // rows are a long list (prepareLong() shows the box), or the pages are
-  // many (LongWork::longPages()).
+  // Whether printing or saving these pages is known long before it starts:
+  // the document's rows are a long list, or the pages are many
+  // (LongWork::longPages()).
   bool isLong(const PageSource &pages) const;
 
   virtual PageSetup pageSetup() const = 0;
@@ -195,14 +194,19 @@ public:
 
   // Prepares the document and shows it in the preview window; returns when
   // the window is closed. Preparing errors are thrown before anything shows.
-  // A long document (a report of a long list) is prepared under the wait
-  // box (platform/longwork.h), which offers to cancel: then nothing shows
+  // The document is prepared under the wait box (platform/longwork.h),
+  // shown once it takes a while, which offers to cancel: then nothing shows
   // and the pages prepared before stay.
   void showPreview(QWidget *parent = nullptr);
+  // Shows the pages of the last prepare() in the preview window; returns
+  // when the window is closed.
+  void showPrepared(QWidget *parent = nullptr);
+  // The document prints a long list: its box shows at once, and its pages
+  // go out under it whatever their number.
   void setLongWork(bool on) { m_longWork = on; }
   // prepare() as showPreview() runs it: under the wait box over owner's
-  // window when the document is long. False when the user cancelled it
-  // there; the pages before stay.
+  // window once it takes a while (at once for a long list). False when the
+  // user cancelled it there; the pages before stay.
   bool prepareLong(QObject *owner);
 
   // Thrown by prepare() and a print when the user cancelled it at the wait
@@ -235,12 +239,12 @@ private:
   PageSourcePtr m_pages;
   mutable std::optional<QList<PreparedPage>> m_allPages;
   const LongWork::Run *m_work = nullptr; // while prepareLong() prepares
-  QElapsedTimer m_sinceEvents;            // since the windows last repainted
 };
 
-// Work over a document's pages (printing, saving) under the wait box when
-// long: the bar follows the pages done, and the box and the windows repaint
-// a few times a second, as while the pages are laid out. Not long: no box.
+// Work over a document's pages (printing, saving) under the wait box, shown
+// once it takes a while (at once when isLong): the bar follows the pages
+// done, and the box and the windows repaint a few times a second, as while
+// the pages are laid out.
 class PagesWork {
 public:
   PagesWork(QObject *owner, bool isLong);
@@ -250,7 +254,6 @@ public:
 
 private:
   LongWork::Run m_run;
-  QElapsedTimer m_sinceEvents;
 };
 
 // Runs a print or a save of pages for a window (parent): a failure shows its

@@ -433,6 +433,7 @@ void Report::Preparer::plan() {
     bodyRoom = std::max(1.0, bottom - y + titleHeight);
   };
   auto put = [&](const ReportBand *b, int m, int d) {
+    LongWork::tick(); // the details of one master row may be many
     const double h = heightOn(b, m, d, bodyRoom);
     // A band taller than a whole page goes on a page of its own rather than
     // starting pages for ever.
@@ -762,6 +763,7 @@ QVariant Report::Preparer::aggregate(const report::Expression &call) {
     for (const auto &[m, d] : rows) {
       setRows(m, d);
       sum += report::toNumber(argument->evaluate(*this));
+      LongWork::tick();
     }
   setRows(savedMaster, -1);
   setRows(-1, savedDetail);

@@ -25,9 +25,10 @@ inline constexpr int defaultPagesPerSheet = 10;
 
 // Writes the workbook (sheets named "第1-10页", "第11-20页", ...; one sheet
 // for no pages), laying out one sheet's pages at a time. Throws Error when
-// the file cannot be written or a page cannot be laid out. Long (isLong, or
-// LongWork::longPages() pages or more), the pages go under the wait box over
-// owner's window; 取消 there throws PrintableDocument::Cancelled. The file
+// the file cannot be written or a page cannot be laid out. The pages go
+// under the wait box over owner's window once it takes a while (at once
+// when isLong, or for LongWork::longPages() pages or more); 取消 there
+// throws PrintableDocument::Cancelled. The file
 // is written whole at the end: stopped or failed before, none is written
 // (one there before stays as it was).
 void exportPages(PageSource &pages, const QString &path, int pagesPerSheet = defaultPagesPerSheet,
