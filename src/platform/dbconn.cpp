@@ -173,6 +173,10 @@ QSqlDatabase connection() {
 }
 
 QSqlQuery exec(const QString &sql, const QVariantList &binds) {
+  // The windows repaint from inside a running statement: the connection may
+  // take no other until it ends (what repaints reads the rest later).
+  if (LongWork::inStatement())
+    throw Error(QStringLiteral("数据库正忙于另一项计算，请稍后再试。"));
   LongWork::tick(); // statement after statement is long work going on too
   QSqlQuery q(connection());
   if (!q.prepare(sql))

@@ -67,7 +67,8 @@ namespace db {
 QSqlDatabase connection();
 
 // Prepares and runs one statement with positional bound values; throws Error
-// with the driver's text on failure.
+// with the driver's text on failure, and without running it while the
+// windows repaint from inside another statement (LongWork::inStatement()).
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
 // Steps q to its next row: false after the last one. A read that stops on
 // an error (a damaged page, an I/O error) throws Error with its cause, so
