@@ -17,6 +17,7 @@
 #include "platform/numtext.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/combobox.h"
+#include "support/batchforms.h"
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
 #include "support/program.h"
@@ -180,15 +181,7 @@ void TestShownFigures::batchDocument(bool purchase, bool returns, const QString 
   withDialog(purchase ? "CGADDPLMenuClick" : "XSADDPLMenuClick", [&](QDialog *d) {
     if (auto *f = qobject_cast<TFpljh *>(d)) {
       Ui::TFpljh *u = f->form();
-      u->Com_productClass->setText("电器");
-      f->Com_productClassClick();
-      u->Com_product->setText("电视机");
-      f->Com_productClick();
-      u->Com_model->setText("39寸");
-      f->Com_modelClick();
-      u->CEdit_productcount->setText("1");
-      u->CEdit_productmoney->setText("6");
-      u->ADDJL->click();
+      batchforms::addPurchaseLine(f, "1", "6");
       u->Com_Ghs->setText(partner);
       if (returns)
         u->ckdkqk->setCheckedNotify(true);
