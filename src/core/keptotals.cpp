@@ -425,6 +425,16 @@ void install(const std::function<void(int, int)> &progress, bool newFile) {
     // Totals that may be damaged, stale or missing are not read again until
     // the next start: what the message says is what the views do.
     unusableIn() = file;
+    // Nor are they written: their triggers would refuse every line stored
+    // into damaged pages. Without them the next start builds the totals anew.
+    try {
+      db::Transaction drop;
+      for (const QString &t : kTriggerNames)
+        db::exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + t);
+      drop.commit();
+    } catch (const Error &dropped) {
+      qWarning().noquote() << "kept totals' triggers not dropped:" << dropped.message();
+    }
     throw Error((damaged ? QStringLiteral("商品汇总已损坏，无法读取，")
                          : QStringLiteral("商品汇总无法建立，")) +
                 QStringLiteral("库存利润等统计改为直接从明细计算（较慢）。原因：%1").arg(e.message()));

@@ -11,8 +11,10 @@
 #include "core/TFrm_shopmanage.h"
 #include "core/Tfrmjxclogin.h"
 #include "core/navigation.h"
+#include "core/keptotals.h"
 #include "documents/TFrm_findcode.h"
 #include "documents/documentnumbers.h"
+#include "documents/xssheet.h"
 #include "platform/dbconn.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridheader.h"
@@ -26,6 +28,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -79,6 +83,7 @@ private slots:
   void everyReadOfTheLines();
   void damagedList_data();
   void damagedList();
+  void sellsWithDamagedTotals();
 
 private:
   void buildShop();
@@ -435,6 +440,53 @@ void TestDamagedFile::damagedList() {
   for (int page : m_sites.value(site))
     seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
   compare(whole, run(how), expect);
+}
+
+// Damaged kept totals never stop a sale: the start says so, the sale typed
+// on 销售出货 is stored by 增加, and the stock it leaves comes from the
+// lines.
+void TestDamagedFile::sellsWithDamagedTotals() {
+  TFrmdataconn::instance()->close();
+  for (int page : m_sites.value("kept totals"))
+    seed::damagePage(TFrmdataconn::instance()->databasePath(), page);
+  auto login = startProgram();
+  TFrm_shopmanage *w = logIn(login.get());
+  QVERIFY(w);
+  QCOMPARE(m_messages->texts().filter(QStringLiteral("商品汇总已损坏")).size(), 1);
+  m_messages->clear();
+  QVERIFY(w->runHandler(QStringLiteral("SBXschClick")));
+  XsSheet *xs = XsSheet::of(w);
+  const auto type = [xs](const char *field, const QString &text) {
+    auto *e = xs->findChild<QLineEdit *>(QString::fromLatin1(field));
+    e->setFocus(Qt::MouseFocusReason);
+    e->selectAll();
+    for (QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  };
+  type("Edit_productNumber", QStringLiteral("001"));
+  type("CEdit_productcount", QStringLiteral("300"));
+  type("CEdit_productmoney", QStringLiteral("4"));
+  const QString stockOf001 = QStringLiteral(
+      "SELECT (SELECT sum(入库数量) FROM yprk WHERE 商品编码 = '001') - (SELECT sum(出库数量) FROM ypck WHERE 商品编码 = '001')");
+  const double before = db::scalar(stockOf001).toDouble();
+  QTest::mouseClick(xs->findChild<QPushButton *>(QStringLiteral("cButton_in")), Qt::LeftButton);
+  QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("出货登记成功！")});
+  QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM ypck")).toInt(), salesLines + 1);
+  QCOMPARE(db::scalar(stockOf001).toDouble(), before - 300);
+  QVERIFY(!keptotals::exact());
+  // The stock view counts the sale, from the lines.
+  m_messages->clear();
+  QVERIFY(w->runHandler(QStringLiteral("SBKCCKClick")));
+  QVERIFY(w->runHandler(QStringLiteral("SBKCALLClick")));
+  bool seen = false;
+  for (DataGrid *g : w->findChildren<DataGrid *>())
+    for (const QStringList &row : g->allRowTexts())
+      if (row.contains(QStringLiteral("001")) &&
+          row.contains(QString::number(before - 300)))
+        seen = true;
+  QVERIFY2(seen, qPrintable(m_messages->texts().join('|')));
+  QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('|')));
+  login->close();
 }
 
 QTEST_MAIN(TestDamagedFile)

@@ -688,6 +688,10 @@ void TestKeptTotals::damagedTotals() {
   QFETCH(QString, told);
   addLines({"P A 10 20 2024-01-10 供 店员", "P B 4 44 2024-02-20 供 王五", "S A 3 36 2024-02-05 张三 店员",
             "S A 1 13 2024-03-03 李四 王五", "S B 2 30 2024-02-08 张三 王五", "S A -1 -12 2024-02-09 张三 店员"});
+  // The figures with one more sale, entered after the start below.
+  const qint64 more = add(Side::Sales, 1, "A", "2", "30", "2024-02-10", QStringLiteral("规"), QStringLiteral("10"));
+  const QStringList withSale = views();
+  modifyline::deleteLines(Side::Sales, {more});
   const QStringList whole = views();
   QList<int> damaged;
   for (const QString &t : pages)
@@ -713,6 +717,20 @@ void TestKeptTotals::damagedTotals() {
   QVERIFY(!keptotals::exact());
   if (!pages.contains("ypck")) {
     QCOMPARE(views(), whole);
+    // The shop goes on selling: lines are entered and taken back as ever,
+    // and every view follows them from the lines.
+    addline::Context c;
+    c.side = Side::Sales;
+    c.dqyhm = QStringLiteral("店员");
+    c.today = kToday;
+    const addline::Result r =
+        addline::add(entry(Side::Sales, 1, "A", "2", "30", "2024-02-10", QStringLiteral("规"), QStringLiteral("10")), c);
+    QVERIFY2(r.kind == addline::Result::Kind::Stored, qPrintable(r.message));
+    const qint64 sale = r.lineId;
+    QCOMPARE(views(), withSale);
+    modifyline::deleteLines(Side::Sales, {sale});
+    QCOMPARE(views(), whole);
+    QVERIFY(!keptotals::exact());
     return;
   }
   for (const char *view : {"stock profit", "customer profit", "customer profit lines", "staff performance",
