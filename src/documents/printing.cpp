@@ -28,6 +28,14 @@
 
 namespace {
 
+// An old template's wording mended for this print is kept for the next one
+// when the file can take it; when not, the print goes on from the mended
+// copy in memory and the file stays as it was.
+void keepMended(Report &r) {
+  if (!r.save())
+    qWarning().noquote() << "template not mended on disk:" << r.fileName() << r.errorString();
+}
+
 const QString kSys = QStringLiteral("Sys");
 const QString kObjectName = QStringLiteral("Printing");
 
@@ -187,7 +195,7 @@ void correctOldSalesDocument(Report &r) {
     const QString when = QString::fromUtf8(f.when);
     if (f.equals ? text == when : text.contains(when)) {
       r.setMemoText(name, QString::fromUtf8(f.becomes));
-      r.save();
+      keepMended(r);
     }
   }
 }
@@ -367,7 +375,7 @@ void Printing::cButton_spintClick() {
       writeDebts(r, t, rows->value(t.partnerField()).toString(), ids, false);
     if (file == QLatin1String("xsbb.chm") && r.memoText(QStringLiteral("Memo9")).trimmed() == QStringLiteral("合计已付")) {
       r.setMemoText(QStringLiteral("Memo9"), QStringLiteral("合计"));
-      r.save();
+      keepMended(r);
     }
     if (kc)
       writeStockFamily(r, kc->periodtext, kc->partytext);
