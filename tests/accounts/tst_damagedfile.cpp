@@ -79,14 +79,26 @@ class TestDamagedFile : public QObject {
 private slots:
   void init();
   void cleanup();
-  void everyReadOfTheLines_data();
+  // Each site of damage is its own function, so that a parallel run
+  // spreads the rows over the cores.
+  void everyReadOfTheLines_data() { readRows("middle lines"); }
   void everyReadOfTheLines();
-  void damagedList_data();
+  void everyReadWithDamagedTotals_data() { readRows("kept totals"); }
+  void everyReadWithDamagedTotals() { everyReadOfTheLines(); }
+  void everyReadWithTotalsAndLinesDamaged_data() { readRows("kept totals and middle lines"); }
+  void everyReadWithTotalsAndLinesDamaged() { everyReadOfTheLines(); }
+  void damagedList_data() { listRows({"sales"}); }
   void damagedList();
+  void damagedReturnsList_data() { listRows({"sales returns"}); }
+  void damagedReturnsList() { damagedList(); }
+  void damagedStockList_data() { listRows({"purchases", "stock", "profit"}); }
+  void damagedStockList() { damagedList(); }
   void sellsWithDamagedTotals();
 
 private:
   void buildShop();
+  static void readRows(const QString &site);
+  static void listRows(const QStringList &lists);
   Seen run(const QString &how);
   void runOnList(TFrm_shopmanage *w, const QString &list, const QString &action);
   void compare(const Seen &whole, const Seen &seen, const QString &expect);
@@ -259,8 +271,9 @@ Seen TestDamagedFile::run(const QString &how) {
 
 // How a damaged run must compare with the whole one: "tells" (the cause is
 // told and what read the damage shows nothing), "may" (the same, or told as
-// "tells") or "same" (the same figures, nothing told).
-void TestDamagedFile::everyReadOfTheLines_data() {
+// "tells") or "same" (the same figures, nothing told). The rows of one
+// damage site.
+void TestDamagedFile::readRows(const QString &site) {
   QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("expect");
@@ -289,17 +302,19 @@ void TestDamagedFile::everyReadOfTheLines_data() {
       {"sales list printed", "salesPrint", true, false},
       {"product lookup with stock", "productLookup", false, false},
   };
-  for (const auto &r : reads)
-    QTest::newRow(r.name) << "middle lines" << r.how << (r.lines ? "tells" : "may");
-  // The kept totals damaged in place of the lines: the start finds them
-  // damaged, and every view shows what the whole file showed, from the
-  // lines.
-  for (const auto &r : reads)
-    QTest::addRow("%s, kept totals damaged", r.name) << "kept totals" << r.how << "same";
-  // Both: a view that reads the kept totals reads the damaged lines instead.
-  for (const auto &r : reads)
-    QTest::addRow("%s, kept totals and lines damaged", r.name)
-        << "kept totals and middle lines" << r.how << (r.lines || r.kept ? "tells" : "may");
+  for (const auto &r : reads) {
+    if (site == "middle lines")
+      QTest::newRow(r.name) << site << r.how << (r.lines ? "tells" : "may");
+    // The kept totals damaged in place of the lines: the start finds them
+    // damaged, and every view shows what the whole file showed, from the
+    // lines.
+    else if (site == "kept totals")
+      QTest::addRow("%s, kept totals damaged", r.name) << site << r.how << "same";
+    // Both: a view that reads the kept totals reads the damaged lines
+    // instead.
+    else
+      QTest::addRow("%s, kept totals and lines damaged", r.name) << site << r.how << (r.lines || r.kept ? "tells" : "may");
+  }
 }
 
 void TestDamagedFile::everyReadOfTheLines() {
@@ -396,7 +411,8 @@ void TestDamagedFile::runOnList(TFrm_shopmanage *w, const QString &list, const Q
   }
 }
 
-void TestDamagedFile::damagedList_data() {
+// The rows of the lists named.
+void TestDamagedFile::listRows(const QStringList &names) {
   QTest::addColumn<QString>("site");
   QTest::addColumn<QString>("list");
   QTest::addColumn<QString>("action");
@@ -411,7 +427,7 @@ void TestDamagedFile::damagedList_data() {
                                                      {"stock", keptSites},
                                                      {"profit", keptSites}};
   for (const auto &[list, sites] : lists)
-    for (const QString &site : sites)
+    for (const QString &site : names.contains(list) ? sites : QStringList())
       for (const QString action : {"shown", "report print", "document print", "excel", "sort"})
         if (action != "document print" || list.startsWith("sales") || list == "purchases")
           QTest::addRow("%s, %s, %s", qPrintable(site), qPrintable(list), qPrintable(action))
