@@ -4,6 +4,7 @@
 #include "platform/dberror.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,19 +80,6 @@ QString refusalOf(const QString &path) {
   return {};
 }
 
-int writeAll(int fd, const QByteArray &bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return n < 0 ? errno : EIO;
-    done += n;
-  }
-  return 0;
-}
-
 // Syncs the program folder, so a file made in it stays made.
 int syncFolder() {
   if (const int e = probe("folder-sync"))
@@ -127,7 +115,7 @@ int writeHeadBytes(const QString &path, const QByteArray &head, bool *touched, c
   int e = probe(writeProbe);
   if (!e) {
     *touched = true;
-    e = writeAll(fd, head);
+    e = safefile::writeAll(fd, head.constData(), head.size());
   }
   return syncAndClose(fd, e, syncProbe);
 }
@@ -162,7 +150,7 @@ int writeIntent(const QByteArray &bytes) {
     return errno;
   int e = probe("intent-write");
   if (!e)
-    e = writeAll(fd, bytes);
+    e = safefile::writeAll(fd, bytes.constData(), bytes.size());
   e = syncAndClose(fd, e, "intent-sync");
   return e ? e : syncFolder();
 }

@@ -13,19 +13,6 @@
 
 namespace {
 
-// Writes all of bytes to fd; 0, or the system's error number.
-int writeAll(int fd, const char *data, qint64 size) {
-  for (qint64 done = 0; done < size;) {
-    const ssize_t n = ::write(fd, data + done, size_t(size - done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return n < 0 ? errno : EIO;
-    done += n;
-  }
-  return 0;
-}
-
 // The target with its symbolic links followed, so that a link stays a link
 // and the file it points to is replaced. A link that points nowhere names
 // the file to make.
@@ -62,7 +49,7 @@ public:
   bool send() {
     if (!m_file.m_cause.isEmpty())
       return false;
-    if (const int err = m_pending.isEmpty() ? 0 : writeAll(m_file.m_fd, m_pending.constData(), m_pending.size())) {
+    if (const int err = m_pending.isEmpty() ? 0 : safefile::writeAll(m_file.m_fd, m_pending.constData(), m_pending.size())) {
       m_file.failWith(err);
       return false;
     }
@@ -199,6 +186,18 @@ void SafeFile::discard() {
 }
 
 namespace safefile {
+
+int writeAll(int fd, const char *data, qint64 size) {
+  for (qint64 done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, size_t(size - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n < 0 ? errno : EIO;
+    done += n;
+  }
+  return 0;
+}
 
 QString write(const QString &target, const QByteArray &bytes) {
   SafeFile file(target);

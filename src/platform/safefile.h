@@ -65,6 +65,10 @@ private:
 
 namespace safefile {
 
+// Writes all of data to fd, again after an interrupted call; 0, or the
+// system's error number (EIO for a write that takes nothing).
+int writeAll(int fd, const char *data, qint64 size);
+
 // Writes bytes as the whole of target through a SafeFile. Empty, or the
 // cause of the failure (the target is then as it was).
 QString write(const QString &target, const QByteArray &bytes);
